@@ -1,0 +1,42 @@
+#pragma once
+// What a job needs of the window. Every call on these runs on the user-interface thread only:
+// a job reaches them through TThread::Synchronize, never from its own thread.
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class ListColour { Idle, Busy };  // the window colour and yellow
+
+// One list control. Rows are the exact bytes of full paths; only the view converts them.
+class TextList {
+ public:
+  virtual ~TextList() = default;
+  virtual void Clear() = 0;
+  virtual void Add(const std::string& row) = 0;  // at its sorted place in a sorted list, else at the end
+  virtual void Delete(int index) = 0;
+  virtual int Count() const = 0;
+  virtual const std::string& Row(int index) const = 0;
+  virtual void SetItemIndex(int index) = 0;  // may be Count(), one past the end: then nothing shows selected
+  virtual void SetColour(ListColour colour) = 0;
+  virtual void RepaintNow() = 0;
+};
+
+// The two text panels of the status bar: 0 the state of the work, 1 the file being worked on.
+class StatusSink {
+ public:
+  virtual ~StatusSink() = default;
+  virtual void SetPanel(int panel, const std::string& text) = 0;
+};
+
+// A label that shows a count, such as the number of copied files.
+class CounterLabel {
+ public:
+  virtual ~CounterLabel() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+};
+
+// NextStep of the workflow: the first of a job's end actions.
+using CompletionCall = std::function<void()>;
+
+}  // namespace engine

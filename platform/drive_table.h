@@ -1,0 +1,49 @@
+#pragma once
+// Drive letters bound to native directories, and the conversion of drive-letter paths
+// ("g:\usr\a.txt") to native paths and back. Immutable once built, so any thread may read it.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class DriveType { Removable, Fixed, CdRom, RamDisk, Network };
+
+struct Drive {
+  char letter = 'c';          // lower case, 'a'..'z'
+  std::string root;           // native directory the letter stands for
+  DriveType type = DriveType::Fixed;
+  std::string label;          // volume label as read, empty when it has none
+  std::string networkName;    // "\\srv\share" for a network drive, empty when unknown
+};
+
+class DriveTable {
+ public:
+  DriveTable() = default;
+  explicit DriveTable(std::vector<Drive> drives);  // later entries for a letter are ignored
+
+  // [Drives] of the settings file first, then the mounted volumes (c is "/", real volumes take
+  // the free letters from d on, in mount-point order).
+  static DriveTable FromSystem(const std::string& settingsFile);
+
+  const Drive* Find(char letter) const;  // either case; nullptr when the letter has no drive
+  const std::vector<Drive>& Drives() const { return drives_; }  // in letter order
+
+  // Native path of a drive-letter path, or nothing when its letter has no drive or the text is
+  // not of the form "x:\..." (or "x:" alone). Path-form names are mapped back to native names.
+  std::optional<std::string> ToNative(std::string_view path) const;
+
+ private:
+  std::vector<Drive> drives_;
+};
+
+// One-to-one mapping between native names and path-form names: the characters that a path-form
+// name cannot hold (\ : * ? " < > | and control characters) stand as U+F000 + code, in UTF-8.
+std::string NativeNameToPathForm(std::string_view nativeName);
+std::string PathFormNameToNative(std::string_view pathFormName);
+// False when a native name cannot be told apart from a mapped one (it already holds one of the
+// private-use characters of the mapping); such an entry is not reachable through the path form.
+bool NativeNameIsRepresentable(std::string_view nativeName);
+
+}  // namespace platform

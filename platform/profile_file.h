@@ -1,0 +1,33 @@
+#pragma once
+// An INI file read and written with the Windows profile-file rules: section and key names match
+// without regard to case, a value is replaced in place, a missing key is added at the end of its
+// section, a missing section at the end of the file, and everything else in the file stays.
+// Every write replaces the whole file atomically.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class ProfileFile {
+ public:
+  explicit ProfileFile(std::string nativePath);
+
+  // The value, cut to 1023 characters; fallback when the file, section or key is missing.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& fallback) const;
+  // Every key and value of a section, in file order (empty when it is missing).
+  std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section) const;
+  // False when the file cannot be written; the old file then stays as it was.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Native path of the settings file: $XDG_CONFIG_HOME, else ~/.config, then the given name.
+std::string ConfigurationFilePath(const std::string& fileName);
+
+}  // namespace platform
