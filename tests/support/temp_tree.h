@@ -1,0 +1,46 @@
+#pragma once
+// A temporary directory tree for tests, removed with everything in it when the object dies.
+// Paths given to the helpers are relative to the tree's root ("src/a/b.txt"); parent
+// directories are created as needed. Use from one thread.
+#include <ctime>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/drive_table.h"
+
+namespace testsupport {
+
+class TempTree {
+ public:
+  TempTree();   // creates a fresh directory under $TMPDIR (else /tmp)
+  ~TempTree();  // removes it, read-only entries included
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Native(const std::string& relative) const;  // root + "/" + relative
+
+  // A file with the given content; when mtime is not 0 it becomes the last-write time.
+  void File(const std::string& relative, const std::string& content = "", std::time_t mtime = 0);
+  void Dir(const std::string& relative);
+  void Symlink(const std::string& relative, const std::string& linkTarget);
+  void Fifo(const std::string& relative);
+  void SetReadOnly(const std::string& relative, bool readOnly = true);
+  void SetMtime(const std::string& relative, std::time_t mtime);
+
+  std::string Read(const std::string& relative) const;  // whole content; throws when missing
+  bool Exists(const std::string& relative) const;       // lstat: a dangling link exists
+  // Names in the directory (not "." and ".."), sorted.
+  std::vector<std::string> List(const std::string& relative = "") const;
+
+  // Drive letters bound to subdirectories of the tree (created when missing), e.g.
+  // Drives({{'d', "src"}, {'g', "dst"}}); "" binds the tree's root.
+  platform::DriveTable Drives(std::initializer_list<std::pair<char, std::string>> letters);
+
+ private:
+  std::string root_;
+};
+
+}  // namespace testsupport
