@@ -1,0 +1,101 @@
+#include "export/deletion_script.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace exporting {
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+bool FitsInScriptLine(std::string_view path) {
+  return std::none_of(path.begin(), path.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '"';
+  });
+}
+
+// The text before the last backslash, when that backslash is past the drive's root ("g:\a" at
+// least); a file in a drive's root has no directory and gives an empty view.
+std::string_view DirectoryOf(std::string_view row) {
+  const std::size_t last = row.rfind('\\');
+  constexpr std::size_t kFirstAllowed = 4;  // position 5 counted from 1
+  if (last == std::string_view::npos || last < kFirstAllowed) return {};
+  return row.substr(0, last);
+}
+
+void AppendEscaped(std::string& script, std::string_view path) {
+  for (char c : path) {
+    if (c == '%') script += '%';
+    script += c;
+  }
+}
+
+void AppendQuotedCommand(std::string& script, std::string_view command, std::string_view path) {
+  script += kLineBreak;
+  script += command;
+  script += " \"";
+  AppendEscaped(script, path);
+  script += '"';
+}
+
+// Characters, not bytes, as the rows are UTF-8: count every byte that starts a character.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+struct ClosedDirectory {
+  std::string path;
+  std::size_t length;
+};
+
+}  // namespace
+
+std::string BuildDeletionScript(int count, const RowReader& row) {
+  std::string script;
+  std::string open_group;
+  bool group_is_open = false;
+  // Kept in closing order here and ordered once at the end: a stable sort by decreasing length
+  // gives the same order as inserting each before the first shorter entry, at n log n.
+  std::vector<ClosedDirectory> removals;
+
+  const auto close_group = [&] {
+    script += kLineBreak;
+    script += "REM ****";
+    AppendEscaped(script, open_group);
+    script += kLineBreak;
+    removals.push_back({open_group, CharacterCount(open_group)});
+  };
+
+  for (int k = 0; k < count; ++k) {
+    const std::string_view path = row(k);
+    if (!FitsInScriptLine(path)) {
+      script += kLineBreak;
+      script += kLeftOutLine;
+      continue;
+    }
+    AppendQuotedCommand(script, "del", path);
+    const std::string_view directory = DirectoryOf(path);
+    if (directory.empty()) continue;
+    if (group_is_open && directory == open_group) continue;
+    if (group_is_open) close_group();
+    open_group.assign(directory);
+    group_is_open = true;
+  }
+  if (group_is_open) close_group();
+
+  script += kLineBreak;
+  script += "pause";
+  std::stable_sort(
+      removals.begin(), removals.end(),
+      [](const ClosedDirectory& a, const ClosedDirectory& b) { return a.length > b.length; });
+  for (const ClosedDirectory& directory : removals) {
+    AppendQuotedCommand(script, "rd", directory.path);
+  }
+  return script;
+}
+
+}  // namespace exporting
