@@ -1,0 +1,42 @@
+#pragma once
+// The tree scan: every file under a root, at any depth, into a sorted list; and the two read
+// commands. Thread contract: commands and constructor on the user-interface thread; the scan on
+// its own thread, reaching the list and the status bar only through hand-overs.
+#include <string>
+
+#include "engine/TThread.h"
+#include "engine/job_controls.h"
+
+namespace engine {
+
+class TSearchThread final : public TThread {
+ public:
+  // Starts scanning root (a directory text ending in a backslash) into list. Create with new and
+  // keep no pointer: the job frees itself after its end actions.
+  TSearchThread(std::string root, TextList& list, const JobFrame& frame);
+
+ private:
+  ~TSearchThread() override;
+  void Execute() override;
+  void ListFiles(const std::string& dir);
+  void ScanSubdirs(const std::string& dir);
+
+  TextList& FList;
+  std::string FMask;
+  std::string FRoot;
+  std::string FCorrente;
+  JobFrame frame_;
+};
+
+// "Leggi Sorgente": empties the five lists, keeps editSrc as the root of the last scan and scans
+// it into the source list.
+void LeggiSRCClick(const JobControls& controls, const std::string& editSrc,
+                   std::string& lastScanRoot);
+
+// "Leggi Destinazione": the source directory on the target drive becomes the root of the last
+// scan (empty, so nothing is found, when either text is empty); empties the target list only and
+// scans that root into it.
+void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
+                   const std::string& editTrg, std::string& lastScanRoot);
+
+}  // namespace engine

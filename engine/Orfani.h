@@ -1,0 +1,34 @@
+#pragma once
+// The orphan search: target-list files whose counterpart on the source drive has no entry; and
+// its command. Thread contract: command and constructor on the user-interface thread; the search
+// on its own thread, reaching the lists and the window only through hand-overs.
+#include <string>
+
+#include "engine/TThread.h"
+#include "engine/job_controls.h"
+
+namespace engine {
+
+class TOrfaniThread final : public TThread {
+ public:
+  // Starts the search over listTRG; only the first character of pathSRC, the source drive
+  // letter, is used. Create with new and keep no pointer.
+  TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, TextList& listError,
+                std::string pathSRC, CounterLabel& labelContaDaCancellare, const JobFrame& frame);
+
+ private:
+  ~TOrfaniThread() override;
+  void Execute() override;
+
+  TextList& FListError;
+  TextList& FListDaCancellare;
+  TextList& FListTRG;
+  std::string FPathSRC;
+  CounterLabel& labelContaDaCancellare_;
+  JobFrame frame_;
+};
+
+// "Ricerca Orfani da cancellare": starts the search with the source directory text.
+void CercaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc);
+
+}  // namespace engine

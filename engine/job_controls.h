@@ -1,0 +1,29 @@
+#pragma once
+// What the commands and the jobs are given of the window. The window owns everything referred to
+// here; every reference is used on the user-interface thread only (jobs go through Synchronize).
+#include "engine/job_window.h"
+#include "platform/drive_table.h"
+
+namespace engine {
+
+// What every job takes besides its own lists and texts. The drive table outlives every job.
+struct JobFrame {
+  const platform::DriveTable& drives;
+  StatusSink& statusBar;
+  CompletionCall nextStep;  // NextStep of the workflow
+};
+
+// The window's controls as the command logic needs them.
+struct JobControls {
+  JobFrame frame;
+  TextList& listBoxSRC;
+  TextList& listBoxTRG;
+  TextList& listBoxCopiati;
+  TextList& listBoxError;
+  TextList& listBoxDaCancellare;
+  CounterLabel& labelContaCopiati;
+  CounterLabel& labelContaDaCancellare;
+  CounterLabel& labelERROR;  // the heading of the error list
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// The end of a job, as one unit on the user-interface thread. User-interface thread only.
+#include <string>
+#include <vector>
+
+#include "engine/job_window.h"
+
+namespace engine {
+
+struct JobEndActions {
+  const CompletionCall* nextStep = nullptr;
+  CounterLabel* counter = nullptr;    // the job's counter label, or nullptr
+  const TextList* counted = nullptr;  // the list whose row count the counter shows
+  std::vector<TextList*> lists;       // back to idle, in this order
+  StatusSink* statusBar = nullptr;
+};
+
+// NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi" and
+// panel 1 emptied. A failing NextStep does not stop the rest: its text is returned (else "").
+std::string RunJobEnd(const JobEndActions& end) noexcept;
+
+}  // namespace engine

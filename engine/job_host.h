@@ -1,0 +1,39 @@
+#pragma once
+// The user-interface side of the jobs' hand-overs, installed once by the program (the window
+// installs one over its event loop; engine tests install a plain one).
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Thread contract: RunOnUiThread, JobEnded and the installation are called from any thread;
+// JobStarted and ReportError only on the user-interface thread.
+class JobHost {
+ public:
+  virtual ~JobHost() = default;
+
+  // Runs action on the user-interface thread, between that thread's own events, and returns once
+  // it has run: true. Once the program is closing it returns false at once without running the
+  // action (also for an action already waiting); the job then stops. The frame hands over only
+  // actions that throw nothing.
+  virtual bool RunOnUiThread(const std::function<void()>& action) = 0;
+
+  // A job is running from JobStarted (called on the user-interface thread while the command that
+  // creates it runs) until JobEnded (called on the job's own thread as its very last act, after
+  // its end actions ran and its object is gone). The window refuses a second job meanwhile, and
+  // at shut-down stops handing over, then waits for JobEnded.
+  virtual void JobStarted() = 0;
+  virtual void JobEnded() = 0;
+
+  // A failure that ended a job's body early, or that its end actions met (a step picture that
+  // cannot be loaded): shown as the default error handler shows errors. Runs inside the job's end
+  // unit, after all end actions.
+  virtual void ReportError(const std::string& text) = 0;
+};
+
+// The installed host, or nullptr. Install before the first job and keep it alive while any job
+// runs; installing nullptr removes it.
+void InstallJobHost(JobHost* host);
+JobHost* InstalledJobHost();
+
+}  // namespace engine
