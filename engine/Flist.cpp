@@ -1,0 +1,87 @@
+#include "engine/Flist.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/job_end.h"
+#include "engine/paths.h"
+#include "platform/directory_search.h"
+#include "platform/file_entry.h"
+
+namespace engine {
+
+TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& frame)
+    : FList(list), FMask("*.*"), FRoot(std::move(root)), frame_(frame) {
+  FList.SetColour(ListColour::Busy);
+  Start();
+}
+
+TSearchThread::~TSearchThread() {
+  SynchronizeEnd([this] {
+    return RunJobEnd(
+        {.nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar});
+  });
+}
+
+void TSearchThread::Execute() {
+  if (!Synchronize([this] { frame_.statusBar.SetPanel(0, "in elaborazione"); })) return;
+  ListFiles(FRoot);
+  ScanSubdirs(FRoot);
+}
+
+void TSearchThread::ListFiles(const std::string& dir) {
+  platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kFilesMask);
+  platform::FileEntry entry;
+  while (search.Next(entry)) {
+    FCorrente = dir + entry.name;
+    const bool handedOver = Synchronize([this] {
+      FList.Add(FCorrente);
+      frame_.statusBar.SetPanel(1, FCorrente);
+    });
+    if (!handedOver) return;
+  }
+}
+
+void TSearchThread::ScanSubdirs(const std::string& dir) {
+  // The names are read and the search closed before descending, so the open searches never grow
+  // with the depth of the tree; the order of descent stays the order of the search.
+  std::vector<std::string> subdirs;
+  {
+    platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kDirectoryMask);
+    platform::FileEntry entry;
+    while (search.Next(entry)) {
+      // The directory mask also yields plain files; a leading full stop covers "." and "..".
+      if ((entry.attributes & platform::kDirectory) == 0) continue;
+      if (entry.name.starts_with('.')) continue;
+      subdirs.push_back(std::move(entry.name));
+    }
+  }
+  for (const std::string& name : subdirs) {
+    if (Terminated()) return;
+    const std::string sub = dir + name + "\\";
+    ListFiles(sub);
+    ScanSubdirs(sub);
+  }
+}
+
+void LeggiSRCClick(const JobControls& controls, const std::string& editSrc,
+                   std::string& lastScanRoot) {
+  controls.listBoxSRC.Clear();
+  controls.listBoxTRG.Clear();
+  controls.listBoxCopiati.Clear();
+  controls.listBoxDaCancellare.Clear();
+  controls.listBoxError.Clear();
+  lastScanRoot = editSrc;
+  new TSearchThread(lastScanRoot, controls.listBoxSRC, controls.frame);
+}
+
+void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
+                   const std::string& editTrg, std::string& lastScanRoot) {
+  // Without both texts there is no drive letter to take or replace: an empty root finds nothing.
+  lastScanRoot = editSrc.empty() || editTrg.empty() ? std::string()
+                                                    : PathOnDriveReplacingLetter(editSrc, editTrg);
+  controls.listBoxTRG.Clear();
+  new TSearchThread(lastScanRoot, controls.listBoxTRG, controls.frame);
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/Trovasco.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/job_end.h"
+#include "engine/paths.h"
+#include "engine/probes.h"
+#include "platform/directory_search.h"
+#include "platform/file_entry.h"
+#include "platform/file_operations.h"
+
+namespace engine {
+
+TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError,
+                     std::string driveTRG, bool cancellaSeCopiati, CounterLabel& labelContaCopiati,
+                     const JobFrame& frame)
+    : FListError(listError),
+      FListCopiati(listCopiati),
+      FListSRC(listSRC),
+      FCancellaSeCopiati(cancellaSeCopiati),
+      FDriveTRG(std::move(driveTRG)),
+      labelContaCopiati_(labelContaCopiati),
+      frame_(frame) {
+  FListSRC.SetColour(ListColour::Busy);
+  FListError.SetColour(ListColour::Busy);
+  FListCopiati.SetColour(ListColour::Busy);
+  frame_.statusBar.SetPanel(0, "Aggiornamento files in corso...");
+  Start();
+}
+
+TTrovasco::~TTrovasco() {
+  SynchronizeEnd([this] {
+    return RunJobEnd({.nextStep = &frame_.nextStep,
+                      .counter = &labelContaCopiati_,
+                      .counted = &FListCopiati,
+                      .lists = {&FListSRC, &FListError, &FListCopiati},
+                      .statusBar = &frame_.statusBar});
+  });
+}
+
+void TTrovasco::Execute() {
+  if (!Synchronize([this] {
+        FListError.Clear();
+        FListCopiati.Clear();
+      })) {
+    return;
+  }
+  // One hand-over per row: it shows what the previous row left, then starts this row. The row
+  // count is read afresh each time, because handled rows may have left the list.
+  int counter = 1;
+  Outcome previous;
+  for (;;) {
+    bool rowLeft = false;
+    const bool handedOver = Synchronize([&] {
+      Show(previous);
+      rowLeft = counter <= FListSRC.Count();
+      if (!rowLeft) return;
+      FListSRC.SetItemIndex(counter);
+      FCorrente = FListSRC.Row(counter - 1);
+      frame_.statusBar.SetPanel(1, FCorrente);
+    });
+    if (!handedOver || !rowLeft) return;
+    previous = HandleRow(FCorrente, counter);
+  }
+}
+
+TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter) const {
+  Outcome outcome;
+  platform::FileEntry sourceEntry;
+  // A source gone since the scan has no time stamp to compare: it is reported, never copied.
+  if (!FindEntry(frame_.drives, source, sourceEntry)) {
+    outcome.kind = Outcome::Kind::Failed;
+    outcome.row = source;
+    ++counter;
+    return outcome;
+  }
+  const std::string target = PathOnDrivePrefixing(source, FDriveTRG);
+  platform::FileEntry targetEntry;
+  const bool due =
+      !FindEntry(frame_.drives, target, targetEntry) || IsNewer(sourceEntry.time, targetEntry.time);
+  if (due) {
+    MakeDirPath(frame_.drives, target);
+    if (!platform::CopyFileReplacing(frame_.drives, source, target)) {
+      outcome.kind = Outcome::Kind::Failed;
+      outcome.row = source;
+      ++counter;
+      return outcome;
+    }
+    outcome.kind = Outcome::Kind::Copied;
+    outcome.row = target;
+  }
+  if (FCancellaSeCopiati) {
+    outcome.removeIndex = counter - 1;
+  } else {
+    ++counter;
+  }
+  return outcome;
+}
+
+void TTrovasco::Show(const Outcome& outcome) {
+  switch (outcome.kind) {
+    case Outcome::Kind::Copied:
+      FListCopiati.Add(outcome.row);
+      if (outcome.removeIndex >= 0) FListSRC.Delete(outcome.removeIndex);
+      FListCopiati.RepaintNow();
+      break;
+    case Outcome::Kind::Failed:
+      FListError.Add(outcome.row);
+      FListError.RepaintNow();
+      break;
+    case Outcome::Kind::None:
+      if (outcome.removeIndex >= 0) FListSRC.Delete(outcome.removeIndex);
+      break;
+  }
+}
+
+void TTrovasco::MakeDirPath(const platform::DriveTable& drives, const std::string& path) {
+  // The levels are the prefixes of the directory part up to each of its backslashes, from the
+  // drive root down, and last the directory part itself. A search for a name followed by one
+  // dot finds that directory.
+  const std::string dir = DirOfPath(path);
+  const std::string walk = dir + "\\.";
+  for (std::size_t at = walk.find('\\'); at != std::string::npos; at = walk.find('\\', at + 1)) {
+    const std::string level = dir.substr(0, std::min(at + 1, dir.size()));
+    platform::DirectorySearch search(drives, level + ".", platform::kDirectoryMask);
+    platform::FileEntry entry;
+    if (!search.Next(entry)) platform::MakeDirectory(drives, level);
+  }
+}
+
+void ConfrontaClick(const JobControls& controls, const std::string& editTrg,
+                    bool opzCancellaSeCopiati) {
+  new TTrovasco(controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
+                opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame);
+}
+
+}  // namespace engine

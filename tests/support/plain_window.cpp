@@ -1,0 +1,21 @@
+#include "plain_window.h"
+
+#include <stdexcept>
+
+namespace testsupport {
+
+PlainWindow::PlainWindow() = default;
+
+engine::JobControls PlainWindow::Controls(const platform::DriveTable& drives) {
+  engine::JobFrame frame{drives, statusBar, [this] {
+                           log.Add("NextStep");
+                           ++nextSteps;
+                           if (!nextStepFailure.empty()) throw std::runtime_error(nextStepFailure);
+                         }};
+  return engine::JobControls{
+      frame,        listBoxSRC,          listBoxTRG,        listBoxCopiati,
+      listBoxError, listBoxDaCancellare, labelContaCopiati, labelContaDaCancellare,
+      labelERROR};
+}
+
+}  // namespace testsupport
