@@ -49,6 +49,7 @@ class DriveComboBox : public QComboBox {
   void Error(const QString& text);
 
  private:
+  int IndexOf(char letter) const;  // first item "x:..." of that letter (case ignored), or -1
   void Pick(int index);
 
   const platform::DriveTable& drives_;

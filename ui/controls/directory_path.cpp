@@ -1,0 +1,109 @@
+#include "ui/controls/directory_path.h"
+
+#include <QString>
+#include <algorithm>
+#include <cctype>
+
+#include "platform/directory_search.h"
+#include "platform/file_entry.h"
+
+namespace ui {
+namespace {
+
+bool HoldsForbiddenCharacter(std::string_view level) {
+  return std::any_of(level.begin(), level.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 32 || c == 127 ||
+           std::string_view("*?\"<>|:").find(c) != std::string_view::npos;
+  });
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Applies the levels of text to levels; false when a level cannot be part of a path.
+bool AddLevels(std::string_view text, std::vector<std::string>& levels) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\\', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view level = text.substr(start, end - start);
+    if (level == "..") {
+      if (!levels.empty()) levels.pop_back();
+    } else if (!level.empty() && level != ".") {
+      if (HoldsForbiddenCharacter(level)) return false;
+      levels.emplace_back(level);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FullDirectoryPath(std::string_view text,
+                                             std::string_view currentDirectory) {
+  std::string given(text);
+  std::replace(given.begin(), given.end(), '/', '\\');
+  std::string_view rest = given;
+
+  char letter = '\0';
+  std::string_view base;  // levels the text is taken against
+  if (rest.size() >= 2 && rest[1] == ':') {
+    if (!IsLetter(rest[0])) return std::nullopt;
+    letter = rest[0];
+    rest.remove_prefix(2);
+  } else if (currentDirectory.size() >= 3) {
+    letter = currentDirectory[0];
+    if (rest.empty() || rest[0] != '\\') base = currentDirectory.substr(3);
+  } else {
+    return std::nullopt;
+  }
+
+  std::vector<std::string> levels;
+  if (!AddLevels(base, levels) || !AddLevels(rest, levels)) return std::nullopt;
+  std::string full{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':', '\\'};
+  for (std::size_t k = 0; k < levels.size(); ++k) full += (k == 0 ? "" : "\\") + levels[k];
+  return full;
+}
+
+std::string SubdirectoryPath(const std::string& dir, const std::string& name) {
+  return dir.ends_with('\\') ? dir + name : dir + '\\' + name;
+}
+
+bool IsListedDirectory(const platform::DriveTable& drives, const std::string& fullPath) {
+  platform::FileEntry entry;
+  // The root is the drive itself: whatever bits its directory carries, it is listed.
+  std::string level = fullPath.substr(0, 3);
+  platform::DirectorySearch root(drives, level + ".", platform::kAnyEntryMask);
+  if (!root.Next(entry) || !(entry.attributes & platform::kDirectory)) return false;
+
+  std::vector<std::string> levels;
+  AddLevels(std::string_view(fullPath).substr(3), levels);
+  for (const std::string& name : levels) {
+    if (name.starts_with('.')) return false;
+    level = SubdirectoryPath(level, name);
+    platform::DirectorySearch search(drives, level + ".", platform::kDirectoryMask);
+    if (!search.Next(entry) || !(entry.attributes & platform::kDirectory)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ListedSubdirectories(const platform::DriveTable& drives,
+                                              const std::string& dir) {
+  std::vector<std::pair<QString, std::string>> found;
+  platform::DirectorySearch search(drives, SubdirectoryPath(dir, "*.*"), platform::kDirectoryMask);
+  platform::FileEntry entry;
+  while (search.Next(entry)) {
+    if ((entry.attributes & platform::kDirectory) && !entry.name.starts_with('.'))
+      found.emplace_back(QString::fromStdString(entry.name), entry.name);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    int order = a.first.compare(b.first, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (auto& [key, name] : found) names.push_back(std::move(name));
+  return names;
+}
+
+}  // namespace ui

@@ -1,0 +1,95 @@
+#include "ui/controls/drive_combo_box.h"
+
+#include <QFont>
+#include <QPalette>
+#include <cctype>
+#include <exception>
+
+namespace ui {
+namespace {
+
+constexpr int kTextRole = Qt::UserRole;  // the item text's exact bytes
+
+// As file names are lower-cased: every letter, not only ASCII.
+std::string Lower(const std::string& text) {
+  return QString::fromStdString(text).toLower().toStdString();
+}
+
+char LowerLetter(char letter) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
+
+}  // namespace
+
+std::string DriveItemText(const platform::Drive& drive) {
+  std::string letter{LowerLetter(drive.letter), ':'};
+  if (drive.type == platform::DriveType::Removable) return letter;
+  if (drive.type == platform::DriveType::Network && !drive.networkName.empty())
+    return letter + ' ' + Lower(drive.networkName);
+  return letter + " [" + Lower(drive.label) + ']';
+}
+
+DriveComboBox::DriveComboBox(const platform::DriveTable& drives, QWidget* parent)
+    : QComboBox(parent), drives_(drives) {
+  for (const platform::Drive& drive : drives_.Drives()) {
+    std::string text = DriveItemText(drive);
+    addItem(QString::fromStdString(text), QByteArray::fromStdString(text));
+  }
+  setCurrentIndex(IndexOf(drive_));
+  connect(this, &QComboBox::activated, this, &DriveComboBox::Pick);
+}
+
+int DriveComboBox::ItemCount() const { return count(); }
+
+std::string DriveComboBox::ItemText(int k) const {
+  return itemData(k, kTextRole).toByteArray().toStdString();
+}
+
+int DriveComboBox::SelectedIndex() const { return currentIndex(); }
+
+char DriveComboBox::Drive() const { return drive_; }
+
+void DriveComboBox::SetDrive(char letter) {
+  char lower = LowerLetter(letter);
+  if (SelectedIndex() >= 0 && lower == drive_) return;
+  drive_ = lower;
+  if (int index = IndexOf(lower); index >= 0) setCurrentIndex(index);
+  emit Change();
+}
+
+int DriveComboBox::IndexOf(char letter) const {
+  for (int k = 0; k < ItemCount(); ++k) {
+    std::string text = ItemText(k);
+    if (text.size() >= 2 && LowerLetter(text[0]) == LowerLetter(letter) && text[1] == ':') return k;
+  }
+  return -1;
+}
+
+void DriveComboBox::SetFontColour(const QColor& colour) {
+  QPalette colours = palette();
+  for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+    colours.setColor(role, colour);
+  setPalette(colours);
+}
+
+QColor DriveComboBox::FontColour() const { return palette().color(QPalette::ButtonText); }
+
+void DriveComboBox::SetBold(bool bold) {
+  QFont style = font();
+  style.setBold(bold);
+  setFont(style);
+}
+
+bool DriveComboBox::Bold() const { return font().bold(); }
+
+void DriveComboBox::Pick(int index) {
+  try {
+    emit Click();
+    SetDrive(ItemText(index)[0]);
+    emit Change();
+  } catch (const std::exception& error) {
+    emit Error(QString::fromStdString(error.what()));
+  }
+}
+
+}  // namespace ui
