@@ -1,0 +1,51 @@
+// The commands of the cycle: the window forwards each click to the job logic, over its own
+// controls, and refuses a command while a job still uses the lists.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "engine/Flist.h"
+#include "engine/Orfani.h"
+#include "engine/Trovasco.h"
+#include "engine/orphan_deletion.h"
+#include "ui/controls/list_box.h"
+#include "ui/controls/qt_job_host.h"
+#include "ui/controls/status_panels.h"
+#include "ui/test.h"
+
+engine::JobControls TForm1::Controls() {
+  return engine::JobControls{
+      engine::JobFrame{environment_.drives, *statusPanels_, [this] { NextStep(); }},
+      *ListBoxSRC,
+      *ListBoxTRG,
+      *ListBoxCopiati,
+      *ListBoxError,
+      *ListBoxDaCancellare,
+      *labelContaCopiatiCaption_,
+      *labelContaDaCancellareCaption_,
+      *labelErrorCaption_};
+}
+
+void TForm1::LeggiSRCClick(QObject*) {
+  if (JobRunning()) return;
+  engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
+}
+
+void TForm1::ConfrontaClick(QObject*) {
+  if (JobRunning()) return;
+  engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked());
+}
+
+void TForm1::LeggiTRGClick(QObject*) {
+  if (JobRunning()) return;
+  engine::LeggiTRGClick(Controls(), EditText(EditSrc), EditText(EditTrg), lastScanRoot_);
+}
+
+void TForm1::CercaOrfaniTRGClick(QObject*) {
+  if (JobRunning()) return;
+  engine::CercaOrfaniTRGClick(Controls(), EditText(EditSrc));
+}
+
+void TForm1::CancellaOrfaniTRGClick(QObject*) {
+  if (JobRunning()) return;
+  engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The application's default error handler: an error that leaves an event handler is shown in a
+// message box captioned with the application title, and the program goes on with the next event.
+// User-interface thread only.
+#include <QString>
+#include <exception>
+#include <utility>
+
+namespace ui {
+
+void ShowError(const QString& text);
+
+// Runs one event handler; whatever error leaves it goes to ShowError.
+template <typename Handler>
+void RunGuarded(Handler&& handler) {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+#include "ui/controls/status_panels.h"
+
+namespace ui {
+
+StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
+  const int widths[2] = {width0, width1};
+  for (int panel = 0; panel < 2; ++panel) {
+    panels_[panel] = new QLabel(bar);
+    // A fixed width keeps a long path from re-laying out the bar for every file of a scan.
+    panels_[panel]->setFixedWidth(widths[panel]);
+    panels_[panel]->setFrameShape(QFrame::Panel);
+    panels_[panel]->setFrameShadow(QFrame::Sunken);
+    panels_[panel]->setTextFormat(Qt::PlainText);
+    bar->addWidget(panels_[panel]);
+  }
+}
+
+void StatusPanels::SetPanel(int panel, const std::string& text) {
+  panels_[panel]->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString StatusPanels::PanelText(int panel) const { return panels_[panel]->text(); }
+
+CaptionLabel::CaptionLabel(QLabel* label, bool keepRightEdge)
+    : label_(label), keepRightEdge_(keepRightEdge) {}
+
+void CaptionLabel::SetCaption(const std::string& caption) {
+  const int rightEdge = label_->geometry().right();
+  label_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  if (!keepRightEdge_) {
+    label_->adjustSize();
+    return;
+  }
+  const int width = label_->sizeHint().width();
+  label_->setGeometry(rightEdge - width + 1, label_->y(), width, label_->height());
+}
+
+}  // namespace ui

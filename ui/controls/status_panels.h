@@ -1,0 +1,32 @@
+#pragma once
+// The two text panels of the status bar, as the jobs write them. User-interface thread only.
+#include <QLabel>
+#include <QStatusBar>
+
+#include "engine/job_window.h"
+
+namespace ui {
+
+class StatusPanels : public engine::StatusSink {
+ public:
+  StatusPanels(QStatusBar* bar, int width0, int width1);
+  void SetPanel(int panel, const std::string& text) override;
+  QString PanelText(int panel) const;
+
+ private:
+  QLabel* panels_[2];
+};
+
+// A label whose caption the jobs set: a counter, or the heading of the error list. A
+// right-aligned label keeps its right edge where it is while its text grows to the left.
+class CaptionLabel : public engine::CounterLabel {
+ public:
+  explicit CaptionLabel(QLabel* label, bool keepRightEdge);
+  void SetCaption(const std::string& caption) override;
+
+ private:
+  QLabel* label_;
+  bool keepRightEdge_;
+};
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#include "ui/settings_values.h"
+
+#include <cctype>
+
+namespace ui {
+
+std::int32_t ReadWholeNumber(const std::string& value, std::int32_t fallback) {
+  std::string text = value;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.replace(0, 2, "$");
+  }
+  size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at == text.size()) return fallback;
+
+  if (text[at] == '$') {
+    ++at;
+    if (at == text.size() || text.size() - at > 8) return fallback;
+    std::uint32_t number = 0;
+    for (; at < text.size(); ++at) {
+      const unsigned char c = static_cast<unsigned char>(text[at]);
+      if (!std::isxdigit(c)) return fallback;
+      number = number * 16 + static_cast<std::uint32_t>(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    // Eight hexadecimal digits fill the 32 bits, the sign bit included.
+    return static_cast<std::int32_t>(number);
+  }
+
+  bool negative = false;
+  if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
+  if (at == text.size()) return fallback;
+  std::int64_t number = 0;
+  for (; at < text.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (!std::isdigit(c)) return fallback;
+    number = number * 10 + (c - '0');
+    if (number > std::int64_t{1} << 31) return fallback;
+  }
+  if (negative) number = -number;
+  if (number > INT32_MAX || number < INT32_MIN) return fallback;
+  return static_cast<std::int32_t>(number);
+}
+
+bool ReadFlag(const std::string& value) { return ReadWholeNumber(value, 1) != 0; }
+
+}  // namespace ui

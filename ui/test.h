@@ -1,0 +1,146 @@
+#pragma once
+// The main window: the choosers, the five file lists, the commands of the six-step cycle, the
+// options, the step indicators and the status bar. Lives on the user-interface thread only.
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/job_controls.h"
+#include "platform/drive_table.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace ui {
+class DirectoryOutline;
+class DriveComboBox;
+class ListBox;
+class QtJobHost;
+class StatusPanels;
+class CaptionLabel;
+}  // namespace ui
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Where the window finds what lies outside it: the drives, the settings file and the
+  // directory that holds the step pictures and the instructions.
+  struct Environment {
+    platform::DriveTable drives;
+    std::string settingsFile;  // native path of TROVASCO32.INI
+    QString programDirectory;  // the directory of the program file
+  };
+
+  explicit TForm1(Environment environment, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Operations the Parts of the program name.
+  void ShowStep(std::int32_t step);
+  void NextStep();
+  void SetHints();
+  void LoadSettings();
+  void SaveSettings();
+  static std::string CountToText(std::int32_t count);
+  static const char* SettingsName();  // the settings file's name, as errors show it
+  bool DirOfPathExists(const std::string& path) const;
+
+  std::int32_t Step() const { return step_; }
+  const std::string& LastScanRoot() const { return lastScanRoot_; }
+  const platform::DriveTable& Drives() const { return environment_.drives; }
+  bool JobRunning() const;
+
+  // Controls, in declaration order; the window owns them.
+  ui::DirectoryOutline* DirectoryOutlineSRC;
+  ui::ListBox* ListBoxSRC;
+  QPushButton* LeggiSRC;
+  ui::ListBox* ListBoxTRG;
+  QPushButton* LeggiTRG;
+  QPushButton* Confronta;
+  ui::ListBox* ListBoxError;
+  QLineEdit* EditSrc;
+  QLabel* LabelSRC;
+  QLineEdit* EditTrg;
+  ui::ListBox* ListBoxCopiati;
+  QLabel* LabelCopiati;
+  QLabel* LabelERROR;
+  ui::DriveComboBox* DriveComboBoxTRG;
+  ui::DriveComboBox* DriveComboBoxSRC;
+  QLabel* LabelTRG;
+  QPushButton* CercaOrfaniTRG;
+  QPushButton* CancellaOrfaniTRG;
+  QLabel* Image1;
+  QLabel* Image2;
+  QGroupBox* GroupBoxOpzioni;
+  QCheckBox* Opz_CancellaSeCopiati;
+  QPlainTextEdit* Tips;
+  ui::ListBox* ListBoxDaCancellare;
+  QLabel* LabelDaCancellare;
+  QLabel* LabelContaCopiati;
+  QLabel* LabelContaDaCancellare;
+  QLabel* Image3;
+  QStatusBar* StatusBar;
+  QLabel* Image4;
+  QLabel* Image5;
+  QPushButton* BitBtnExit;
+  QLabel* Image6;
+  QCheckBox* Opz_ShowTips;
+  QPushButton* SalvaCancellare;
+  QPushButton* SalvaErrori;
+  QPushButton* SalvaCopiati;
+  QCheckBox* Opz_AutoTRG;
+
+  // Event handlers.
+  void FormCreate(QObject* sender);
+  void FormDestroy(QObject* sender);
+  void DirectoryOutlineSRCChange(QObject* sender);
+  void DriveComboBoxSRCChange(QObject* sender);
+  void DriveComboBoxTRGChange(QObject* sender);
+  void EditSrcChange(QObject* sender);
+  void LeggiSRCClick(QObject* sender);
+  void ConfrontaClick(QObject* sender);
+  void LeggiTRGClick(QObject* sender);
+  void CercaOrfaniTRGClick(QObject* sender);
+  void CancellaOrfaniTRGClick(QObject* sender);
+  void SalvaCopiatiClick(QObject* sender);
+  void SalvaErroriClick(QObject* sender);
+  void SalvaCancellareClick(QObject* sender);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Dispatch(const std::function<void()>& handler);
+  void RaisePendingError();
+  void BuildControls();
+  void WireEvents();
+  void SetTabOrder();
+  void LoadPicture(QLabel* image, const QString& path);
+  void SetEditText(QLineEdit* edit, const std::string& text);
+  std::string EditText(const QLineEdit* edit) const;
+  engine::JobControls Controls();
+  void ExportList(ui::ListBox* list);
+
+  Environment environment_;
+  std::string lastScanRoot_;
+  std::int32_t step_ = 1;
+  int handlerDepth_ = 0;
+  std::exception_ptr pendingError_;
+  std::unique_ptr<ui::StatusPanels> statusPanels_;
+  std::unique_ptr<ui::CaptionLabel> labelContaCopiatiCaption_;
+  std::unique_ptr<ui::CaptionLabel> labelContaDaCancellareCaption_;
+  std::unique_ptr<ui::CaptionLabel> labelErrorCaption_;
+  std::unique_ptr<ui::QtJobHost> jobHost_;
+};

@@ -1,0 +1,170 @@
+// How the main window is built: every control with its place, size, caption and look.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "ui/controls/directory_outline.h"
+#include "ui/controls/drive_combo_box.h"
+#include "ui/controls/list_box.h"
+#include "ui/controls/status_panels.h"
+#include "ui/test.h"
+
+namespace {
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
+                  int width, int height) {
+  auto* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width, int height) {
+  auto* button = Place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  // Enter and Esc are dispatched by the window itself, as its default and cancel buttons say.
+  button->setAutoDefault(false);
+  return button;
+}
+
+// The picture every step indicator is built with, until the workflow loads its picture files.
+QPixmap BuiltInArrow() {
+  QPixmap arrow(16, 16);
+  arrow.fill(Qt::transparent);
+  QPainter painter(&arrow);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::black);
+  painter.setBrush(Qt::darkGray);
+  const QPointF points[] = {{2, 6}, {8, 6}, {8, 2}, {14, 8}, {8, 14}, {8, 10}, {2, 10}};
+  painter.drawPolygon(points, 7);
+  return arrow;
+}
+
+QLabel* MakeIndicator(QWidget* parent, const char* name, int top, const QPixmap& picture) {
+  auto* image = Place(new QLabel(parent), name, 8, top, 16, 16);
+  image->setPixmap(picture);
+  return image;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Text, colour);
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+ui::ListBox* MakeList(QWidget* parent, const char* name, bool sorted, int top, int height,
+                      int rowHeight) {
+  auto* list = Place(new ui::ListBox(sorted, parent), name, 248, top, 537, height);
+  list->SetRowHeight(rowHeight);
+  return list;
+}
+
+}  // namespace
+
+void TForm1::BuildControls() {
+  setObjectName(QStringLiteral("Form1"));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+
+  const QPixmap arrow = BuiltInArrow();
+
+  DirectoryOutlineSRC = Place(new ui::DirectoryOutline(environment_.drives, this),
+                              "DirectoryOutlineSRC", 8, 0, 177, 81);
+  DirectoryOutlineSRC->setToolTip(QStringLiteral("Seleziona Direttorio Sorgente"));
+  ListBoxSRC = MakeList(this, "ListBoxSRC", true, 0, 81, 13);
+  LeggiSRC = MakeButton(this, "LeggiSRC", "Leggi Sorgente", 32, 208, 145, 25);
+  ListBoxTRG = MakeList(this, "ListBoxTRG", true, 112, 73, 16);
+  SetTextColour(ListBoxTRG, Qt::darkGreen);
+  LeggiTRG = MakeButton(this, "LeggiTRG", "Leggi Destinazione", 32, 272, 145, 25);
+  Confronta = MakeButton(this, "Confronta", "Esegui Aggiornamento", 32, 240, 145, 25);
+  ListBoxError = MakeList(this, "ListBoxError", false, 384, 65, 13);
+  SetTextColour(ListBoxError, Qt::red);
+  EditSrc = Place(new QLineEdit(QStringLiteral("d:\\usr\\"), this), "EditSrc", 248, 88, 537, 21);
+  LabelSRC = MakeLabel(this, "LabelSRC", "Sorgente", 192, 96, 43, 13);
+  EditTrg = Place(new QLineEdit(QStringLiteral("g"), this), "EditTrg", 216, 160, 25, 21);
+  ListBoxCopiati = MakeList(this, "ListBoxCopiati", false, 208, 65, 13);
+  SetTextColour(ListBoxCopiati, QColor(0, 0, 128));
+  LabelCopiati = MakeLabel(this, "LabelCopiati", "Files Copiati", 249, 192, 56, 13);
+  LabelERROR = MakeLabel(this, "LabelERROR", "Errori....", 252, 368, 36, 13);
+  DriveComboBoxTRG = Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxTRG",
+                           8, 160, 177, 19);
+  DriveComboBoxSRC = Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxSRC",
+                           8, 88, 177, 19);
+  LabelTRG = MakeLabel(this, "LabelTRG", "Destinazione", 176, 136, 61, 13);
+  CercaOrfaniTRG = MakeButton(this, "CercaOrfaniTRG", "Ricerca Orfani da cancellare", 32, 304, 145, 25);
+  CancellaOrfaniTRG = MakeButton(this, "CancellaOrfaniTRG", "Cancella Files Orfani", 32, 336, 145, 25);
+  Image1 = MakeIndicator(this, "Image1", 208, arrow);
+  Image2 = MakeIndicator(this, "Image2", 240, arrow);
+  GroupBoxOpzioni = Place(new QGroupBox(QStringLiteral("Opzioni"), this), "GroupBoxOpzioni", 8, 408, 233, 97);
+  Opz_CancellaSeCopiati = Place(new QCheckBox(QStringLiteral("Cancella da lista sorgente se copiati"), GroupBoxOpzioni),
+                                "Opz_CancellaSeCopiati", 8, 16, 209, 17);
+  Opz_CancellaSeCopiati->setChecked(true);
+  Tips = Place(new QPlainTextEdit(QStringLiteral("Tips"), this), "Tips", 248, 456, 537, 49);
+  Tips->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  SetTextColour(Tips, Qt::red);
+  ListBoxDaCancellare = MakeList(this, "ListBoxDaCancellare", false, 296, 65, 13);
+  ListBoxDaCancellare->SetMultipleSelection(true);
+  LabelDaCancellare = MakeLabel(this, "LabelDaCancellare", "Files da Cancellare", 253, 280, 89, 13);
+  LabelContaCopiati = MakeLabel(this, "LabelContaCopiati", "0", 387, 192, 6, 13);
+  LabelContaCopiati->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LabelContaDaCancellare = MakeLabel(this, "LabelContaDaCancellare", "0", 384, 280, 6, 13);
+  LabelContaDaCancellare->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Image3 = MakeIndicator(this, "Image3", 272, arrow);
+  StatusBar = Place(new QStatusBar(this), "StatusBar", 0, 520, 788, 22);
+  Image4 = MakeIndicator(this, "Image4", 304, arrow);
+  Image5 = MakeIndicator(this, "Image5", 336, arrow);
+  BitBtnExit = MakeButton(this, "BitBtnExit", "Exit", 32, 368, 145, 25);
+  BitBtnExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  BitBtnExit->setToolTip(QStringLiteral("Exit"));
+  Image6 = MakeIndicator(this, "Image6", 368, arrow);
+  Opz_ShowTips = Place(new QCheckBox(QStringLiteral("Visualizza Istruzioni all'Avvio"), GroupBoxOpzioni),
+                       "Opz_ShowTips", 8, 40, 161, 17);
+  SalvaCancellare = MakeButton(this, "SalvaCancellare", "Salva", 192, 296, 49, 17);
+  SalvaErrori = MakeButton(this, "SalvaErrori", "Salva", 192, 384, 49, 17);
+  SalvaCopiati = MakeButton(this, "SalvaCopiati", "Salva", 192, 208, 49, 17);
+  Opz_AutoTRG = Place(new QCheckBox(QStringLiteral("Selezione Automatica Destinazione"), GroupBoxOpzioni),
+                      "Opz_AutoTRG", 8, 64, 193, 17);
+
+  // The two path fields only show what the choosers set.
+  EditSrc->setEnabled(false);
+  EditTrg->setEnabled(false);
+  Confronta->setEnabled(false);
+  LeggiTRG->setEnabled(false);
+  CercaOrfaniTRG->setEnabled(false);
+  CancellaOrfaniTRG->setEnabled(false);
+
+  statusPanels_ = std::make_unique<ui::StatusPanels>(StatusBar, 250, 550);
+  labelContaCopiatiCaption_ = std::make_unique<ui::CaptionLabel>(LabelContaCopiati, true);
+  labelContaDaCancellareCaption_ = std::make_unique<ui::CaptionLabel>(LabelContaDaCancellare, true);
+  labelErrorCaption_ = std::make_unique<ui::CaptionLabel>(LabelERROR, false);
+
+  // The error list is built holding one empty row.
+  ListBoxError->Add(std::string());
+  SetTabOrder();
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* const order[] = {
+      DirectoryOutlineSRC, ListBoxSRC, LeggiSRC, ListBoxTRG, LeggiTRG, Confronta, ListBoxError,
+      EditSrc, EditTrg, ListBoxCopiati, DriveComboBoxTRG, DriveComboBoxSRC, CercaOrfaniTRG,
+      CancellaOrfaniTRG, Opz_CancellaSeCopiati, Opz_ShowTips, Opz_AutoTRG, Tips,
+      ListBoxDaCancellare, BitBtnExit, SalvaCancellare, SalvaErrori, SalvaCopiati};
+  for (size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
+  // Labels, images, the group box and the status bar take no focus.
+}

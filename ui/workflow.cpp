@@ -1,0 +1,104 @@
+// The six-step cycle: which commands each step offers, its tips text and its indicators.
+#include <QCheckBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <vector>
+
+#include "ui/controls/directory_outline.h"
+#include "ui/controls/drive_combo_box.h"
+#include "ui/controls/platform_error.h"
+#include "ui/test.h"
+
+namespace {
+
+enum class Picture { RedArrow, WhiteArrow, OkMark };
+
+struct StepRow {
+  std::vector<QWidget*> enabled;
+  const char* tips;
+  std::vector<std::pair<QLabel*, Picture>> pictures;
+};
+
+const char* FileNameOf(Picture picture) {
+  switch (picture) {
+    case Picture::RedArrow:
+      return "FrecciaDestraRossa.bmp";
+    case Picture::WhiteArrow:
+      return "FrecciaDestraBianca.bmp";
+    case Picture::OkMark:
+      return "Ok.bmp";
+  }
+  return "";
+}
+
+}  // namespace
+
+void TForm1::NextStep() {
+  step_ = step_ == 6 ? 2 : step_ + 1;
+  ShowStep(step_);
+}
+
+void TForm1::ShowStep(std::int32_t step) {
+  QWidget* const underWorkflow[] = {LeggiSRC, Confronta, LeggiTRG, CercaOrfaniTRG,
+                                    CancellaOrfaniTRG, SalvaCopiati, SalvaErrori, SalvaCancellare,
+                                    DirectoryOutlineSRC, DriveComboBoxSRC, DriveComboBoxTRG,
+                                    EditSrc, EditTrg};
+  for (QWidget* control : underWorkflow) control->setEnabled(false);
+  if (step < 1 || step > 6) return;
+
+  const StepRow rows[] = {
+      {{DirectoryOutlineSRC, DriveComboBoxSRC, DriveComboBoxTRG, LeggiSRC},
+       "IN ATTESA DI COMANDI: selezionare direttorio di origine, disco di destinazione quindi "
+       "premere pulsante LEGGI SORGENTE",
+       {{Image1, Picture::RedArrow},
+        {Image2, Picture::WhiteArrow},
+        {Image3, Picture::WhiteArrow},
+        {Image4, Picture::WhiteArrow},
+        {Image5, Picture::WhiteArrow},
+        {Image6, Picture::WhiteArrow}}},
+      {{Confronta},
+       "Letto files disco sorgente: per effettuare copia files modificati premere pulsante "
+       "ESEGUI AGGIORNAMENTO",
+       {{Image1, Picture::OkMark}, {Image2, Picture::RedArrow}}},
+      {{LeggiTRG, SalvaCopiati, SalvaErrori},
+       "Files Aggiornati: per verificare se ci sono files da rimuovere dal disco destinazione "
+       "premere LEGGI DESTINAZIONE",
+       {{Image2, Picture::OkMark}, {Image3, Picture::RedArrow}}},
+      {{SalvaCopiati, SalvaErrori, CercaOrfaniTRG},
+       "Files destinazione letti: per determinare quali eventualemte eliminare premere il "
+       "pulsante ESEGUI RICERCA ORFANI DA CANCELLARE",
+       {{Image3, Picture::OkMark}, {Image4, Picture::RedArrow}}},
+      {{SalvaCopiati, SalvaErrori, SalvaCancellare, CancellaOrfaniTRG},
+       "Trovato files da cancellare dal disco destinazione: per cancellarli premere il pulsante "
+       "CANCELLA FILES ORFANI",
+       {{Image4, Picture::OkMark}, {Image5, Picture::RedArrow}}},
+      {{SalvaCopiati, SalvaErrori, SalvaCancellare, DirectoryOutlineSRC, DriveComboBoxSRC,
+        DriveComboBoxTRG, LeggiSRC},
+       "Elaborazione Terminata: Selezionare EXIT per uscire o effettuare una nuova selezione.",
+       {{Image5, Picture::OkMark}, {Image6, Picture::RedArrow}}},
+  };
+  const StepRow& row = rows[step - 1];
+  for (QWidget* control : row.enabled) control->setEnabled(true);
+  Tips->setPlainText(QString::fromUtf8(row.tips));
+  // Built anew each time from the program's directory: nothing is cached.
+  for (const auto& [image, picture] : row.pictures) {
+    LoadPicture(image, environment_.programDirectory + QLatin1Char('/') +
+                           QString::fromLatin1(FileNameOf(picture)));
+  }
+}
+
+void TForm1::LoadPicture(QLabel* image, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw ui::PlatformError("Cannot open file " + path.toStdString());
+  }
+  QImageReader reader(&file, "bmp");
+  const QImage picture = reader.read();
+  if (picture.isNull()) throw ui::PlatformError("Bitmap image is not valid");
+  image->setPixmap(QPixmap::fromImage(picture));
+  image->resize(picture.size());  // an indicator takes the size of its picture
+}
