@@ -11,17 +11,18 @@ namespace platform {
 enum class DriveType { Removable, Fixed, CdRom, RamDisk, Network };
 
 struct Drive {
-  char letter = 'c';          // lower case, 'a'..'z'
-  std::string root;           // native directory the letter stands for
+  char letter = 'c';  // lower case, 'a'..'z'
+  std::string root;   // native directory the letter stands for
   DriveType type = DriveType::Fixed;
-  std::string label;          // volume label as read, empty when it has none
-  std::string networkName;    // "\\srv\share" for a network drive, empty when unknown
+  std::string label;        // volume label as read, empty when it has none
+  std::string networkName;  // "\\srv\share" for a network drive, empty when unknown
 };
 
 class DriveTable {
  public:
   DriveTable() = default;
-  explicit DriveTable(std::vector<Drive> drives);  // later entries for a letter are ignored
+  // Later entries for a letter, and entries without a root, are ignored.
+  explicit DriveTable(std::vector<Drive> drives);
 
   // [Drives] of the settings file first, then the mounted volumes (c is "/", real volumes take
   // the free letters from d on, in mount-point order).
@@ -33,6 +34,17 @@ class DriveTable {
   // Native path of a drive-letter path, or nothing when its letter has no drive or the text is
   // not of the form "x:\..." (or "x:" alone). Path-form names are mapped back to native names.
   std::optional<std::string> ToNative(std::string_view path) const;
+
+  // The same conversion, kept in pieces for the operations that walk a path level by level.
+  struct NativePath {
+    std::string root;                // the drive's native root
+    std::vector<std::string> names;  // native names below it; empty for the root itself
+
+    std::string Joined(std::size_t levels) const;  // root and the first levels names, with "/"
+  };
+  // Empty names ("\\") and "." levels are dropped; a ".." level, a character that a path-form
+  // name cannot hold, or a NUL gives nothing, so no text reaches outside its drive.
+  std::optional<NativePath> ToNativePath(std::string_view path) const;
 
  private:
   std::vector<Drive> drives_;

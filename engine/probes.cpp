@@ -1,0 +1,28 @@
+#include "engine/probes.h"
+
+#include <charconv>
+
+#include "engine/paths.h"
+#include "platform/directory_search.h"
+
+namespace engine {
+
+bool FindEntry(const platform::DriveTable& drives, std::string_view path,
+               platform::FileEntry& entry) {
+  platform::DirectorySearch search(drives, path, platform::kAnyEntryMask);
+  return search.Next(entry);
+}
+
+bool DirOfPathExists(const platform::DriveTable& drives, std::string_view path) {
+  platform::DirectorySearch search(drives, DirOfPath(path) + "\\.", platform::kDirectoryMask);
+  platform::FileEntry entry;
+  return search.Next(entry);
+}
+
+std::string CountToText(std::int32_t count) {
+  char buffer[11];  // "-2147483648" fills it exactly
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, count).ptr;
+  return std::string(buffer, end);
+}
+
+}  // namespace engine

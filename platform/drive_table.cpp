@@ -1,0 +1,87 @@
+#include "platform/drive_table.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/mount_table.h"
+#include "platform/name_mapping.h"
+#include "platform/profile_file.h"
+
+namespace platform {
+namespace {
+
+char LowerLetter(char letter) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
+
+// A raw character the path form cannot hold, or a NUL, would make one text name two files.
+bool IsValidPathFormName(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '\0' || name_mapping::IsMapped(static_cast<unsigned char>(c));
+  });
+}
+
+}  // namespace
+
+DriveTable::DriveTable(std::vector<Drive> drives) {
+  for (Drive& drive : drives) {
+    drive.letter = LowerLetter(drive.letter);
+    if (drive.letter < 'a' || drive.letter > 'z' || drive.root.empty() || Find(drive.letter)) {
+      continue;
+    }
+    drives_.push_back(std::move(drive));
+  }
+  std::sort(drives_.begin(), drives_.end(),
+            [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+}
+
+DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
+  std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
+  AddVolumeFacts(volumes);
+  return ComposeDriveTable(ProfileFile(settingsFile).ReadSection("Drives"), volumes);
+}
+
+const Drive* DriveTable::Find(char letter) const {
+  letter = LowerLetter(letter);
+  for (const Drive& drive : drives_) {
+    if (drive.letter == letter) return &drive;
+  }
+  return nullptr;
+}
+
+std::optional<DriveTable::NativePath> DriveTable::ToNativePath(std::string_view path) const {
+  if (path.size() < 2 || path[1] != ':' || (path.size() > 2 && path[2] != '\\')) {
+    return std::nullopt;
+  }
+  const Drive* drive = Find(path[0]);
+  if (!drive) return std::nullopt;
+  NativePath result;
+  result.root = drive->root;
+  std::size_t at = 3;
+  while (at < path.size()) {
+    const std::size_t end = std::min(path.find('\\', at), path.size());
+    const std::string_view name = path.substr(at, end - at);
+    at = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == ".." || !IsValidPathFormName(name)) return std::nullopt;
+    result.names.push_back(PathFormNameToNative(name));
+  }
+  return result;
+}
+
+std::string DriveTable::NativePath::Joined(std::size_t levels) const {
+  std::string native = root;
+  for (std::size_t level = 0; level < levels && level < names.size(); ++level) {
+    if (native.back() != '/') native += '/';
+    native += names[level];
+  }
+  return native;
+}
+
+std::optional<std::string> DriveTable::ToNative(std::string_view path) const {
+  const std::optional<NativePath> parts = ToNativePath(path);
+  if (!parts) return std::nullopt;
+  return parts->Joined(parts->names.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/file_operations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/temp_file.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+namespace {
+
+// The directory that holds the last name of a path, reached level by level from the drive's
+// root without following a link below the root (the root itself may be one).
+struct Parent {
+  UniqueFd fd;       // O_PATH descriptor of the directory
+  std::string name;  // native last name
+};
+
+std::optional<Parent> OpenParent(const DriveTable& drives, std::string_view path) {
+  const std::optional<DriveTable::NativePath> native = drives.ToNativePath(path);
+  if (!native || native->names.empty()) return std::nullopt;
+  UniqueFd fd(open(native->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (std::size_t level = 0; fd.Valid() && level + 1 < native->names.size(); ++level) {
+    fd = UniqueFd(openat(fd.Get(), native->names[level].c_str(),
+                         O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (!fd.Valid()) return std::nullopt;
+  return Parent{std::move(fd), native->names.back()};
+}
+
+// A file path never ends in a backslash; "g:\usr\a\" names no file.
+bool NamesFile(std::string_view path) { return !path.empty() && path.back() != '\\'; }
+
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool CopyByReadWrite(int from, int to) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
+  }
+}
+
+// The kernel copies without a trip through user space where it can (and clones on file systems
+// that share blocks); where it cannot, plain reads and writes finish the job from where it
+// stopped. A file that lies about its size (some kernel files) is read to its real end too.
+bool CopyData(int from, int to) {
+  for (;;) {
+    const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (copied > 0) continue;
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      return false;
+    }
+    return CopyByReadWrite(from, to);
+  }
+}
+
+}  // namespace
+
+bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target) {
+  if (!NamesFile(source) || !NamesFile(target)) return false;
+  const std::optional<std::string> sourceNative = drives.ToNative(source);
+  if (!sourceNative) return false;
+  // No link is followed and a FIFO or device opens without waiting; only a plain file is copied.
+  UniqueFd in(open(sourceNative->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat sourceInfo {};
+  if (!in.Valid() || fstat(in.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+    return false;
+  }
+
+  std::optional<Parent> parent = OpenParent(drives, target);
+  if (!parent) return false;
+  const int dir = parent->fd.Get();
+  struct stat targetInfo {};
+  if (fstatat(dir, parent->name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo)) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  std::string tempName;
+  UniqueFd out = CreateTempFile(dir, S_IRUSR | S_IWUSR, tempName);
+  if (!out.Valid()) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, sourceInfo.st_mtim};
+  const bool complete = CopyData(in.Get(), out.Get()) &&
+                        fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
+                        futimens(out.Get(), times) == 0 && out.Close() &&
+                        renameat(dir, tempName.c_str(), dir, parent->name.c_str()) == 0;
+  if (!complete) unlinkat(dir, tempName.c_str(), 0);
+  return complete;
+}
+
+bool MakeDirectory(const DriveTable& drives, std::string_view path) {
+  const std::optional<Parent> parent = OpenParent(drives, path);
+  return parent && mkdirat(parent->fd.Get(), parent->name.c_str(), 0777) == 0;
+}
+
+bool DeleteFileAt(const DriveTable& drives, std::string_view path) {
+  if (!NamesFile(path)) return false;
+  const std::optional<Parent> parent = OpenParent(drives, path);
+  if (!parent) return false;
+  struct stat info {};
+  // A link is removed as a link: its own mode, never its target's, decides.
+  if (fstatat(parent->fd.Get(), parent->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && IsReadOnly(info))) {
+    return false;
+  }
+  return unlinkat(parent->fd.Get(), parent->name.c_str(), 0) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,286 @@
+#include "platform/mount_table.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    if (end > at) fields.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return fields;
+}
+
+// The kernel writes space, tab, newline and backslash of a path as \ooo.
+std::string DecodeOctal(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() &&
+        std::all_of(text.begin() + i + 1, text.begin() + i + 4,
+                    [](char c) { return c >= '0' && c <= '7'; })) {
+      result += static_cast<char>(((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) |
+                                  (text[i + 3] - '0'));
+      i += 3;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+// udev writes unsafe characters of a label as \xHH.
+std::string DecodeHex(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+      result += static_cast<char>(std::stoi(std::string(text.substr(i + 2, 2)), nullptr, 16));
+      i += 3;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+bool IsNetworkType(std::string_view fsType) {
+  static constexpr std::array<std::string_view, 12> kTypes = {
+      "nfs", "nfs4", "cifs",      "smb3",       "smbfs",          "ncpfs",
+      "afs", "ceph", "glusterfs", "fuse.sshfs", "fuse.glusterfs", "fuse.cephfs"};
+  return std::find(kTypes.begin(), kTypes.end(), fsType) != kTypes.end();
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string Lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+std::optional<std::string> ReadFirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  return line;
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+const Mount* VolumeAt(const std::vector<Mount>& volumes, const std::string& root) {
+  const std::string wanted = WithoutTrailingSlash(root);
+  for (const Mount& volume : volumes) {
+    if (volume.mountPoint == wanted) return &volume;
+  }
+  return nullptr;
+}
+
+Drive DriveOfVolume(char letter, const Mount& volume) {
+  Drive drive;
+  drive.letter = letter;
+  drive.root = volume.mountPoint;
+  drive.type = TypeOfVolume(volume);
+  drive.label = volume.label;
+  drive.networkName = NetworkNameOfVolume(volume);
+  return drive;
+}
+
+DriveType TypeNamed(std::string_view name, DriveType fallback) {
+  const std::string lower = Lower(name);
+  if (lower == "removable") return DriveType::Removable;
+  if (lower == "fixed") return DriveType::Fixed;
+  if (lower == "cdrom") return DriveType::CdRom;
+  if (lower == "ramdisk") return DriveType::RamDisk;
+  if (lower == "network") return DriveType::Network;
+  return fallback;
+}
+
+}  // namespace
+
+std::vector<Mount> ParseMountInfo(std::string_view text) {
+  std::vector<Mount> mounts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::vector<std::string_view> fields = SplitFields(text.substr(at, end - at));
+    at = end + 1;
+    // id parent major:minor root mount-point options [optional...] - type source super-options
+    const auto separator = std::find(fields.begin(), fields.end(), "-");
+    if (fields.size() < 6 || separator - fields.begin() < 6 || fields.end() - separator < 3) {
+      continue;
+    }
+    Mount mount;
+    const std::string device(fields[2]);
+    if (std::sscanf(device.c_str(), "%u:%u", &mount.major, &mount.minor) != 2) continue;
+    mount.root = DecodeOctal(fields[3]);
+    mount.mountPoint = DecodeOctal(fields[4]);
+    mount.fsType = DecodeOctal(separator[1]);
+    mount.source = DecodeOctal(separator[2]);
+    mounts.push_back(std::move(mount));
+  }
+  return mounts;
+}
+
+std::string ReadMountInfo() {
+  std::ifstream in("/proc/self/mountinfo");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<Mount> Volumes(const std::vector<Mount>& mounts) {
+  std::map<std::string, const Mount*> visible;  // mount point -> last mount there
+  for (const Mount& mount : mounts) visible[mount.mountPoint] = &mount;
+  std::vector<Mount> volumes;
+  for (const auto& [mountPoint, mount] : visible) {
+    const bool onBlockDevice = StartsWith(mount->source, "/dev/") && mount->fsType != "squashfs";
+    const bool whole = mount->root == "/" || mount->fsType == "btrfs";
+    if (whole && (onBlockDevice || IsNetworkType(mount->fsType))) volumes.push_back(*mount);
+  }
+  return volumes;  // std::map keeps them in mount-point order
+}
+
+void AddVolumeFacts(std::vector<Mount>& volumes) {
+  std::map<dev_t, std::string> labelOfDevice;
+  std::map<std::string, std::string> labelOfPath;
+  const std::string byLabel = "/dev/disk/by-label/";
+  if (DIR* dir = opendir(byLabel.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string link = byLabel + entry->d_name;
+      const std::string label = DecodeHex(entry->d_name);
+      struct stat info {};
+      if (stat(link.c_str(), &info) == 0 && S_ISBLK(info.st_mode)) {
+        labelOfDevice[info.st_rdev] = label;
+      }
+      if (char* device = realpath(link.c_str(), nullptr)) {
+        labelOfPath[device] = label;
+        std::free(device);
+      }
+    }
+    closedir(dir);
+  }
+  for (Mount& volume : volumes) {
+    if (!StartsWith(volume.source, "/dev/")) continue;
+    if (const auto found = labelOfDevice.find(makedev(volume.major, volume.minor));
+        volume.major != 0 && found != labelOfDevice.end()) {
+      volume.label = found->second;
+    } else if (const auto byPath = labelOfPath.find(volume.source); byPath != labelOfPath.end()) {
+      volume.label = byPath->second;
+    }
+    // A partition has no removable flag of its own: its disk, one level up, has it.
+    const std::string device =
+        "/sys/dev/block/" + std::to_string(volume.major) + ":" + std::to_string(volume.minor);
+    auto flag = ReadFirstLine(device + "/removable");
+    if (!flag) flag = ReadFirstLine(device + "/../removable");
+    volume.removable = flag && *flag == "1";
+  }
+}
+
+DriveType TypeOfVolume(const Mount& volume) {
+  if (IsNetworkType(volume.fsType)) return DriveType::Network;
+  if (volume.fsType == "iso9660" || StartsWith(volume.source, "/dev/sr")) return DriveType::CdRom;
+  if (StartsWith(volume.source, "/dev/ram") || StartsWith(volume.source, "/dev/zram")) {
+    return DriveType::RamDisk;
+  }
+  return volume.removable ? DriveType::Removable : DriveType::Fixed;
+}
+
+std::string NetworkNameOfVolume(const Mount& volume) {
+  if (!IsNetworkType(volume.fsType)) return {};
+  std::string name;
+  if (StartsWith(volume.source, "//")) {
+    name = volume.source;  // cifs: //srv/share
+  } else if (const std::size_t colon = volume.source.find(':'); colon != std::string::npos) {
+    // nfs and sshfs: [user@]srv:/export/path
+    std::string host = volume.source.substr(0, colon);
+    if (const std::size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
+    std::string path = volume.source.substr(colon + 1);
+    if (!StartsWith(path, "/")) path.insert(0, "/");
+    name = "//" + host + WithoutTrailingSlash(path);
+  } else {
+    return {};
+  }
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::string>>& drivesSection,
+                             const std::vector<Mount>& volumes) {
+  std::vector<Drive> drives;
+  std::map<std::string, std::string> keys;  // lower-case key -> value, first one wins
+  for (const auto& [key, value] : drivesSection) keys.emplace(Lower(key), value);
+  const auto keyValue = [&keys](char letter, std::string_view suffix) -> const std::string* {
+    const auto found = keys.find(std::string(1, letter) + std::string(suffix));
+    return found == keys.end() ? nullptr : &found->second;
+  };
+
+  std::vector<std::string> configuredRoots;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const std::string* root = keyValue(letter, "");
+    if (!root || root->empty()) continue;
+    Drive drive;
+    drive.letter = letter;
+    drive.root = *root;
+    if (const Mount* volume = VolumeAt(volumes, *root)) {
+      drive.label = volume->label;
+      drive.networkName = NetworkNameOfVolume(*volume);
+    }
+    if (const std::string* label = keyValue(letter, ".label")) drive.label = *label;
+    if (const std::string* type = keyValue(letter, ".type"))
+      drive.type = TypeNamed(*type, drive.type);
+    if (const std::string* network = keyValue(letter, ".network")) drive.networkName = *network;
+    configuredRoots.push_back(WithoutTrailingSlash(*root));
+    drives.push_back(std::move(drive));
+  }
+  const auto letterFree = [&drives](char letter) {
+    return std::none_of(drives.begin(), drives.end(),
+                        [letter](const Drive& drive) { return drive.letter == letter; });
+  };
+
+  if (letterFree('c')) {
+    const Mount* system = VolumeAt(volumes, "/");
+    drives.push_back(system ? DriveOfVolume('c', *system)
+                            : Drive{'c', "/", DriveType::Fixed, {}, {}});
+    configuredRoots.push_back("/");
+  }
+  char next = 'd';
+  for (const Mount& volume : volumes) {
+    if (std::find(configuredRoots.begin(), configuredRoots.end(), volume.mountPoint) !=
+        configuredRoots.end()) {
+      continue;
+    }
+    while (next <= 'z' && !letterFree(next)) ++next;
+    if (next > 'z') break;
+    drives.push_back(DriveOfVolume(next, volume));
+    ++next;
+  }
+  return DriveTable(std::move(drives));
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// The mounted file systems as the kernel lists them (/proc/self/mountinfo), which of them stand
+// for a drive, and the drive table built from them and the [Drives] section of the settings.
+// Plain functions; only AddVolumeFacts and ReadMountInfo read the system.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/drive_table.h"
+
+namespace platform {
+
+struct Mount {
+  unsigned major = 0;
+  unsigned minor = 0;
+  std::string root;        // part of the file system mounted there: "/" for all of it
+  std::string mountPoint;  // native directory
+  std::string fsType;
+  std::string source;      // "/dev/sdb1", "//srv/share", "srv:/export"
+  std::string label;       // filled by AddVolumeFacts; empty when the volume has none
+  bool removable = false;  // filled by AddVolumeFacts
+};
+
+// Every well-formed line of a mountinfo text, in its order (octal escapes decoded).
+std::vector<Mount> ParseMountInfo(std::string_view text);
+std::string ReadMountInfo();  // this process's mount table; empty when unreadable
+
+// The mounts that stand for a drive: a whole volume (or a btrfs subvolume) on a block device,
+// or a network share; never proc, sys, tmpfs, overlay, squashfs and the like, never a bind
+// mount of a part of a volume. Where several mounts share a mount point only the last one,
+// the visible one, counts. Sorted by mount point.
+std::vector<Mount> Volumes(const std::vector<Mount>& mounts);
+
+// Labels from /dev/disk/by-label and the removable flag from /sys; neither touches the drive,
+// so a hung or slow volume cannot block.
+void AddVolumeFacts(std::vector<Mount>& volumes);
+
+DriveType TypeOfVolume(const Mount& volume);
+std::string NetworkNameOfVolume(const Mount& volume);  // "\\srv\share", empty when not network
+
+// [Drives] entries (c=/, g=/media/x, g.label=, g.type=, g.network=) first; c is "/" unless
+// given; the other volumes take the free letters from d on, in the order given.
+DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::string>>& drivesSection,
+                             const std::vector<Mount>& volumes);
+
+}  // namespace platform
