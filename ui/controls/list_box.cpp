@@ -1,0 +1,169 @@
+#include "ui/controls/list_box.h"
+
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "ui/controls/path_list_model.h"
+#include "ui/controls/platform_error.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kDefaultRowHeight = 13;
+constexpr int kTextIndent = 2;  // the text starts 2 pixels from the row's left edge
+// The view is laid out again at most this often, and never spends more than a tenth of the
+// time on it, however long the list grows.
+constexpr qint64 kMinRelayoutPauseMs = 100;
+constexpr qint64 kRelayoutCostShare = 10;
+
+}  // namespace
+
+// Paints a row as the platform's list box does: the list's background, the text in the list's
+// font and colour, the highlight colours when selected; every row of one fixed height.
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void SetRowHeight(int pixels) { row_height_ = pixels; }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(1, row_height_);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(option.rect.adjusted(kTextIndent, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+  }
+
+ private:
+  int row_height_ = kDefaultRowHeight;
+};
+
+ListBox::ListBox(bool sorted, QWidget* parent)
+    : QListView(parent),
+      model_(new PathListModel(sorted ? PathListModel::Order::Sorted : PathListModel::Order::Adding,
+                               this)),
+      delegate_(new RowDelegate(this)),
+      idle_colour_(palette().color(QPalette::Base)),
+      relayout_pause_ms_(kMinRelayoutPauseMs) {
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setItemDelegate(delegate_);
+  setModel(model_);
+  relayout_.setSingleShot(true);
+  connect(&relayout_, &QTimer::timeout, this, &ListBox::Relayout);
+  since_relayout_.start();
+}
+
+void ListBox::Clear() { model_->Clear(); }
+
+void ListBox::Add(const std::string& row) { model_->Add(row); }
+
+void ListBox::Delete(int index) {
+  if (index < 0 || index >= model_->Count()) return;
+  // The platform's list box shows no row selected after the selected row is deleted; the view
+  // would otherwise move the selection on to the next row.
+  if (selectionMode() == QAbstractItemView::SingleSelection && currentIndex().row() == index) {
+    selectionModel()->clear();
+  }
+  model_->Delete(index);
+}
+
+int ListBox::Count() const { return model_->Count(); }
+
+const std::string& ListBox::Row(int index) const {
+  if (index < 0 || index >= model_->Count()) {
+    throw PlatformError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return model_->Row(index);
+}
+
+void ListBox::SetItemIndex(int index) {
+  if (selectionMode() == QAbstractItemView::ExtendedSelection) return;
+  if (index < 0 || index >= model_->Count()) {
+    // One past the end (or before the start): accepted, and no row shows selected.
+    selectionModel()->clear();
+    return;
+  }
+  const QModelIndex row = model_->index(index);
+  selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+  scrollTo(row);
+  scroll_after_relayout_ = relayout_.isActive();
+}
+
+void ListBox::SetColour(engine::ListColour colour) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base,
+                   colour == engine::ListColour::Busy ? QColor(Qt::yellow) : idle_colour_);
+  setPalette(colours);
+}
+
+void ListBox::RepaintNow() { viewport()->repaint(); }
+
+int ListBox::ItemIndex() const {
+  const QModelIndex current = currentIndex();
+  if (selectionMode() == QAbstractItemView::ExtendedSelection) return current.row();
+  return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+QColor ListBox::Colour() const { return palette().color(QPalette::Base); }
+
+void ListBox::SetRowHeight(int pixels) {
+  delegate_->SetRowHeight(pixels);
+  scheduleDelayedItemsLayout();
+}
+
+void ListBox::SetTextColour(const QColor& colour) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text, colour);
+  setPalette(colours);
+}
+
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsInserted(parent, start, end);
+  ScheduleRelayout();
+}
+
+void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+  ScheduleRelayout();
+}
+
+void ListBox::ScheduleRelayout() {
+  if (relayout_.isActive()) return;
+  relayout_.start(std::max<qint64>(0, relayout_pause_ms_ - since_relayout_.elapsed()));
+}
+
+void ListBox::Relayout() {
+  if (!isVisible()) {
+    scheduleDelayedItemsLayout();  // the view lays itself out when it is shown
+    return;
+  }
+  QElapsedTimer cost;
+  cost.start();
+  doItemsLayout();
+  relayout_pause_ms_ = std::max(kMinRelayoutPauseMs, kRelayoutCostShare * cost.elapsed());
+  since_relayout_.restart();
+  if (scroll_after_relayout_) {
+    scroll_after_relayout_ = false;
+    scrollTo(currentIndex());
+  }
+}
+
+void ListBox::SetMultipleSelection(bool multiple) {
+  setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
+                            : QAbstractItemView::SingleSelection);
+}
+
+}  // namespace ui

@@ -1,0 +1,60 @@
+#pragma once
+// A list box of the main window: one full path (or message) per row, over a model that keeps
+// every operation of the jobs below linear time. Threading: user-interface thread only.
+#include <QColor>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QTimer>
+#include <string>
+
+#include "engine/job_window.h"
+
+namespace ui {
+
+class PathListModel;
+class RowDelegate;
+
+class ListBox : public QListView, public engine::TextList {
+  Q_OBJECT
+
+ public:
+  explicit ListBox(bool sorted, QWidget* parent = nullptr);
+
+  void Clear() override;
+  void Add(const std::string& row) override;
+  void Delete(int index) override;  // an index outside the rows is ignored, as the platform does
+  int Count() const override;
+  const std::string& Row(int index) const override;  // outside the rows: PlatformError
+  void SetItemIndex(int index) override;
+  void SetColour(engine::ListColour colour) override;
+  void RepaintNow() override;
+
+  int ItemIndex() const;  // -1 when no row is selected
+  QColor Colour() const;  // the background: yellow while busy, the window colour while idle
+  void SetRowHeight(int pixels);
+  void SetTextColour(const QColor& colour);
+  // Extended selection with shift and control; the selection is then for the user's eyes only
+  // and SetItemIndex leaves it alone.
+  void SetMultipleSelection(bool multiple);
+
+ protected:
+  // A row's place never depends on the rows before it (all rows are one height), so the view's
+  // own full relayout, linear in the rows, is not needed after each change: it runs at most a
+  // few times a second to extend the scroll range, and never for every row of a job.
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+ private:
+  void ScheduleRelayout();
+  void Relayout();
+
+  PathListModel* model_;
+  RowDelegate* delegate_;
+  const QColor idle_colour_;
+  QTimer relayout_;
+  QElapsedTimer since_relayout_;
+  qint64 relayout_pause_ms_;
+  bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
+};
+
+}  // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+// The rows of one list box: full paths kept as their exact bytes, turned into display text only
+// when the view asks for a row. Threading: user-interface thread only, like every Qt model.
+#include <QAbstractListModel>
+#include <string>
+
+#include "ui/controls/row_chunks.h"
+
+namespace ui {
+
+class PathListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum class Order { Sorted, Adding };  // case-insensitive text order, or order of adding
+
+  explicit PathListModel(Order order, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  int Add(const std::string& row);  // returns the index the row took
+  void Delete(int index);           // precondition: 0 <= index < Count()
+  int Count() const { return rows_.Count(); }
+  const std::string& Row(int index) const { return rows_.At(index); }  // same precondition
+  void Clear();
+
+ private:
+  const Order order_;
+  RowChunks rows_;
+};
+
+}  // namespace ui
