@@ -91,7 +91,8 @@ struct DirectorySearch::State {
   std::optional<FileEntry> single;
 
   void OpenListing(const DriveTable::NativePath& native);
-  void OpenSingle(const DriveTable::NativePath& native, std::string_view pathFormName);
+  void OpenSingle(const DriveTable::NativePath& native, std::string_view pathFormName,
+                  bool directoryOnly);
 };
 
 void DirectorySearch::State::OpenListing(const DriveTable::NativePath& native) {
@@ -110,7 +111,7 @@ void DirectorySearch::State::OpenListing(const DriveTable::NativePath& native) {
 }
 
 void DirectorySearch::State::OpenSingle(const DriveTable::NativePath& native,
-                                        std::string_view pathFormName) {
+                                        std::string_view pathFormName, bool directoryOnly) {
   struct stat info {};
   std::uint32_t attributes = 0;
   if (native.names.empty()) {
@@ -119,6 +120,8 @@ void DirectorySearch::State::OpenSingle(const DriveTable::NativePath& native,
     attributes = kDirectory | ((info.st_mode & S_IWUSR) ? 0 : std::uint32_t{kReadOnly});
   } else {
     if (lstat(native.Joined(native.names.size()).c_str(), &info) != 0) return;
+    // "a.txt\." and "link\." name no directory: a link is never followed to one.
+    if (directoryOnly && !S_ISDIR(info.st_mode)) return;
     dev_t parentDevice = info.st_dev;
     if (S_ISDIR(info.st_mode)) {
       const std::optional<dev_t> device = DeviceOf(native.Joined(native.names.size() - 1));
@@ -150,10 +153,11 @@ DirectorySearch::DirectorySearch(const DriveTable& drives, std::string_view patt
   if (everyEntry) {
     state_->OpenListing(*native);
   } else if (ownEntry) {
-    state_->OpenSingle(*native, native->names.empty() ? std::string()
-                                                      : NativeNameToPathForm(native->names.back()));
+    state_->OpenSingle(
+        *native, native->names.empty() ? std::string() : NativeNameToPathForm(native->names.back()),
+        true);
   } else {
-    state_->OpenSingle(*native, last);
+    state_->OpenSingle(*native, last, false);
   }
 }
 

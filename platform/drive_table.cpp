@@ -14,10 +14,11 @@ char LowerLetter(char letter) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
 }
 
-// A raw character the path form cannot hold, or a NUL, would make one text name two files.
+// A raw character that the path form cannot hold would make one text name two files; a NUL or
+// a "/" (no native name holds either) would let a name reach past its own level.
 bool IsValidPathFormName(std::string_view name) {
   return std::none_of(name.begin(), name.end(), [](char c) {
-    return c == '\0' || name_mapping::IsMapped(static_cast<unsigned char>(c));
+    return c == '\0' || c == '/' || name_mapping::IsMapped(static_cast<unsigned char>(c));
   });
 }
 

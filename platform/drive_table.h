@@ -43,7 +43,7 @@ class DriveTable {
     std::string Joined(std::size_t levels) const;  // root and the first levels names, with "/"
   };
   // Empty names ("\\") and "." levels are dropped; a ".." level, a character that a path-form
-  // name cannot hold, or a NUL gives nothing, so no text reaches outside its drive.
+  // name cannot hold, a "/" or a NUL gives nothing, so no text reaches outside its drive.
   std::optional<NativePath> ToNativePath(std::string_view path) const;
 
  private:

@@ -1,0 +1,74 @@
+#include "platform/dos_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+namespace {
+
+using platform::PackDosTime;
+
+std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
+  return timegm(&parts);
+}
+
+std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day) << 16 |
+         static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
+}
+
+class DosTimeTest : public testing::Test {
+ protected:
+  void SetZone(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  void SetUp() override { SetZone("UTC0"); }
+  void TearDown() override {
+    unsetenv("TZ");
+    tzset();
+  }
+};
+
+TEST_F(DosTimeTest, PacksDateAndTimeFields) {
+  EXPECT_EQ(PackDosTime(Utc(2023, 6, 15, 13, 45, 31)), Stamp(2023, 6, 15, 13, 45, 30));
+  EXPECT_EQ(PackDosTime(Utc(2000, 2, 29, 0, 0, 0)), Stamp(2000, 2, 29, 0, 0, 0));
+  EXPECT_EQ(PackDosTime(Utc(2044, 1, 1, 0, 0, 1)), 0x80210000u);  // year 64: the top bit
+}
+
+TEST_F(DosTimeTest, UsesLocalTime) {
+  SetZone("CET-1CEST,M3.5.0,M10.5.0/3");
+  EXPECT_EQ(PackDosTime(Utc(2023, 6, 15, 13, 45, 30)), Stamp(2023, 6, 15, 15, 45, 30));  // CEST
+  EXPECT_EQ(PackDosTime(Utc(2023, 12, 31, 23, 30, 0)), Stamp(2024, 1, 1, 0, 30, 0));     // CET
+}
+
+TEST_F(DosTimeTest, TwoSecondResolution) {
+  const std::time_t even = Utc(2020, 5, 5, 10, 0, 40);
+  EXPECT_EQ(PackDosTime(even), PackDosTime(even + 1));
+  EXPECT_EQ(PackDosTime(even + 2), PackDosTime(even) + 1);
+}
+
+TEST_F(DosTimeTest, ClampsToTheEndsOfTheFormat) {
+  const std::uint32_t first = Stamp(1980, 1, 1, 0, 0, 0);
+  const std::uint32_t last = Stamp(2107, 12, 31, 23, 59, 58);
+  EXPECT_EQ(PackDosTime(Utc(1980, 1, 1, 0, 0, 0)), first);
+  EXPECT_EQ(PackDosTime(Utc(1979, 12, 31, 23, 59, 59)), first);
+  EXPECT_EQ(PackDosTime(0), first);
+  EXPECT_EQ(PackDosTime(-86400LL * 365 * 500), first);
+  EXPECT_EQ(PackDosTime(Utc(2107, 12, 31, 23, 59, 59)), last);
+  EXPECT_EQ(PackDosTime(Utc(2108, 1, 1, 0, 0, 0)), last);
+  EXPECT_EQ(PackDosTime(Utc(3000, 1, 1, 0, 0, 0)), last);
+  EXPECT_EQ(PackDosTime(std::numeric_limits<std::time_t>::max()), last);
+  EXPECT_EQ(PackDosTime(std::numeric_limits<std::time_t>::min()), first);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "platform/file_operations.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/temp_tree.h"
+
+namespace {
+
+using platform::CopyFileReplacing;
+using platform::DeleteFileAt;
+using platform::MakeDirectory;
+
+class FileOperationsTest : public testing::Test {
+ protected:
+  void SetUp() override { drives = tree.Drives({{'d', "src"}, {'g', "dst"}}); }
+
+  struct stat Stat(const std::string& relative) {
+    struct stat info {};
+    EXPECT_EQ(lstat(tree.Native(relative).c_str(), &info), 0) << relative;
+    return info;
+  }
+
+  testsupport::TempTree tree;
+  platform::DriveTable drives;
+};
+
+TEST_F(FileOperationsTest, CopyCreatesTargetWithTimeAndPermissions) {
+  tree.File("src/usr/a.txt", "contents", 1'600'000'000);
+  chmod(tree.Native("src/usr/a.txt").c_str(), 0640);
+  tree.Dir("dst/usr");
+  ASSERT_TRUE(CopyFileReplacing(drives, "d:\\usr\\a.txt", "g:\\usr\\a.txt"));
+  EXPECT_EQ(tree.Read("dst/usr/a.txt"), "contents");
+  const struct stat source = Stat("src/usr/a.txt"), target = Stat("dst/usr/a.txt");
+  EXPECT_EQ(target.st_mode & 07777, 0640u);
+  EXPECT_EQ(target.st_mtim.tv_sec, source.st_mtim.tv_sec);
+  EXPECT_EQ(target.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+  EXPECT_EQ(tree.List("dst/usr"), std::vector<std::string>{"a.txt"});  // no temporary file
+}
+
+TEST_F(FileOperationsTest, CopyReplacesByRenameAndCopiesLargeFiles) {
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
+  tree.File("src/big.bin", big);
+  tree.File("dst/big.bin", "old");
+  const ino_t oldInode = Stat("dst/big.bin").st_ino;
+  ASSERT_TRUE(CopyFileReplacing(drives, "d:\\big.bin", "g:\\big.bin"));
+  EXPECT_EQ(tree.Read("dst/big.bin"), big);
+  EXPECT_NE(Stat("dst/big.bin").st_ino, oldInode);  // a new file, never written in place
+  EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(FileOperationsTest, CopyFailingHalfwayLeavesOldTargetWhole) {
+  tree.File("src/big.bin", std::string(256 * 1024, 'n'));
+  const std::string old(1000, 'o');
+  tree.File("dst/big.bin", old, 1'500'000'000);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file-size limit stops the write part way through, as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(CopyFileReplacing(drives, "d:\\big.bin", "g:\\big.bin") ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy reported success";
+  EXPECT_EQ(tree.Read("dst/big.bin"), old);
+  EXPECT_EQ(Stat("dst/big.bin").st_mtim.tv_sec, 1'500'000'000);
+  EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"big.bin"});
+}
+
+TEST_F(FileOperationsTest, CopyRefusals) {
+  tree.File("src/a.txt", "new");
+  tree.Fifo("src/pipe");
+  tree.Symlink("src/link", "a.txt");
+  tree.Dir("src/dir");
+  tree.File("dst/locked.txt", "keep");
+  tree.SetReadOnly("dst/locked.txt");
+  tree.Dir("dst/real");
+  tree.Symlink("dst/linked", "real");
+  tree.Dir("dst/isdir");
+  struct Case {
+    std::string source, target;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"d:\\pipe", "g:\\pipe"},             // a FIFO fails at once, never blocks
+                         {"d:\\link", "g:\\link"},             // a link is no plain file
+                         {"d:\\dir", "g:\\dir"},               // nor is a directory
+                         {"d:\\missing", "g:\\missing"},       // nothing to copy
+                         {"d:\\a.txt", "g:\\locked.txt"},      // a read-only target refuses
+                         {"d:\\a.txt", "g:\\linked\\a.txt"},   // a linked level is never followed
+                         {"d:\\a.txt", "g:\\isdir"},           // a directory is never replaced
+                         {"d:\\a.txt", "g:\\nodir\\a.txt"},    // no directory to put it in
+                         {"d:\\a.txt", "g:\\a.txt\\"},         // no file name
+                         {"d:\\a.txt", "x:\\a.txt"},           // no such drive
+                         {"d:\\a.txt", "g:\\..\\src\\b.txt"},  // never outside the drive
+                         {"d:\\a.txt", "g:\\" + std::string(300, 'x')}}) {
+    EXPECT_FALSE(CopyFileReplacing(drives, c.source, c.target)) << c.source << " " << c.target;
+  }
+  EXPECT_EQ(tree.Read("dst/locked.txt"), "keep");
+  EXPECT_TRUE(tree.List("dst/real").empty());
+  EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"isdir", "linked", "locked.txt", "real"}));
+  EXPECT_EQ(tree.List("src"), (std::vector<std::string>{"a.txt", "dir", "link", "pipe"}));
+}
+
+TEST_F(FileOperationsTest, CopyOverALinkReplacesTheLinkNotItsTarget) {
+  tree.File("src/a.txt", "new");
+  tree.File("dst/other.txt", "other");
+  tree.Symlink("dst/a.txt", "other.txt");
+  ASSERT_TRUE(CopyFileReplacing(drives, "d:\\a.txt", "g:\\a.txt"));
+  EXPECT_FALSE(S_ISLNK(Stat("dst/a.txt").st_mode));
+  EXPECT_EQ(tree.Read("dst/a.txt"), "new");
+  EXPECT_EQ(tree.Read("dst/other.txt"), "other");
+}
+
+TEST_F(FileOperationsTest, CopyIntoALinkedDriveRoot) {
+  tree.Symlink("rootlink", "dst");
+  tree.File("src/a.txt", "x");
+  const platform::DriveTable linked = tree.Drives({{'d', "src"}, {'g', "rootlink"}});
+  EXPECT_TRUE(CopyFileReplacing(linked, "d:\\a.txt", "g:\\a.txt"));
+  EXPECT_EQ(tree.Read("dst/a.txt"), "x");
+}
+
+TEST_F(FileOperationsTest, MakeDirectory) {
+  EXPECT_TRUE(MakeDirectory(drives, "g:\\usr"));
+  EXPECT_TRUE(MakeDirectory(drives, "g:\\usr\\a\\"));  // trailing backslash accepted
+  EXPECT_TRUE(S_ISDIR(Stat("dst/usr/a").st_mode));
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\usr\\a"));  // exists already
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\x\\y"));    // parent missing
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\"));        // the root is no new directory
+  EXPECT_FALSE(MakeDirectory(drives, "q:\\usr"));     // no such drive
+  tree.Symlink("dst/linked", "usr");
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\linked\\b"));  // a linked level is never followed
+  EXPECT_FALSE(tree.Exists("dst/usr/b"));
+}
+
+TEST_F(FileOperationsTest, DeleteFile) {
+  tree.File("dst/a.txt");
+  tree.File("dst/locked.txt");
+  tree.SetReadOnly("dst/locked.txt");
+  tree.Dir("dst/dir");
+  tree.File("dst/real/kept.txt", "kept");
+  tree.Symlink("dst/linked", "real");
+  tree.Symlink("dst/filelink", "real/kept.txt");
+  tree.Symlink("dst/dangling", "nowhere");
+  EXPECT_TRUE(DeleteFileAt(drives, "g:\\a.txt"));
+  EXPECT_FALSE(tree.Exists("dst/a.txt"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\a.txt"));  // gone already
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\locked.txt"));
+  EXPECT_TRUE(tree.Exists("dst/locked.txt"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\dir"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\dir\\"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\linked\\kept.txt"));
+  EXPECT_TRUE(DeleteFileAt(drives, "g:\\filelink"));  // the link goes, its target stays
+  EXPECT_TRUE(DeleteFileAt(drives, "g:\\dangling"));
+  EXPECT_EQ(tree.Read("dst/real/kept.txt"), "kept");
+  EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"dir", "linked", "locked.txt", "real"}));
+}
+
+}  // namespace

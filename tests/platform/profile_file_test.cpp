@@ -1,0 +1,136 @@
+#include "platform/profile_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "support/temp_tree.h"
+
+namespace {
+
+using platform::ProfileFile;
+
+constexpr char kSettings[] =
+    "; settings of the mirror\n"
+    "[Defaults]\n"
+    "SRC = d:\\usr\\\n"
+    "TRG=g\n"
+    "Quoted=\"  spaced  \"\n"
+    "not a key line\n"
+    "\n"
+    "[Other]\n"
+    "key=other value\n"
+    "; trailing comment\n";
+
+class ProfileFileTest : public testing::Test {
+ protected:
+  void SetUp() override { tree.File("TROVASCO32.INI", kSettings); }
+  std::string Text() { return tree.Read("TROVASCO32.INI"); }
+
+  testsupport::TempTree tree;
+  ProfileFile profile{tree.Native("TROVASCO32.INI")};
+};
+
+TEST_F(ProfileFileTest, ReadsWithoutRegardToCase) {
+  EXPECT_EQ(profile.ReadString("defaults", "src", "-"), "d:\\usr\\");
+  EXPECT_EQ(profile.ReadString("DEFAULTS", "Trg", "-"), "g");
+  EXPECT_EQ(profile.ReadString("Defaults", "Quoted", "-"), "  spaced  ");
+  EXPECT_EQ(profile.ReadString("Defaults", "key", "-"), "-");  // in another section
+  EXPECT_EQ(profile.ReadString("Missing", "SRC", "fallback"), "fallback");
+  EXPECT_EQ(profile.ReadString("Defaults", "not a key line", "-"), "-");
+  EXPECT_EQ(ProfileFile(tree.Native("none.ini")).ReadString("Defaults", "SRC", "x"), "x");
+  const auto section = profile.ReadSection("other");
+  ASSERT_EQ(section.size(), 1u);
+  EXPECT_EQ(section[0], (std::pair<std::string, std::string>{"key", "other value"}));
+}
+
+TEST_F(ProfileFileTest, ValueIsCutTo1023Characters) {
+  ASSERT_TRUE(profile.WriteString("Defaults", "Long", std::string(2000, 'v')));
+  EXPECT_EQ(profile.ReadString("Defaults", "Long", ""), std::string(1023, 'v'));
+}
+
+TEST_F(ProfileFileTest, WritesKeepEverythingElse) {
+  ASSERT_TRUE(profile.WriteString("DEFAULTS", "trg", "h"));    // replaced in place
+  ASSERT_TRUE(profile.WriteString("defaults", "Opz_A", "1"));  // end of its section
+  ASSERT_TRUE(profile.WriteString("Other", "second", "2"));    // end of the last section
+  ASSERT_TRUE(profile.WriteString("Window", "Left", "10"));    // new section at the end
+  EXPECT_EQ(Text(),
+            "; settings of the mirror\n"
+            "[Defaults]\n"
+            "SRC = d:\\usr\\\n"
+            "TRG=h\n"
+            "Quoted=\"  spaced  \"\n"
+            "not a key line\n"
+            "Opz_A=1\n"
+            "\n"
+            "[Other]\n"
+            "key=other value\n"
+            "; trailing comment\n"
+            "second=2\n"
+            "\n"
+            "[Window]\n"
+            "Left=10\n");
+}
+
+TEST_F(ProfileFileTest, KeepsWindowsLineEnds) {
+  tree.File("crlf.ini", "[A]\r\nx=1\r\n");
+  ProfileFile crlf(tree.Native("crlf.ini"));
+  ASSERT_TRUE(crlf.WriteString("a", "y", "2"));
+  EXPECT_EQ(tree.Read("crlf.ini"), "[A]\r\nx=1\r\ny=2\r\n");
+  EXPECT_EQ(crlf.ReadString("A", "x", ""), "1");
+}
+
+TEST_F(ProfileFileTest, CreatesFileAndDirectoryOnFirstWrite) {
+  ProfileFile fresh(tree.Native("config/new/TROVASCO32.INI"));
+  ASSERT_TRUE(fresh.WriteString("Defaults", "TRG", "g"));
+  EXPECT_EQ(tree.Read("config/new/TROVASCO32.INI"), "[Defaults]\nTRG=g\n");
+}
+
+TEST_F(ProfileFileTest, LineBreakInAWriteIsRefused) {
+  EXPECT_FALSE(profile.WriteString("Defaults", "SRC", "d:\\x\n[Drives]\nd=/etc"));
+  EXPECT_FALSE(profile.WriteString("Defaults\n[Drives]", "d", "/"));
+  EXPECT_FALSE(profile.WriteString("Defaults", "a=b", "c"));
+  EXPECT_EQ(Text(), kSettings);
+}
+
+TEST_F(ProfileFileTest, FailedWriteLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  chmod(tree.Root().c_str(), 0500);
+  EXPECT_FALSE(profile.WriteString("Defaults", "TRG", "x"));
+  chmod(tree.Root().c_str(), 0700);
+  EXPECT_EQ(Text(), kSettings);
+  EXPECT_EQ(tree.List(), std::vector<std::string>{"TROVASCO32.INI"});
+}
+
+TEST_F(ProfileFileTest, FailedWriteIntoAMissingPlaceReportsFailure) {
+  tree.File("afile");
+  ProfileFile blocked(tree.Native("afile/sub/TROVASCO32.INI"));
+  EXPECT_FALSE(blocked.WriteString("Defaults", "TRG", "x"));
+}
+
+TEST_F(ProfileFileTest, WriteKeepsTheFileMode) {
+  chmod(tree.Native("TROVASCO32.INI").c_str(), 0600);
+  ASSERT_TRUE(profile.WriteString("Defaults", "TRG", "x"));
+  struct stat info {};
+  ASSERT_EQ(stat(tree.Native("TROVASCO32.INI").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(tree.List(), std::vector<std::string>{"TROVASCO32.INI"});
+}
+
+TEST(ConfigurationFilePath, FollowsXdgThenHome) {
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  setenv("XDG_CONFIG_HOME", "/xdg/conf", 1);
+  setenv("HOME", "/home/me", 1);
+  EXPECT_EQ(platform::ConfigurationFilePath("TROVASCO32.INI"), "/xdg/conf/TROVASCO32.INI");
+  setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  EXPECT_EQ(platform::ConfigurationFilePath("TROVASCO32.INI"), "/home/me/.config/TROVASCO32.INI");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(platform::ConfigurationFilePath("TROVASCO32.INI"), "/home/me/.config/TROVASCO32.INI");
+  oldXdg ? setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+  oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+}  // namespace
