@@ -1,0 +1,280 @@
+// The main window driven as a user does: two whole cycles over temporary drives, the keyboard
+// rules, a second press refused, and a step picture that cannot be loaded.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "ui/controls/directory_outline.h"
+#include "ui/controls/drive_combo_box.h"
+#include "window_fixture.h"
+
+namespace {
+
+using windowtest::WindowFixture;
+
+enum Mark { Red, White, Ok };
+
+QImage PictureFile(const QString& directory, Mark mark) {
+  const char* names[] = {"FrecciaDestraRossa.bmp", "FrecciaDestraBianca.bmp", "Ok.bmp"};
+  return QImage(directory + QLatin1Char('/') + QLatin1String(names[mark]))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Shown(const QLabel* image) {
+  return image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void ExpectIndicators(const TForm1& form, const std::vector<Mark>& marks) {
+  const QLabel* images[] = {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5, form.Image6};
+  for (size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(Shown(images[k]), PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), marks[k]))
+        << "indicator " << k + 1;
+  }
+}
+
+// Names of the enabled controls among those the workflow switches.
+std::vector<std::string> EnabledCommands(const TForm1& form) {
+  const QWidget* controls[] = {form.LeggiSRC, form.Confronta, form.LeggiTRG, form.CercaOrfaniTRG,
+                               form.CancellaOrfaniTRG, form.SalvaCopiati, form.SalvaErrori,
+                               form.SalvaCancellare, form.DirectoryOutlineSRC, form.DriveComboBoxSRC,
+                               form.DriveComboBoxTRG, form.EditSrc, form.EditTrg};
+  std::vector<std::string> names;
+  for (const QWidget* control : controls) {
+    if (control->isEnabled()) names.push_back(control->objectName().toStdString());
+  }
+  return names;
+}
+
+QString StatusPanel(const TForm1& form, int panel) {
+  const auto panels = form.StatusBar->findChildren<QLabel*>();
+  return panels.at(panel)->text();
+}
+
+void ExpectIdle(const TForm1& form) {
+  EXPECT_EQ(StatusPanel(form, 0), QStringLiteral("in attesa di comandi"));
+  EXPECT_EQ(StatusPanel(form, 1), QString());
+  for (const ui::ListBox* list : {form.ListBoxSRC, form.ListBoxTRG, form.ListBoxCopiati,
+                                  form.ListBoxError, form.ListBoxDaCancellare}) {
+    EXPECT_NE(list->Colour(), QColor(Qt::yellow)) << list->objectName().toStdString();
+  }
+}
+
+TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
+  WindowFixture window;
+  window.tree.File("src/usr/b.txt", "bee", 1'700'000'000);
+  window.tree.File("src/usr/A.txt", "a", 1'700'000'000);
+  window.tree.File("src/usr/sub/c.txt", "cee", 1'700'000'000);
+  window.tree.File("dst/usr/old/gone.txt", "orphan", 1'700'000'000);
+  window.tree.File("dst/usr/kept/x.txt", "no source dir", 1'700'000'000);
+  window.tree.File("src/usr/old/other.txt", "keeps old as a directory", 1'700'000'000);
+  window.Open();
+  TForm1& form = *window.form;
+
+  // Step 1 at start-up.
+  EXPECT_EQ(form.Step(), 1);
+  EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"LeggiSRC", "DirectoryOutlineSRC",
+                                                              "DriveComboBoxSRC", "DriveComboBoxTRG"}));
+  EXPECT_EQ(form.Tips->toPlainText().toStdString(),
+            "IN ATTESA DI COMANDI: selezionare direttorio di origine, disco di destinazione quindi "
+            "premere pulsante LEGGI SORGENTE");
+  ExpectIndicators(form, {Red, White, White, White, White, White});
+  EXPECT_EQ(form.ListBoxError->Count(), 1);  // the one empty row the window is built with
+  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
+  EXPECT_EQ(form.EditTrg->text(), QStringLiteral("g"));
+  window.Snapshot("step1");
+
+  // Step 2: the source read.
+  window.ClickAndWait(form.LeggiSRC);
+  EXPECT_EQ(form.Step(), 2);
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxSRC),
+            (std::vector<std::string>{"d:\\usr\\A.txt", "d:\\usr\\b.txt", "d:\\usr\\old\\other.txt",
+                                      "d:\\usr\\sub\\c.txt"}));
+  EXPECT_EQ(form.ListBoxError->Count(), 0);
+  EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"Confronta"}));
+  ExpectIndicators(form, {Ok, Red, White, White, White, White});
+  ExpectIdle(form);
+  window.Snapshot("step2");
+
+  // Step 3: the update pass, with handled rows leaving the source list.
+  window.ClickAndWait(form.Confronta);
+  EXPECT_EQ(form.Step(), 3);
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxCopiati),
+            (std::vector<std::string>{"g:\\usr\\A.txt", "g:\\usr\\b.txt", "g:\\usr\\old\\other.txt",
+                                      "g:\\usr\\sub\\c.txt"}));
+  EXPECT_EQ(form.ListBoxSRC->Count(), 0);
+  EXPECT_EQ(form.LabelContaCopiati->text(), QStringLiteral("4"));
+  EXPECT_EQ(window.tree.Read("dst/usr/sub/c.txt"), "cee");
+  EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"LeggiTRG", "SalvaCopiati", "SalvaErrori"}));
+  EXPECT_EQ(form.Tips->toPlainText().toStdString(),
+            "Files Aggiornati: per verificare se ci sono files da rimuovere dal disco destinazione "
+            "premere LEGGI DESTINAZIONE");
+  ExpectIndicators(form, {Ok, Ok, Red, White, White, White});
+  ExpectIdle(form);
+  window.Snapshot("step3");
+
+  // Step 4: the target read.
+  window.ClickAndWait(form.LeggiTRG);
+  EXPECT_EQ(form.Step(), 4);
+  EXPECT_EQ(form.LastScanRoot(), "g:\\usr\\");
+  EXPECT_EQ(form.ListBoxTRG->Count(), 6);
+  EXPECT_EQ(form.ListBoxCopiati->Count(), 4);  // the copied list stays
+  EXPECT_EQ(EnabledCommands(form),
+            (std::vector<std::string>{"CercaOrfaniTRG", "SalvaCopiati", "SalvaErrori"}));
+  ExpectIndicators(form, {Ok, Ok, Ok, Red, White, White});
+  window.Snapshot("step4");
+
+  // Step 5: the orphan search.
+  window.ClickAndWait(form.CercaOrfaniTRG);
+  EXPECT_EQ(form.Step(), 5);
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxDaCancellare),
+            (std::vector<std::string>{"g:\\usr\\kept\\x.txt", "g:\\usr\\old\\gone.txt"}));
+  EXPECT_EQ(form.LabelContaDaCancellare->text(), QStringLiteral("2"));
+  EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"CancellaOrfaniTRG", "SalvaCopiati",
+                                                              "SalvaErrori", "SalvaCancellare"}));
+  ExpectIndicators(form, {Ok, Ok, Ok, Ok, Red, White});
+  ExpectIdle(form);
+  window.Snapshot("step5");
+
+  // Step 6: the orphan deletion. Only the orphan whose source directory exists goes.
+  QTest::mouseClick(form.CancellaOrfaniTRG, Qt::LeftButton);
+  EXPECT_EQ(form.Step(), 6);
+  EXPECT_FALSE(window.tree.Exists("dst/usr/old/gone.txt"));
+  EXPECT_TRUE(window.tree.Exists("dst/usr/old"));
+  EXPECT_TRUE(window.tree.Exists("dst/usr/kept/x.txt"));
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxDaCancellare), (std::vector<std::string>{"g:\\usr\\kept\\x.txt"}));
+  EXPECT_EQ(form.LabelERROR->text(), QStringLiteral("Errori in cancellazioni files"));
+  EXPECT_EQ(form.LabelContaDaCancellare->text(), QStringLiteral("2"));
+  EXPECT_EQ(EnabledCommands(form),
+            (std::vector<std::string>{"LeggiSRC", "SalvaCopiati", "SalvaErrori", "SalvaCancellare",
+                                      "DirectoryOutlineSRC", "DriveComboBoxSRC", "DriveComboBoxTRG"}));
+  ExpectIndicators(form, {Ok, Ok, Ok, Ok, Ok, Red});
+  window.Snapshot("step6");
+
+  // The second cycle begins at step 2; the counters keep their last counts.
+  window.tree.SetMtime("src/usr/b.txt", 1'800'000'000);
+  window.ClickAndWait(form.LeggiSRC);
+  EXPECT_EQ(form.Step(), 2);
+  EXPECT_EQ(form.ListBoxCopiati->Count(), 0);
+  EXPECT_EQ(form.ListBoxDaCancellare->Count(), 0);
+  EXPECT_EQ(form.LabelContaCopiati->text(), QStringLiteral("4"));
+  ExpectIndicators(form, {Ok, Red, Ok, Ok, Ok, Red});
+  window.ClickAndWait(form.Confronta);
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxCopiati), (std::vector<std::string>{"g:\\usr\\b.txt"}));
+  EXPECT_EQ(form.LabelContaCopiati->text(), QStringLiteral("1"));
+  EXPECT_EQ(form.Step(), 3);
+  ExpectIndicators(form, {Ok, Ok, Red, Ok, Ok, Red});
+  // The error list's heading keeps the deletion's caption.
+  EXPECT_EQ(form.LabelERROR->text(), QStringLiteral("Errori in cancellazioni files"));
+}
+
+TEST(MainWindow, ASecondPressWhileTheJobRunsIsRefused) {
+  WindowFixture window;
+  for (int k = 0; k < 50; ++k) window.tree.File("src/usr/f" + std::to_string(k) + ".txt", "x");
+  window.Open();
+  TForm1& form = *window.form;
+  QTest::mouseClick(form.LeggiSRC, Qt::LeftButton);
+  ASSERT_TRUE(form.JobRunning());  // its hand-overs wait for this thread
+  QTest::mouseClick(form.LeggiSRC, Qt::LeftButton);
+  window.WaitForJobs();
+  EXPECT_EQ(form.Step(), 2);  // one job, one step
+  EXPECT_EQ(form.ListBoxSRC->Count(), 50);
+}
+
+TEST(MainWindow, EnterAndEscapeFollowTheDefaultAndCancelButtons) {
+  WindowFixture window;
+  window.tree.File("src/usr/a.txt", "a");
+  window.Open();
+  TForm1& form = *window.form;
+
+  // Step 1: Esc with the focus on a list reads the source.
+  form.ListBoxSRC->setFocus();
+  QTest::keyClick(form.ListBoxSRC, Qt::Key_Escape);
+  window.WaitForJobs();
+  EXPECT_EQ(form.Step(), 2);
+
+  // In the Tips memo both keys stay there.
+  form.Tips->setFocus();
+  QTest::keyClick(form.Tips, Qt::Key_Escape);
+  QTest::keyClick(form.Tips, Qt::Key_Return);
+  window.WaitForJobs();
+  EXPECT_EQ(form.Step(), 2);
+  EXPECT_TRUE(form.isVisible());
+
+  // Step 2: Enter on a list answers nothing (LeggiSRC is disabled); Enter on the focused
+  // command button clicks it.
+  QTest::keyClick(form.ListBoxSRC, Qt::Key_Return);
+  EXPECT_EQ(form.Step(), 2);
+  form.Confronta->setFocus();
+  QTest::keyClick(form.Confronta, Qt::Key_Return);
+  window.WaitForJobs();
+  EXPECT_EQ(form.Step(), 3);
+
+  // Step 3: Esc is Exit, which saves the settings and closes the window.
+  QTest::keyClick(form.ListBoxSRC, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("ShowTips=0"), std::string::npos);
+}
+
+TEST(MainWindow, PickingAnotherSourceEmptiesOnlyTheSourceAndTargetLists) {
+  WindowFixture window;
+  window.tree.File("src/usr/a.txt", "a");
+  window.tree.Dir("src/usr/progetti");
+  window.Open();
+  TForm1& form = *window.form;
+  form.ListBoxCopiati->Add("g:\\usr\\a.txt");
+  form.ListBoxSRC->Add("d:\\usr\\a.txt");
+  form.ListBoxTRG->Add("g:\\usr\\a.txt");
+
+  form.DirectoryOutlineSRC->SetDirectory("d:\\usr\\progetti");
+  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\progetti\\"));
+  EXPECT_EQ(form.ListBoxSRC->Count(), 0);
+  EXPECT_EQ(form.ListBoxTRG->Count(), 0);
+  EXPECT_EQ(form.ListBoxCopiati->Count(), 1);
+  EXPECT_EQ(form.ListBoxError->Count(), 1);
+  EXPECT_EQ(form.Step(), 1);
+
+  // The same text again empties nothing.
+  form.ListBoxSRC->Add("d:\\usr\\a.txt");
+  form.EditSrc->setText(QStringLiteral("d:\\usr\\progetti\\"));
+  EXPECT_EQ(form.ListBoxSRC->Count(), 1);
+}
+
+TEST(MainWindow, AMissingStepPictureIsReportedAfterTheStepIsSet) {
+  testsupport::TempTree pictures;
+  for (const char* name : {"FrecciaDestraRossa.bmp", "Ok.bmp"}) {
+    std::ifstream in(std::string(TROVASCO_PROGRAM_DIRECTORY) + "/" + name, std::ios::binary);
+    pictures.File(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  WindowFixture window("SrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=1\n",
+                       QString::fromStdString(pictures.Root()));
+  window.Open();
+  TForm1& form = *window.form;
+
+  ASSERT_EQ(window.messages.Texts().size(), 1u);  // and no instructions window after it
+  EXPECT_EQ(window.messages.Texts()[0], "Cannot open file " + pictures.Root() + "/FrecciaDestraBianca.bmp");
+  EXPECT_EQ(window.messages.Captions()[0], "Trovasco32");
+  EXPECT_EQ(form.Step(), 1);
+  EXPECT_TRUE(form.LeggiSRC->isEnabled());
+  EXPECT_FALSE(form.SalvaCopiati->isEnabled());
+  EXPECT_TRUE(form.Tips->toPlainText().startsWith(QStringLiteral("IN ATTESA DI COMANDI")));
+  EXPECT_EQ(Shown(form.Image1), PictureFile(QString::fromStdString(pictures.Root()), Red));
+  EXPECT_EQ(Shown(form.Image2).size(), QSize(16, 16));
+  EXPECT_NE(Shown(form.Image2), PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), White));
+}
+
+TEST(MainWindow, HintsAndLayoutAreThoseTheWindowIsBuiltWith) {
+  WindowFixture window;
+  window.Open();
+  TForm1& form = *window.form;
+  EXPECT_EQ(form.objectName(), QStringLiteral("Form1"));
+  EXPECT_EQ(form.LeggiSRC->geometry(), QRect(32, 208, 145, 25));
+  EXPECT_EQ(form.ListBoxTRG->geometry(), QRect(248, 112, 537, 73));
+  EXPECT_EQ(form.LeggiTRG->toolTip(), QStringLiteral("Leggi files disco destinazione"));
+  EXPECT_EQ(form.DirectoryOutlineSRC->toolTip(), QStringLiteral("Seleziona Direttorio Sorgente"));
+  EXPECT_TRUE(form.CercaOrfaniTRG->toolTip().isEmpty());
+  EXPECT_EQ(form.SalvaErrori->toolTip(),
+            QStringLiteral("Salva il contenuto della lista negli appunti di windows: usare incolla in un programma"));
+  EXPECT_EQ(form.findChildren<QWidget*>(QStringLiteral("Opz_AutoTRG")).size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// A main window over temporary drives: d is the source drive, g the target drive, c the tree's
+// root; the settings file lies in the tree. Message boxes are answered and their texts kept.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/temp_tree.h"
+#include "ui/controls/list_box.h"
+#include "ui/test.h"
+
+namespace windowtest {
+
+// Closes every modal message box as soon as it shows, keeping its caption and text.
+class MessageBoxCatcher {
+ public:
+  MessageBoxCatcher() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        captions_.push_back(box->windowTitle().toStdString());
+        texts_.push_back(box->text().toStdString());
+        box->done(QMessageBox::Ok);
+      }
+    });
+    timer_.start();
+  }
+  const std::vector<std::string>& Texts() const { return texts_; }
+  const std::vector<std::string>& Captions() const { return captions_; }
+  void Clear() {
+    texts_.clear();
+    captions_.clear();
+  }
+
+ private:
+  QTimer timer_;
+  std::vector<std::string> texts_;
+  std::vector<std::string> captions_;
+};
+
+inline std::string SettingsText(const std::string& defaults) {
+  return "[Defaults]\n" + defaults;
+}
+
+class WindowFixture {
+ public:
+  // settings: the lines of the [Defaults] section; the instructions stay closed unless asked.
+  explicit WindowFixture(const std::string& settings = "SrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n",
+                         QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY)) {
+    QApplication::setApplicationName(QStringLiteral("Trovasco32"));
+    tree.Dir("c");
+    tree.Dir("src/usr");
+    tree.Dir("dst");
+    settingsFile = tree.Native("TROVASCO32.INI");
+    if (!settings.empty()) std::ofstream(settingsFile) << SettingsText(settings);
+    programDirectory_ = std::move(programDirectory);
+  }
+
+  void Open() {
+    form = std::make_unique<TForm1>(TForm1::Environment{
+        tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}}), settingsFile, programDirectory_});
+    form->show();
+    QApplication::processEvents();
+  }
+
+  // Clicks a button as the user does and waits until the job it started has ended.
+  void ClickAndWait(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    WaitForJobs();
+  }
+  void WaitForJobs() {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->JobRunning(); }, 20000));
+    QApplication::processEvents();
+  }
+
+  // With TROVASCO_SCREENSHOTS set to a directory, a picture of the window is kept there.
+  void Snapshot(const std::string& name) const {
+    const QByteArray directory = qgetenv("TROVASCO_SCREENSHOTS");
+    if (directory.isEmpty()) return;
+    QDir().mkpath(QString::fromLocal8Bit(directory));
+    form->grab().save(QString::fromLocal8Bit(directory) + QLatin1Char('/') +
+                      QString::fromStdString(name) + QStringLiteral(".png"));
+  }
+
+  static std::vector<std::string> Rows(const ui::ListBox* list) {
+    std::vector<std::string> rows;
+    for (int k = 0; k < list->Count(); ++k) rows.push_back(list->Row(k));
+    return rows;
+  }
+
+  MessageBoxCatcher messages;
+  testsupport::TempTree tree;
+  std::string settingsFile;
+  std::unique_ptr<TForm1> form;
+
+ private:
+  QString programDirectory_;
+};
+
+}  // namespace windowtest
