@@ -7,15 +7,13 @@
 #include "ui/controls/default_error_handler.h"
 #include "ui/controls/platform_error.h"
 #include "ui/controls/rtf_reader.h"
+#include "ui/controls/window_font.h"
 
 TFormInfo::TFormInfo(QString programDirectory, QWidget* parent)
     : QDialog(parent), programDirectory_(std::move(programDirectory)) {
   setObjectName(QStringLiteral("FormInfo"));
   setWindowTitle(QStringLiteral("Istruzioni"));
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(ui::WindowFont());
   move(224, 148);
   resize(685, 533);  // outer 693 x 560 with the classic frame
   setSizeGripEnabled(true);

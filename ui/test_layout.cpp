@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "ui/controls/directory_outline.h"
+#include "ui/controls/window_font.h"
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/status_panels.h"
@@ -28,6 +29,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int le
                   int width, int height) {
   auto* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
   label->setTextFormat(Qt::PlainText);
+  // Labels fit their caption, whatever width the font that stands in gives it.
+  label->resize(label->sizeHint().width(), height);
   return label;
 }
 
@@ -76,10 +79,7 @@ ui::ListBox* MakeList(QWidget* parent, const char* name, bool sorted, int top, i
 
 void TForm1::BuildControls() {
   setObjectName(QStringLiteral("Form1"));
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(11);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(ui::WindowFont());
   setAttribute(Qt::WA_AlwaysShowToolTips);
 
   const QPixmap arrow = BuiltInArrow();
