@@ -70,21 +70,19 @@ std::string SubdirectoryPath(const std::string& dir, const std::string& name) {
 }
 
 bool IsListedDirectory(const platform::DriveTable& drives, const std::string& fullPath) {
-  platform::FileEntry entry;
-  // The root is the drive itself: whatever bits its directory carries, it is listed.
-  std::string level = fullPath.substr(0, 3);
-  platform::DirectorySearch root(drives, level + ".", platform::kAnyEntryMask);
-  if (!root.Next(entry) || !(entry.attributes & platform::kDirectory)) return false;
-
   std::vector<std::string> levels;
   AddLevels(std::string_view(fullPath).substr(3), levels);
-  for (const std::string& name : levels) {
-    if (name.starts_with('.')) return false;
-    level = SubdirectoryPath(level, name);
-    platform::DirectorySearch search(drives, level + ".", platform::kDirectoryMask);
+  std::string level = fullPath.substr(0, 3);
+  for (std::size_t k = 0;; ++k) {
+    // "dir\." names the directory itself; the mask leaves out hidden and system directories.
+    platform::DirectorySearch search(drives, SubdirectoryPath(level, "."),
+                                     platform::kDirectoryMask);
+    platform::FileEntry entry;
     if (!search.Next(entry) || !(entry.attributes & platform::kDirectory)) return false;
+    if (k == levels.size()) return true;
+    if (levels[k].starts_with('.')) return false;
+    level = SubdirectoryPath(level, levels[k]);
   }
-  return true;
 }
 
 std::vector<std::string> ListedSubdirectories(const platform::DriveTable& drives,
