@@ -223,6 +223,19 @@ TEST_F(DirectoryOutlineTest, PickSetsTheDirectoryOnceAndARepeatedPickNothing) {
   EXPECT_EQ(changes.count(), 2);
 }
 
+// The file systems here tell case apart: a directory differing only in case is another one.
+TEST_F(DirectoryOutlineTest, PickOfASiblingDifferingOnlyInCaseIsAChange) {
+  tree_.Dir("d/usr/alfa");
+  outline_.SetDirectory("d:\\usr\\Alfa");
+  QSignalSpy changes(&outline_, &ui::DirectoryOutline::Change);
+  QTreeWidgetItem* usr = outline_.currentItem()->parent();
+  ClickOn(Child(usr, "alfa"));
+  EXPECT_EQ(outline_.Directory(), "d:\\usr\\alfa");
+  ClickOn(Child(usr, "Alfa"));
+  EXPECT_EQ(outline_.Directory(), "d:\\usr\\Alfa");
+  EXPECT_EQ(changes.count(), 2);
+}
+
 TEST_F(DirectoryOutlineTest, KeyboardMoveIsAPick) {
   QSignalSpy changes(&outline_, &ui::DirectoryOutline::Change);
   outline_.setFocus();
