@@ -1,8 +1,12 @@
 #pragma once
 // The directory search of the jobs: a pattern in drive-letter form and an attribute mask.
-// Patterns: dir + "*.*" (every entry of dir), an exact path (that entry), or a path ending in one
-// "." (the directory itself: "g:\usr\." and "g:\usr\a." name g:\usr and g:\usr\a).
+// Patterns: dir + "*.*" (every entry of dir, "." and ".." too except in a drive's root), an exact
+// path (that entry, a link or special file as itself), or dir + "\." (the directory's own entry:
+// "g:\usr\." names g:\usr, "g:\." the root; a file or a link there names none). A dot at the
+// end of any other name is part of the name, as native names may end in one.
 // An entry carrying hidden, system, volume-label or directory bits that the mask lacks is skipped.
+// A native name that already holds a stand-in of the name mapping is skipped too: its path form
+// would name another file. A missing, unreadable or over-long path yields nothing.
 // Each search belongs to the caller that opened it; nothing is shared between searches.
 #include <cstdint>
 #include <memory>

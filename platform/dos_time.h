@@ -1,5 +1,5 @@
 #pragma once
-// Packed MS-DOS date and time of a moment, in local time, two-second resolution.
+// Packed MS-DOS date and time of a moment, in local time, two-second resolution. Re-entrant.
 #include <cstdint>
 #include <ctime>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The changes the jobs make on a drive. Paths are in drive-letter form. A directory level below
 // the drive's root that is a symbolic link is never followed: the operation fails instead.
+// Re-entrant: job threads and the user-interface thread call them at once.
 #include <string_view>
 
 #include "platform/drive_table.h"

@@ -242,8 +242,9 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
 
   std::vector<std::string> configuredRoots;
   for (char letter = 'a'; letter <= 'z'; ++letter) {
+    // A relative root would change with the directory the program starts in.
     const std::string* root = keyValue(letter, "");
-    if (!root || root->empty()) continue;
+    if (!root || root->empty() || root->front() != '/') continue;
     Drive drive;
     drive.letter = letter;
     drive.root = *root;

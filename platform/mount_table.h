@@ -39,8 +39,9 @@ void AddVolumeFacts(std::vector<Mount>& volumes);
 DriveType TypeOfVolume(const Mount& volume);
 std::string NetworkNameOfVolume(const Mount& volume);  // "\\srv\share", empty when not network
 
-// [Drives] entries (c=/, g=/media/x, g.label=, g.type=, g.network=) first; c is "/" unless
-// given; the other volumes take the free letters from d on, in the order given.
+// [Drives] entries (c=/, g=/media/x, g.label=, g.type=, g.network=; a root must be absolute)
+// first; c is "/" unless given; the other volumes take the free letters from d on, in the order
+// given.
 DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::string>>& drivesSection,
                              const std::vector<Mount>& volumes);
 

@@ -2,7 +2,8 @@
 // An INI file read and written with the Windows profile-file rules: section and key names match
 // without regard to case, a value is replaced in place, a missing key is added at the end of its
 // section, a missing section at the end of the file, and everything else in the file stays.
-// Every write replaces the whole file atomically.
+// Every write replaces the whole file atomically. Keeps nothing but the path: reads may run on
+// any thread; writes belong to one thread at a time (two at once may lose one of them).
 #include <string>
 #include <utility>
 #include <vector>

@@ -126,7 +126,8 @@ TEST(MountTable, LettersFromDrivesSectionThenVolumesFromD) {
                                                          {"g.type", "REMOVABLE"},
                                                          {"n", "/srv/dati"},
                                                          {"n.network", "\\\\nas\\dati"},
-                                                         {"q.label", "no root, no drive"}},
+                                                         {"q.label", "no root, no drive"},
+                                                         {"r", "relative/root"}},
                                                         volumes);
   std::string letters;
   for (const Drive& drive : drives.Drives()) letters += drive.letter;
