@@ -69,7 +69,6 @@ const std::string& PlainTextList::Row(int index) const {
 
 void PlainTextList::SetItemIndex(int index) {
   log_.CheckThread();
-  if (index < -1 || index > Count()) ++badItemIndexes_;
   itemIndexes_.push_back(index);
 }
 

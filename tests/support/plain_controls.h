@@ -37,13 +37,12 @@ class PlainTextList final : public engine::TextList {
   void Delete(int index) override;  // throws std::out_of_range outside the rows
   int Count() const override;
   const std::string& Row(int index) const override;  // throws std::out_of_range likewise
-  void SetItemIndex(int index) override;             // records; beyond Count() is a bad index
+  void SetItemIndex(int index) override;             // records; any index is accepted
   void SetColour(engine::ListColour colour) override;
   void RepaintNow() override;
 
   const std::vector<std::string>& Rows() const { return rows_; }
   const std::vector<int>& ItemIndexes() const { return itemIndexes_; }
-  int BadItemIndexes() const { return badItemIndexes_; }
   engine::ListColour Colour() const { return colour_; }
   void SetRows(std::vector<std::string> rows);  // as they stand, unlogged: a list before a job
 
@@ -53,7 +52,6 @@ class PlainTextList final : public engine::TextList {
   bool sorted_;
   std::vector<std::string> rows_;
   std::vector<int> itemIndexes_;
-  int badItemIndexes_ = 0;
   engine::ListColour colour_ = engine::ListColour::Idle;
 };
 

@@ -1,0 +1,172 @@
+// The job frame: start-up look, the end as one unit in its order, failures of the body and of
+// NextStep, and a program that closes while a job runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Flist.h"
+#include "engine/Orfani.h"
+#include "engine/TThread.h"
+#include "engine/Trovasco.h"
+#include "support/job_fixture.h"
+
+namespace {
+
+using testsupport::EventLog;
+using testsupport::JobFixture;
+using Block = std::vector<std::string>;
+
+// The log cut at the "--" that follows each hand-over: block 0 is what the command did.
+std::vector<Block> Blocks(const std::vector<std::string>& entries) {
+  std::vector<Block> blocks(1);
+  for (const std::string& entry : entries) {
+    if (entry == "--") {
+      blocks.emplace_back();
+    } else {
+      blocks.back().push_back(entry);
+    }
+  }
+  if (blocks.back().empty()) blocks.pop_back();
+  return blocks;
+}
+
+class JobFrameTest : public JobFixture {
+ public:
+  std::string editSrc = "d:\\usr\\";
+  std::string lastScanRoot;
+};
+
+struct EndCase {
+  const char* job;
+  std::function<void(JobFrameTest&)> prepare;
+  std::function<void(JobFrameTest&)> start;
+  Block startUp;  // what the command does before the first hand-over
+  Block endUnit;  // the last hand-over
+};
+
+class JobEndTest : public JobFrameTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(JobEndTest, BusyFromTheCommandUntilTheEndUnitWhichRunsInOrderInOneHandOver) {
+  const EndCase& c = GetParam();
+  c.prepare(*this);
+  c.start(*this);
+  window.log.Add("--");
+  EXPECT_EQ(host.RunningJobs(), 1);
+  RunJobs();
+  EXPECT_EQ(host.RunningJobs(), 0);
+
+  const std::vector<Block> blocks = Blocks(window.log.Entries());
+  ASSERT_GE(blocks.size(), 2u);
+  EXPECT_EQ(blocks.front(), c.startUp);
+  EXPECT_EQ(blocks.back(), c.endUnit);
+  for (std::size_t k = 1; k + 1 < blocks.size(); ++k) {
+    for (const std::string& entry : blocks[k]) {
+      EXPECT_EQ(entry.find(" idle"), std::string::npos) << "block " << k << ": " << entry;
+      EXPECT_NE(entry, "NextStep") << "block " << k;
+    }
+  }
+  EXPECT_EQ(window.nextSteps, 1);
+  EXPECT_EQ(window.statusBar.Panel(0), "in attesa di comandi");
+  EXPECT_EQ(window.statusBar.Panel(1), "");
+  EXPECT_TRUE(host.ReportedErrors().empty());
+}
+
+const Block kIdleStatus = {"panel0 in attesa di comandi", "panel1 "};
+
+Block Joined(Block head, const Block& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryJob, JobEndTest,
+    ::testing::Values(
+        EndCase{"scan",
+                [](JobFrameTest& t) { t.tree.File("src/usr/a.txt"); },
+                [](JobFrameTest& t) { LeggiSRCClick(t.controls, t.editSrc, t.lastScanRoot); },
+                {"SRC clear", "TRG clear", "Copiati clear", "DaCancellare clear", "Error clear",
+                 "SRC busy"},
+                Joined({"NextStep", "SRC idle"}, kIdleStatus)},
+        EndCase{
+            "update",
+            [](JobFrameTest& t) {
+              t.tree.File("src/usr/a.txt");
+              t.window.listBoxSRC.SetRows({"d:\\usr\\a.txt"});
+            },
+            [](JobFrameTest& t) { ConfrontaClick(t.controls, "g", false); },
+            {"SRC busy", "Error busy", "Copiati busy", "panel0 Aggiornamento files in corso..."},
+            Joined({"NextStep", "LabelContaCopiati 1", "SRC idle", "Error idle", "Copiati idle"},
+                   kIdleStatus)},
+        EndCase{"orphans",
+                [](JobFrameTest& t) { t.window.listBoxTRG.SetRows({"g:\\usr\\old.txt"}); },
+                [](JobFrameTest& t) { CercaOrfaniTRGClick(t.controls, t.editSrc); },
+                {"TRG busy", "Error busy", "DaCancellare busy",
+                 "panel0 Aggiornamento files in corso..."},
+                Joined({"NextStep", "LabelContaDaCancellare 1", "TRG idle", "Error idle",
+                        "DaCancellare idle"},
+                       kIdleStatus)}),
+    [](const auto& info) { return std::string(info.param.job); });
+
+TEST_F(JobFrameTest, AFailingNextStepLetsTheRestOfTheEndRunAndIsReported) {
+  window.nextStepFailure = "Cannot open file /x/Ok.bmp";
+  LeggiSRCClick(controls, editSrc, lastScanRoot);
+  RunJobs();
+  EXPECT_EQ(Blocks(window.log.Entries()).back(), Joined({"NextStep", "SRC idle"}, kIdleStatus));
+  EXPECT_EQ(host.ReportedErrors(), std::vector<std::string>{"Cannot open file /x/Ok.bmp"});
+}
+
+TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
+  for (int k = 0; k < 40; ++k) tree.File("src/usr/f" + std::to_string(k) + ".txt");
+  LeggiSRCClick(controls, editSrc, lastScanRoot);
+  int handOvers = 0;
+  host.RunUntil([&] { return ++handOvers == 3; });
+  const std::size_t entriesAtClose = window.log.Entries().size();
+  host.Close();
+  host.WaitForJobsToEnd();
+  EXPECT_EQ(window.log.Entries().size(), entriesAtClose);
+  EXPECT_EQ(window.nextSteps, 0);
+  EXPECT_EQ(window.listBoxSRC.Rows().size(), 2u);  // the first hand-over wrote panel 0
+}
+
+// A job whose body meets failures in its hand-overs.
+class FailingJob final : public engine::TThread {
+ public:
+  explicit FailingJob(EventLog& log) : log_(log) { Start(); }
+
+ private:
+  ~FailingJob() override {
+    SynchronizeEnd([this] {
+      log_.Add("end");
+      return std::string();
+    });
+  }
+  void Execute() override {
+    try {
+      Synchronize([] { throw std::runtime_error("first"); });
+    } catch (const std::runtime_error& error) {
+      const std::string text = error.what();
+      Synchronize([&] { log_.Add("passed back " + text); });
+    }
+    Synchronize([] { throw std::runtime_error("second"); });
+    Synchronize([this] { log_.Add("never"); });
+  }
+
+  EventLog& log_;
+};
+
+TEST_F(JobFrameTest, AFailureInAHandOverComesBackToTheBodyAndOneThatEndsItIsReported) {
+  new FailingJob(window.log);
+  host.RunUntilJobsEnd();
+  EXPECT_EQ(window.log.Entries(), (std::vector<std::string>{"passed back first", "end"}));
+  EXPECT_EQ(host.ReportedErrors(), std::vector<std::string>{"second"});
+}
+
+TEST(JobFrameWithoutHost, AJobCannotBeCreated) {
+  EventLog log;
+  EXPECT_THROW(new FailingJob(log), std::logic_error);
+}
+
+}  // namespace

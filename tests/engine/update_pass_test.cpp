@@ -1,0 +1,286 @@
+// The update pass and MakeDirPath, over temporary trees: drive d is "src", drive g is "dst".
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/Trovasco.h"
+#include "support/job_fixture.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr std::time_t kOld = 1600000000;
+constexpr std::time_t kNew = kOld + 3600;
+
+struct Stamped {
+  std::string path;  // under the tree's root
+  std::time_t mtime;
+  std::string content;
+};
+
+struct PassCase {
+  const char* name;
+  std::vector<Stamped> files;  // created before the pass
+  Rows readOnly;               // files made read-only
+  Rows sourceRows;             // the source list at the press (already sorted)
+  std::string driveTRG;
+  bool option;
+  Rows copied;
+  Rows errors;
+  Rows sourceAfter;
+  std::vector<int> itemIndexes;
+  std::vector<std::pair<std::string, std::string>> contentsAfter;  // path, content
+};
+
+class UpdatePassTest : public testsupport::JobFixture,
+                       public ::testing::WithParamInterface<PassCase> {
+ protected:
+  void Pass(const Rows& rows, const std::string& driveTRG, bool option) {
+    window.listBoxSRC.SetRows(rows);
+    ConfrontaClick(controls, driveTRG, option);
+    RunJobs();
+  }
+};
+
+TEST_P(UpdatePassTest, CopiesWhatIsDueAndRecordsEachOutcome) {
+  const PassCase& c = GetParam();
+  for (const Stamped& file : c.files) tree.File(file.path, file.content, file.mtime);
+  for (const std::string& path : c.readOnly) tree.SetReadOnly(path);
+  window.listBoxError.SetRows({"stale error"});
+  window.listBoxCopiati.SetRows({"stale copy"});
+  Pass(c.sourceRows, c.driveTRG, c.option);
+  EXPECT_EQ(window.listBoxCopiati.Rows(), c.copied);
+  EXPECT_EQ(window.listBoxError.Rows(), c.errors);
+  EXPECT_EQ(window.listBoxSRC.Rows(), c.sourceAfter);
+  EXPECT_EQ(window.listBoxSRC.ItemIndexes(), c.itemIndexes);
+  EXPECT_EQ(window.labelContaCopiati.Caption(), std::to_string(c.copied.size()));
+  for (const auto& [path, content] : c.contentsAfter) EXPECT_EQ(tree.Read(path), content) << path;
+  EXPECT_EQ(window.nextSteps, 1);
+}
+
+const Rows kThree = {"d:\\usr\\a.txt", "d:\\usr\\b.txt", "d:\\usr\\c.txt"};
+const std::vector<Stamped> kThreeSources = {
+    {"src/usr/a.txt", kNew, "A"}, {"src/usr/b.txt", kNew, "B"}, {"src/usr/c.txt", kNew, "C"}};
+
+std::vector<Stamped> With(std::vector<Stamped> files, const std::vector<Stamped>& more) {
+  files.insert(files.end(), more.begin(), more.end());
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, UpdatePassTest,
+    ::testing::Values(PassCase{"MissingTargetCopiedWithEveryLevelMade",
+                               {{"src/usr/a/b/c.txt", kNew, "abc"}},
+                               {},
+                               {"d:\\usr\\a\\b\\c.txt"},
+                               "g",
+                               false,
+                               {"g:\\usr\\a\\b\\c.txt"},
+                               {},
+                               {"d:\\usr\\a\\b\\c.txt"},
+                               {1},
+                               {{"dst/usr/a/b/c.txt", "abc"}}},
+                      PassCase{"EqualStampsNotCopied",
+                               {{"src/usr/x.txt", kOld, "new"}, {"dst/usr/x.txt", kOld, "old"}},
+                               {},
+                               {"d:\\usr\\x.txt"},
+                               "g",
+                               true,
+                               {},
+                               {},
+                               {},
+                               {1},
+                               {{"dst/usr/x.txt", "old"}}},
+                      PassCase{"NewerTargetNotCopied",
+                               {{"src/usr/x.txt", kOld, "src"}, {"dst/usr/x.txt", kNew, "dst"}},
+                               {},
+                               {"d:\\usr\\x.txt"},
+                               "g",
+                               false,
+                               {},
+                               {},
+                               {"d:\\usr\\x.txt"},
+                               {1},
+                               {{"dst/usr/x.txt", "dst"}}},
+                      PassCase{"OlderTargetReplaced",
+                               {{"src/usr/x.txt", kNew, "src"}, {"dst/usr/x.txt", kOld, "dst"}},
+                               {},
+                               {"d:\\usr\\x.txt"},
+                               "g",
+                               false,
+                               {"g:\\usr\\x.txt"},
+                               {},
+                               {"d:\\usr\\x.txt"},
+                               {1},
+                               {{"dst/usr/x.txt", "src"}}},
+                      PassCase{"OptionSetAllCopiedEmptiesTheSourceList",
+                               kThreeSources,
+                               {},
+                               kThree,
+                               "g",
+                               true,
+                               {"g:\\usr\\a.txt", "g:\\usr\\b.txt", "g:\\usr\\c.txt"},
+                               {},
+                               {},
+                               {1, 1, 1},
+                               {{"dst/usr/b.txt", "B"}}},
+                      PassCase{"OptionSetKeepsExactlyTheFailedRows",
+                               With(kThreeSources, {{"dst/usr/b.txt", kOld, "old"}}),
+                               {"dst/usr/b.txt"},
+                               kThree,
+                               "g",
+                               true,
+                               {"g:\\usr\\a.txt", "g:\\usr\\c.txt"},
+                               {"d:\\usr\\b.txt"},
+                               {"d:\\usr\\b.txt"},
+                               {1, 1, 2},
+                               {{"dst/usr/b.txt", "old"}}},
+                      PassCase{"OptionClearLeavesTheSourceList",
+                               With(kThreeSources,
+                                    {{"dst/usr/b.txt", kOld, "old"}, {"dst/usr/c.txt", kNew, "C"}}),
+                               {"dst/usr/b.txt"},
+                               kThree,
+                               "g",
+                               false,
+                               {"g:\\usr\\a.txt"},
+                               {"d:\\usr\\b.txt"},
+                               kThree,
+                               {1, 2, 3},
+                               {}},
+                      PassCase{"TwoLetterDriveTextFails",
+                               kThreeSources,
+                               {},
+                               kThree,
+                               "gh",
+                               false,
+                               {},
+                               kThree,
+                               kThree,
+                               {1, 2, 3},
+                               {}},
+                      PassCase{"TargetDriveIsTheSourceDrive",
+                               kThreeSources,
+                               {},
+                               kThree,
+                               "d",
+                               true,
+                               {},
+                               {},
+                               {},
+                               {1, 1, 1},
+                               {{"src/usr/a.txt", "A"}}},
+                      PassCase{"VanishedSourceRowReportedAndKept",
+                               {{"src/usr/c.txt", kNew, "C"}},
+                               {},
+                               {"d:\\usr\\a.txt", "d:\\usr\\c.txt"},
+                               "g",
+                               true,
+                               {"g:\\usr\\c.txt"},
+                               {"d:\\usr\\a.txt"},
+                               {"d:\\usr\\a.txt"},
+                               {1, 2},
+                               {}},
+                      PassCase{"SourceThatIsNoPlainFileFails",
+                               {{"src/usr/dir/f.txt", kNew, "F"}},
+                               {},
+                               {"d:\\usr\\dir"},
+                               "g",
+                               false,
+                               {},
+                               {"d:\\usr\\dir"},
+                               {"d:\\usr\\dir"},
+                               {1},
+                               {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdatePassTest, ASecondPassCopiesNothing) {
+  for (const Stamped& file : kThreeSources) tree.File(file.path, file.content, file.mtime);
+  Pass(kThree, "g", false);
+  ASSERT_EQ(window.listBoxCopiati.Rows().size(), 3u);
+  Pass(kThree, "g", false);
+  EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
+  EXPECT_TRUE(window.listBoxError.Rows().empty());
+  EXPECT_EQ(window.labelContaCopiati.Caption(), "0");
+}
+
+TEST_F(UpdatePassTest, AnEmptySourceListEmptiesTheResultListsAndEnds) {
+  window.listBoxError.SetRows({"stale"});
+  Pass({}, "g", false);
+  EXPECT_TRUE(window.listBoxError.Rows().empty());
+  EXPECT_EQ(window.labelContaCopiati.Caption(), "0");
+  EXPECT_EQ(window.nextSteps, 1);
+}
+
+TEST_F(UpdatePassTest, EachRowShowsItsPathAndItsOutcomeInOrder) {
+  tree.File("src/usr/a.txt", "A", kNew);
+  Pass({"d:\\usr\\a.txt", "d:\\usr\\gone.txt"}, "g", false);
+  EXPECT_EQ(window.log.Starting("panel1 d:"),
+            (Rows{"panel1 d:\\usr\\a.txt", "panel1 d:\\usr\\gone.txt"}));
+  const Rows outcomes = {"Copiati add g:\\usr\\a.txt", "Copiati repaint",
+                         "Error add d:\\usr\\gone.txt", "Error repaint"};
+  Rows seen;
+  for (const std::string& entry : window.log.Entries()) {
+    if (entry.starts_with("Copiati add") || entry.starts_with("Error add") ||
+        entry.ends_with(" repaint")) {
+      seen.push_back(entry);
+    }
+  }
+  EXPECT_EQ(seen, outcomes);
+}
+
+TEST_F(UpdatePassTest, ALinkedTargetLevelIsNeverWrittenThrough) {
+  tree.File("src/usr/lnk/f.txt", "F", kNew);
+  tree.Dir("outside");
+  tree.Symlink("dst/usr/lnk", tree.Native("outside"));
+  Pass({"d:\\usr\\lnk\\f.txt"}, "g", false);
+  EXPECT_EQ(window.listBoxError.Rows(), Rows{"d:\\usr\\lnk\\f.txt"});
+  EXPECT_TRUE(tree.List("outside").empty());
+}
+
+struct DirPathCase {
+  const char* name;
+  std::string path;     // the target file path given
+  Rows existingBefore;  // directories made first, under the tree's root
+  Rows existingAfter;   // directories that must then exist
+};
+
+class MakeDirPathTest : public testsupport::JobFixture,
+                        public ::testing::WithParamInterface<DirPathCase> {};
+
+std::string LongChain(char separator, int levels) {
+  std::string chain;
+  for (int level = 0; level < levels; ++level) {
+    chain += "level" + std::to_string(100 + level) + separator;
+  }
+  return chain;
+}
+
+TEST_P(MakeDirPathTest, MakesEveryMissingLevelFromTheRootDown) {
+  const DirPathCase& c = GetParam();
+  for (const std::string& dir : c.existingBefore) tree.Dir(dir);
+  engine::TTrovasco::MakeDirPath(drives, c.path);
+  for (const std::string& dir : c.existingAfter) EXPECT_TRUE(tree.Exists(dir)) << dir;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MakeDirPathTest,
+    ::testing::Values(DirPathCase{"AllMissing", "g:\\usr\\a\\b.txt", {}, {"dst/usr", "dst/usr/a"}},
+                      DirPathCase{
+                          "SomeExisting", "g:\\usr\\a\\b\\c.txt", {"dst/usr"}, {"dst/usr/a/b"}},
+                      DirPathCase{"FileInTheRoot", "g:\\f.txt", {}, {"dst"}},
+                      DirPathCase{"DeeperThanAByteCanCount",
+                                  "g:\\" + LongChain('\\', 30) + "f.txt",
+                                  {},
+                                  {"dst/" + LongChain('/', 30)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MakeDirPathTest, AFileInTheWayIsLeftAlone) {
+  tree.File("dst/usr", "a file");
+  engine::TTrovasco::MakeDirPath(drives, "g:\\usr\\a\\b.txt");
+  EXPECT_EQ(tree.Read("dst/usr"), "a file");
+}
+
+}  // namespace

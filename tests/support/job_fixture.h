@@ -1,0 +1,37 @@
+#pragma once
+// The common frame of the engine's job tests: a temporary tree whose "src" stands for drive d and
+// whose "dst" stands for drive g, the plain window, and the plain host, on the test's thread.
+#include <gtest/gtest.h>
+
+#include "engine/job_controls.h"
+#include "plain_job_host.h"
+#include "plain_window.h"
+#include "platform/drive_table.h"
+#include "temp_tree.h"
+
+namespace testsupport {
+
+class JobFixture : public ::testing::Test {
+ public:
+  // Public, so that tables of cases can prepare and start jobs through it.
+  void TearDown() override { EXPECT_EQ(window.log.OffThreadCalls(), 0); }
+
+  // Runs the jobs' hand-overs to the end, logging "--" after each one, so that a test can see
+  // which actions shared one hand-over.
+  void RunJobs() {
+    host.RunUntil([this] {
+      window.log.Add("--");
+      return false;
+    });
+  }
+
+  // Declared in this order so that the host, going first, ends every job before the window and
+  // the drives it uses go.
+  TempTree tree;
+  platform::DriveTable drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
+  PlainWindow window;
+  engine::JobControls controls = window.Controls(drives);
+  PlainJobHost host;
+};
+
+}  // namespace testsupport
