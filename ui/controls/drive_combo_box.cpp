@@ -30,8 +30,8 @@ std::string DriveItemText(const platform::Drive& drive) {
 }
 
 DriveComboBox::DriveComboBox(const platform::DriveTable& drives, QWidget* parent)
-    : QComboBox(parent), drives_(drives) {
-  for (const platform::Drive& drive : drives_.Drives()) {
+    : QComboBox(parent) {
+  for (const platform::Drive& drive : drives.Drives()) {
     std::string text = DriveItemText(drive);
     addItem(QString::fromStdString(text), QByteArray::fromStdString(text));
   }

@@ -21,7 +21,6 @@ class DriveComboBox : public QComboBox {
  public:
   // Lists the drives once, from the labels the table holds, so no drive is ever waited on.
   // Starts holding 'c' with its item selected (no item selected when c is not listed).
-  // The table must outlive the box.
   explicit DriveComboBox(const platform::DriveTable& drives, QWidget* parent = nullptr);
 
   int ItemCount() const;
@@ -52,7 +51,6 @@ class DriveComboBox : public QComboBox {
   int IndexOf(char letter) const;  // first item "x:..." of that letter (case ignored), or -1
   void Pick(int index);
 
-  const platform::DriveTable& drives_;
   char drive_ = 'c';
 };
 
