@@ -14,7 +14,7 @@ inline constexpr std::string_view kLeftOutLine = "REM file escluso: nome non val
 // Lines separated by CR LF, the first one empty, none after "pause" or the last rd line.
 // Every "%" of a path is doubled, so the command interpreter cannot expand it into another
 // name. A row holding a double quote or a control character (CR, LF, ...) would leave its
-// quotes or its line: it gets kLeftOutLine and takes no part in the directory groups.
+// quotes or its line: it gets kLeftOutLine and is left out of the directory groups.
 std::string BuildDeletionScript(int count, const RowReader& row);
 
 }  // namespace exporting

@@ -1,0 +1,224 @@
+#include "ui/controls/rtf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <optional>
+
+namespace {
+
+using ui::ReadRtf;
+
+// Every feature the instructions file may use, one paragraph per kind.
+constexpr char kEveryFeature[] =
+    R"({\rtf1\ansi\ansicpg1252\deff0
+{\fonttbl{\f0\fswiss\fcharset0 Arial;}{\f1\froman\fcharset238{\*\panose 0202}Times New Roman;}}
+{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}
+{\stylesheet{\s0 Hidden style;}}
+{\info{\title Hidden title}{\author Hidden author}}
+{\*\generator Hidden generator;}
+{\header Hidden header\par}{\footer Hidden footer\par}
+{\pict\wmetafile8 0102ABCD}
+\pard\qc\fs32\b Title\b0\par
+\pard\ql\li720\ri360\fi-360 Plain {\b bold} {\i italic} {\ul underline} {\strike strike}\par
+\pard\qr {\cf1 red} {\highlight2 marked} {\cb2 shaded}\par
+\pard\qj \'e8\'e0 {\f1 \'9a\'e8} caf\u233?s {\uc2\u8364xy} end\par
+\bullet\endash\emdash\lquote\rquote\ldblquote\rdblquote\~\-\_\{\}\\\par
+one\line two\tab three\par
+\b\i\ul\strike\cf1\fs40 styled\plain  after plain\par
+})";
+
+QStringList BlockTexts(const QTextDocument& document) {
+  QStringList texts;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    texts << block.text();
+  }
+  return texts;
+}
+
+// The formatting of the run that holds text.
+std::optional<QTextCharFormat> FormatOf(const QTextDocument& document, const QString& text) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto run = block.begin(); !run.atEnd(); ++run) {
+      if (run.fragment().text().contains(text)) return run.fragment().charFormat();
+    }
+  }
+  return std::nullopt;
+}
+
+class EveryFeature : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ReadRtf(QByteArray(kEveryFeature), document_)); }
+
+  QTextCharFormat Format(const QString& text) {
+    const std::optional<QTextCharFormat> format = FormatOf(document_, text);
+    EXPECT_TRUE(format.has_value()) << text.toStdString();
+    return format.value_or(QTextCharFormat());
+  }
+  QTextBlockFormat Paragraph(int index) { return document_.findBlockByNumber(index).blockFormat(); }
+
+  QTextDocument document_;
+};
+
+TEST_F(EveryFeature, TextWithoutSkippedGroupsOneBlockPerParagraph) {
+  EXPECT_EQ(BlockTexts(document_), (QStringList{
+                                       "Title",
+                                       "Plain bold italic underline strike",
+                                       "red marked shaded",
+                                       QString::fromUtf8("èà šč cafés € end"),
+                                       QString::fromUtf8("•–—‘’“”\u00A0\u00AD\u2011{}\\"),
+                                       QString::fromUtf8("one\u2028two\tthree"),
+                                       "styled after plain",
+                                   }));
+  EXPECT_FALSE(document_.toPlainText().contains("Hidden"));
+  EXPECT_FALSE(document_.toPlainText().contains("0102"));
+}
+
+TEST_F(EveryFeature, CharacterFormattingIsScopedToItsGroup) {
+  EXPECT_TRUE(Format("Title").fontWeight() == QFont::Bold);
+  EXPECT_EQ(Format("Title").fontPointSize(), 16.0);
+  EXPECT_EQ(Format("Plain").fontWeight(), QFont::Normal);
+  EXPECT_EQ(Format("bold").fontWeight(), QFont::Bold);
+  EXPECT_TRUE(Format("italic").fontItalic());
+  EXPECT_EQ(Format("italic").fontWeight(), QFont::Normal);
+  EXPECT_TRUE(Format("underline").fontUnderline());
+  EXPECT_FALSE(Format("strike").fontUnderline());
+  EXPECT_TRUE(Format("strike").fontStrikeOut());
+  EXPECT_EQ(Format("strike").fontPointSize(), 16.0);  // \fs32 has no group of its own
+}
+
+TEST_F(EveryFeature, FontsAndColoursComeFromTheirTables) {
+  EXPECT_EQ(Format("Plain").fontFamilies().toStringList(), QStringList{"Arial"});
+  EXPECT_EQ(Format(QString::fromUtf8("šč")).fontFamilies().toStringList(),
+            QStringList{"Times New Roman"});
+  EXPECT_EQ(Format("red").foreground().color(), QColor(255, 0, 0));
+  EXPECT_EQ(Format("marked").background().color(), QColor(0, 0, 255));
+  EXPECT_EQ(Format("shaded").background().color(), QColor(0, 0, 255));
+  EXPECT_FALSE(Format("Plain").hasProperty(QTextFormat::ForegroundBrush));  // the view's colour
+}
+
+TEST_F(EveryFeature, PlainResetsCharacterFormatting) {
+  EXPECT_EQ(Format("styled").fontPointSize(), 20.0);
+  EXPECT_EQ(Format("styled").foreground().color(), QColor(255, 0, 0));
+  const QTextCharFormat after = Format("after plain");
+  EXPECT_EQ(after.fontPointSize(), 12.0);
+  EXPECT_EQ(after.fontWeight(), QFont::Normal);
+  EXPECT_FALSE(after.fontItalic() || after.fontUnderline() || after.fontStrikeOut());
+  EXPECT_FALSE(after.hasProperty(QTextFormat::ForegroundBrush));
+}
+
+TEST_F(EveryFeature, ParagraphAlignmentAndIndentsInPixels) {
+  EXPECT_EQ(Paragraph(0).alignment(), Qt::AlignHCenter);
+  EXPECT_EQ(Paragraph(1).alignment(), Qt::AlignLeft);
+  EXPECT_EQ(Paragraph(1).leftMargin(), 48.0);  // 720 twips
+  EXPECT_EQ(Paragraph(1).rightMargin(), 24.0);
+  EXPECT_EQ(Paragraph(1).textIndent(), -24.0);
+  EXPECT_EQ(Paragraph(2).alignment(), Qt::AlignRight);
+  EXPECT_EQ(Paragraph(2).leftMargin(), 0.0);  // \pard
+  EXPECT_EQ(Paragraph(3).alignment(), Qt::AlignJustify);
+  EXPECT_EQ(Paragraph(6).alignment(), Qt::AlignJustify);  // the last keeps its own format
+}
+
+TEST(RtfReader, HangingIndentTabsAndSpacing) {
+  QTextDocument document;
+  ASSERT_TRUE(ReadRtf(
+      QByteArray(R"({\rtf1\pard\li720\fi-360\tx1440\sb150\sa300 a\tab b\tab c\par})"), document));
+  EXPECT_EQ(document.toPlainText(), "a\tb\tc");
+  const QTextBlockFormat paragraph = document.begin().blockFormat();
+  // The view counts tab stops from the start of the first line (360 twips), RTF from the text's
+  // edge: the hanging indent stops at 720 twips, \tx1440 stays at 1440.
+  ASSERT_EQ(paragraph.tabPositions().size(), 2);
+  EXPECT_EQ(paragraph.tabPositions()[0].position, 24.0);
+  EXPECT_EQ(paragraph.tabPositions()[1].position, 72.0);
+  EXPECT_EQ(paragraph.topMargin(), 10.0);
+  EXPECT_EQ(paragraph.bottomMargin(), 20.0);
+}
+
+struct DecodeCase {
+  const char* rtf;
+  const char* text;  // UTF-8
+};
+
+TEST(RtfReader, DecodesCodePagesUnicodeAndFallbacks) {
+  const DecodeCase cases[] = {
+      {R"({\rtf1 \'80\'e8\'9a})", "€èš"},                   // Windows-1252 by default
+      {R"({\rtf1\ansi\ansicpg1250 \'80\'e8\'9a})", "€čš"},  // Central European
+      {R"({\rtf1\ansi\ansicpg65001 \'c3\'a8 x})", "è x"},   // UTF-8
+      {R"({\rtf1 \'c3\'a8})", "Ã¨"},                        // the same bytes in 1252
+      {R"({\rtf1 \u233e})", "é"},                           // one fallback character by default
+      {R"({\rtf1 \uc0\u233e})", "ée"},
+      {R"({\rtf1 \uc2\u233\'e9\'e9x})", "éx"},
+      {R"({\rtf1 {\uc3\u233}abc})", "éabc"},               // a group's end ends the fallback
+      {R"({\rtf1 \u-3913?})", "\uF0B7"},                   // negative numbers wrap
+      {R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600"},      // a pair of surrogates
+      {R"({\rtf1 a{\pict\bin3 }{\}b})", "ab"},             // binary data is never text
+      {R"({\rtf1 a{\*\unknown b}{\unknown c}d})", "acd"},  // only \* groups are skipped
+      {R"({\rtf1 a}after the end)", "a"},
+  };
+  for (const DecodeCase& test_case : cases) {
+    SCOPED_TRACE(test_case.rtf);
+    QTextDocument document;
+    ASSERT_TRUE(ReadRtf(QByteArray(test_case.rtf), document));
+    EXPECT_EQ(document.toRawText(), QString::fromUtf8(test_case.text));
+  }
+}
+
+TEST(RtfReader, PlainTextIsRefusedAndTheDocumentKept) {
+  for (const char* plain :
+       {"Istruzioni\r\nin testo semplice", "", " {\\rtf1 leading blank}", "{\\rt"}) {
+    SCOPED_TRACE(plain);
+    QTextDocument document("kept");
+    EXPECT_FALSE(ReadRtf(QByteArray(plain), document));
+    EXPECT_EQ(document.toPlainText(), "kept");
+  }
+}
+
+TEST(RtfReader, TruncatedFileShowsWhatWasRead) {
+  QTextDocument document;
+  ASSERT_TRUE(ReadRtf(QByteArray(R"({\rtf1 {\fonttbl{\f0 Arial;}}Start {\b bold)"), document));
+  EXPECT_EQ(document.toPlainText(), "Start bold");
+  EXPECT_EQ(FormatOf(document, "bold")->fontWeight(), QFont::Bold);
+
+  // Cut anywhere, even inside a control word or a hex byte: never more than what was there.
+  const QByteArray whole(kEveryFeature);
+  for (qsizetype length = 5; length <= whole.size(); ++length) {
+    QTextDocument piece;
+    ASSERT_TRUE(ReadRtf(whole.left(length), piece)) << length;
+    EXPECT_LE(piece.characterCount(), length);
+  }
+}
+
+TEST(RtfReader, DeeplyNestedGroupsAreRead) {
+  const QByteArray rtf =
+      "{\\rtf1 " + QByteArray(100'000, '{') + "\\b deep" + QByteArray(100'000, '}') + " after}";
+  QTextDocument document;
+  ASSERT_TRUE(ReadRtf(rtf, document));
+  EXPECT_EQ(document.toPlainText(), "deep after");
+  EXPECT_EQ(FormatOf(document, "deep")->fontWeight(), QFont::Bold);
+  EXPECT_EQ(FormatOf(document, "after")->fontWeight(), QFont::Normal);
+}
+
+// The instructions delivered beside the program read as rich text, accents and headings included.
+TEST(RtfReader, InstructionsFileIsRichText) {
+  QFile file(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY "/trovasco32.rtf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  QTextDocument document;
+  ASSERT_TRUE(ReadRtf(file.readAll(), document));
+  const QString text = document.toPlainText();
+  for (const char* command :
+       {"Leggi Sorgente", "Esegui Aggiornamento", "Leggi Destinazione",
+        "Ricerca Orfani da cancellare", "Cancella Files Orfani",
+        "Cancella da lista sorgente se copiati", "Visualizza Istruzioni all\u2019Avvio",
+        "Selezione Automatica Destinazione", "[Drives]", "pause"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(command))) << command;
+  }
+  EXPECT_TRUE(text.contains(QString::fromUtf8("più")));
+  EXPECT_EQ(FormatOf(document, "Leggi Sorgente")->fontWeight(), QFont::Bold);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Reads rich text (RTF) into a text document for the instructions window. Runs on the thread that
+// owns the document.
+class QByteArray;
+class QTextDocument;
+
+namespace ui {
+
+// Replaces the content of document with the text of rtf and its formatting, and returns true.
+// Returns false, leaving document untouched, when rtf does not begin with "{\rtf": the caller
+// then shows the bytes as plain text. A file cut short shows all that was read before its end.
+bool ReadRtf(const QByteArray& rtf, QTextDocument& document);
+
+}  // namespace ui
