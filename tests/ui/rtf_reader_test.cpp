@@ -139,6 +139,16 @@ TEST(RtfReader, HangingIndentTabsAndSpacing) {
   EXPECT_EQ(paragraph.bottomMargin(), 20.0);
 }
 
+TEST(RtfReader, LastParagraphMarkAddsNoEmptyParagraph) {
+  QTextDocument document;
+  ASSERT_TRUE(ReadRtf(QByteArray(R"({\rtf1\qc a\par\pard\qr b\par})"), document));
+  EXPECT_EQ(BlockTexts(document), (QStringList{"a", "b"}));
+  EXPECT_EQ(document.lastBlock().blockFormat().alignment(), Qt::AlignRight);
+
+  ASSERT_TRUE(ReadRtf(QByteArray(R"({\rtf1 a\par\par b\par\par})"), document));
+  EXPECT_EQ(BlockTexts(document), (QStringList{"a", "", "b", ""}));
+}
+
 struct DecodeCase {
   const char* rtf;
   const char* text;  // UTF-8

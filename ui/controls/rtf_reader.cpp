@@ -17,6 +17,7 @@
 
 #include "ui/controls/rtf_code_pages.h"
 #include "ui/controls/rtf_tokenizer.h"
+#include "ui/controls/rtf_words.h"
 
 namespace ui {
 namespace {
@@ -26,77 +27,6 @@ constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inc
 // Groups nested deeper than this share their parent's state, so that a hostile file cannot
 // make the reader hold one saved state per byte.
 constexpr std::size_t kDeepestGroup = 1000;
-
-// Groups whose content is not text of the document.
-bool IsSkippedDestination(std::string_view word) {
-  static constexpr std::string_view kSkipped[] = {"stylesheet",
-                                                  "info",
-                                                  "pict",
-                                                  "header",
-                                                  "headerl",
-                                                  "headerr",
-                                                  "headerf",
-                                                  "footer",
-                                                  "footerl",
-                                                  "footerr",
-                                                  "footerf",
-                                                  "footnote",
-                                                  "annotation",
-                                                  "object",
-                                                  "objdata",
-                                                  "fldinst",
-                                                  "filetbl",
-                                                  "revtbl",
-                                                  "listtable",
-                                                  "listoverridetable",
-                                                  "rsidtbl",
-                                                  "generator",
-                                                  "xe",
-                                                  "tc",
-                                                  "txe",
-                                                  "nonshppict",
-                                                  "shpinst",
-                                                  "themedata",
-                                                  "colorschememapping",
-                                                  "latentstyles",
-                                                  "datastore",
-                                                  "private",
-                                                  "bkmkstart",
-                                                  "bkmkend",
-                                                  "template"};
-  for (std::string_view skipped : kSkipped) {
-    if (word == skipped) return true;
-  }
-  return false;
-}
-
-// Characters that a control word stands for.
-std::map<std::string_view, char16_t> SymbolWords() {
-  return {{"bullet", u'\u2022'},    {"endash", u'\u2013'},  {"emdash", u'\u2014'},
-          {"lquote", u'\u2018'},    {"rquote", u'\u2019'},  {"ldblquote", u'\u201C'},
-          {"rdblquote", u'\u201D'}, {"enspace", u'\u2002'}, {"emspace", u'\u2003'},
-          {"qmspace", u'\u2005'},   {"tab", u'\t'},         {"cell", u'\t'},
-          {"line", u'\u2028'}};  // QTextDocument's line break inside a paragraph
-}
-
-char16_t SymbolCharacter(char symbol) {
-  switch (symbol) {
-    case '\\':
-      return u'\\';
-    case '{':
-      return u'{';
-    case '}':
-      return u'}';
-    case '~':
-      return u'\u00A0';  // non-breaking space
-    case '-':
-      return u'\u00AD';  // optional hyphen
-    case '_':
-      return u'\u2011';  // non-breaking hyphen
-    default:
-      return 0;
-  }
-}
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
@@ -229,13 +159,12 @@ class RtfReader {
       state_.destination = Destination::Skip;  // an optional destination this reader ignores
     } else if (symbol == '\n' || symbol == '\r') {
       EndParagraph();
-    } else if (const char16_t character = SymbolCharacter(symbol)) {
+    } else if (const char16_t character = CharacterOfSymbol(symbol)) {
       AppendCharacter(character);
     }
   }
 
   void HandleWord(const RtfToken& token) {
-    static const std::map<std::string_view, char16_t> kSymbolWords = SymbolWords();
     const std::string_view word = token.bytes;
     if (word == "u") {
       if (!token.has_param) return;
@@ -243,8 +172,8 @@ class RtfReader {
       fallback_left_ = state_.fallback_count;
       return;
     }
-    if (const auto symbol = kSymbolWords.find(word); symbol != kSymbolWords.end()) {
-      AppendCharacter(symbol->second);
+    if (const char16_t character = CharacterOfWord(word)) {
+      AppendCharacter(character);
       return;
     }
     FlushText();
@@ -401,10 +330,15 @@ class RtfReader {
     }
   }
 
+  const Font* CurrentFont() const {
+    const int number = state_.characters.font >= 0 ? state_.characters.font : default_font_;
+    const auto found = fonts_.find(number);
+    return found != fonts_.end() ? &found->second : nullptr;
+  }
+
   int CurrentCodePage() const {
-    const int font = state_.characters.font >= 0 ? state_.characters.font : default_font_;
-    const auto found = fonts_.find(font);
-    return found != fonts_.end() && found->second.code_page ? found->second.code_page : code_page_;
+    const Font* font = CurrentFont();
+    return font && font->code_page ? font->code_page : code_page_;
   }
 
   void FlushBytes() {
@@ -442,9 +376,8 @@ class RtfReader {
   QTextCharFormat CharFormat() const {
     const CharacterState& characters = state_.characters;
     QTextCharFormat format;
-    const auto font = fonts_.find(characters.font >= 0 ? characters.font : default_font_);
-    if (font != fonts_.end() && !font->second.name.isEmpty()) {
-      format.setFontFamilies({font->second.name});
+    if (const Font* font = CurrentFont(); font && !font->name.isEmpty()) {
+      format.setFontFamilies({font->name});
     }
     format.setFontPointSize(characters.half_points / 2.0);
     format.setFontWeight(characters.bold ? QFont::Bold : QFont::Normal);
@@ -472,8 +405,9 @@ class RtfReader {
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     QList<QTextOption::Tab> tabs;
-    for (int stop : stops)
+    for (int stop : stops) {
       tabs.append(QTextOption::Tab(stop / kTwipsPerPixel, QTextOption::LeftTab));
+    }
     return tabs;
   }
 
