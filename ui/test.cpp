@@ -66,6 +66,18 @@ void TForm1::WireEvents() {
           [this] { Dispatch([this] { DriveComboBoxTRGChange(DriveComboBoxTRG); }); });
   connect(DriveComboBoxTRG, &ui::DriveComboBox::Click, this,
           [this] { Dispatch([this] { DriveComboBoxTRGChange(DriveComboBoxTRG); }); });
+  // A user's pick in a drive box runs its handlers as one unit: the first error ends it and is
+  // shown once.
+  for (ui::DriveComboBox* box : {DriveComboBoxSRC, DriveComboBoxTRG}) {
+    connect(box, &ui::DriveComboBox::PickStarted, this, [this] { ++handlerDepth_; });
+    connect(box, &ui::DriveComboBox::PickEnded, this, [this] {
+      --handlerDepth_;
+      if (handlerDepth_ == 0) ui::RunGuarded([this] { RaisePendingError(); });
+    });
+    connect(box, &ui::DriveComboBox::Error, this, [](const QString& text) { ui::ShowError(text); });
+  }
+  connect(DirectoryOutlineSRC, &ui::DirectoryOutline::Error, this,
+          [](const QString& text) { ui::ShowError(text); });
   connect(EditSrc, &QLineEdit::textChanged, this,
           [this] { Dispatch([this] { EditSrcChange(EditSrc); }); });
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,22 +24,27 @@
 
 namespace windowtest {
 
-// Closes every modal message box as soon as it shows, keeping its caption and text.
+// Closes every modal message box and window as soon as it shows, keeping its caption and text
+// (the text of a window that is no message box is empty).
 class MessageBoxCatcher {
  public:
   MessageBoxCatcher() {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        captions_.push_back(box->windowTitle().toStdString());
-        texts_.push_back(box->text().toStdString());
-        box->done(QMessageBox::Ok);
-      }
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      captions_.push_back(dialog->windowTitle().toStdString());
+      const auto* box = qobject_cast<QMessageBox*>(dialog);
+      texts_.push_back(box != nullptr ? box->text().toStdString() : std::string());
+      if (onDialog_) onDialog_(dialog);
+      dialog->done(QDialog::Accepted);
     });
     timer_.start();
   }
   const std::vector<std::string>& Texts() const { return texts_; }
   const std::vector<std::string>& Captions() const { return captions_; }
+  // Runs on each window before it is closed, to look at it.
+  void OnDialog(std::function<void(QDialog*)> look) { onDialog_ = std::move(look); }
   void Clear() {
     texts_.clear();
     captions_.clear();
@@ -48,6 +54,7 @@ class MessageBoxCatcher {
   QTimer timer_;
   std::vector<std::string> texts_;
   std::vector<std::string> captions_;
+  std::function<void(QDialog*)> onDialog_;
 };
 
 inline std::string SettingsText(const std::string& defaults) {
@@ -68,9 +75,10 @@ class WindowFixture {
     programDirectory_ = std::move(programDirectory);
   }
 
-  void Open() {
-    form = std::make_unique<TForm1>(TForm1::Environment{
-        tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}}), settingsFile, programDirectory_});
+  void Open() { Open(tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}})); }
+  void Open(platform::DriveTable drives) {
+    form = std::make_unique<TForm1>(
+        TForm1::Environment{std::move(drives), settingsFile, programDirectory_});
     form->show();
     QApplication::processEvents();
   }

@@ -83,6 +83,7 @@ void DriveComboBox::SetBold(bool bold) {
 bool DriveComboBox::Bold() const { return font().bold(); }
 
 void DriveComboBox::Pick(int index) {
+  emit PickStarted();
   try {
     emit Click();
     SetDrive(ItemText(index)[0]);
@@ -90,6 +91,7 @@ void DriveComboBox::Pick(int index) {
   } catch (const std::exception& error) {
     emit Error(QString::fromStdString(error.what()));
   }
+  emit PickEnded();
 }
 
 }  // namespace ui

@@ -46,6 +46,9 @@ class DriveComboBox : public QComboBox {
   // An error thrown by a handler of Click or Change during a user's pick ends the pick; it is
   // reported here instead of being thrown into Qt's event delivery.
   void Error(const QString& text);
+  // Frame a user's pick, so that a listener can take the handlers run inside it as one unit.
+  void PickStarted();
+  void PickEnded();
 
  private:
   int IndexOf(char letter) const;  // first item "x:..." of that letter (case ignored), or -1

@@ -1,0 +1,160 @@
+// Start-up from the settings file, shut-down writing it back, and the instructions window.
+#include <gtest/gtest.h>
+
+#include <QTextEdit>
+#include <sys/stat.h>
+
+#include "ui/Info.h"
+#include "ui/controls/directory_outline.h"
+#include "ui/controls/drive_combo_box.h"
+#include "ui/settings_values.h"
+#include "window_fixture.h"
+
+namespace {
+
+using windowtest::WindowFixture;
+
+TEST(SettingsValues, WholeNumbersAndFlagsReadAsTheSettingsFileWritesThem) {
+  struct Case {
+    const char* value;
+    std::int32_t number;  // with 125 as the default
+    bool flag;
+  };
+  const Case cases[] = {
+      {"32", 32, true},         {"0x20", 32, true},      {"0X20", 32, true},
+      {"$20", 32, true},        {"$fF", 255, true},      {"  -7", -7, true},
+      {"+7", 7, true},          {"abc", 125, true},      {"", 125, true},
+      {"yes", 125, true},       {"2", 2, true},          {"0", 0, false},
+      {"0x0", 0, false},        {"0x", 125, true},       {"12abc", 125, true},
+      {"$FFFFFFFF", -1, true},  {"2147483647", 2147483647, true},
+      {"2147483648", 125, true}, {"-2147483648", INT32_MIN, true}, {"$", 125, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::ReadWholeNumber(c.value, 125), c.number) << c.value;
+    EXPECT_EQ(ui::ReadFlag(c.value), c.flag) << c.value;
+  }
+}
+
+TEST(Settings, FirstRunWithoutAFileTakesTheDefaults) {
+  WindowFixture window("");
+  window.tree.Dir("src/usr");
+  window.Open();
+  TForm1& form = *window.form;
+  // All three options are on, so the instructions window opened before the main window.
+  EXPECT_EQ(window.messages.Captions(), (std::vector<std::string>{"Istruzioni"}));
+  EXPECT_TRUE(form.Opz_ShowTips->isChecked());
+  EXPECT_TRUE(form.Opz_AutoTRG->isChecked());
+  EXPECT_TRUE(form.Opz_CancellaSeCopiati->isChecked());
+  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
+  EXPECT_EQ(form.EditTrg->text(), QStringLiteral("g"));
+  EXPECT_EQ(form.pos(), QPoint(138, 125));
+
+  form.SaveSettings();
+  EXPECT_EQ(window.tree.Read("TROVASCO32.INI"),
+            "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=1\nShowAutoTRG=1\n"
+            "ShowCancellaSeCopiati=1\nTopCorner=125\nLeftCorner=138\nHeight=569\nWidth=796\n");
+}
+
+TEST(Settings, ValuesAreReadInTheirForms) {
+  struct Case {
+    const char* lines;
+    bool showTips;
+    int top;
+  };
+  const Case cases[] = {
+      {"ShowTips=yes\nTopCorner=0x20\n", true, 32},
+      {"ShowTips=\nTopCorner=$20\n", true, 32},
+      {"ShowTips=2\nTopCorner=abc\n", true, 125},
+      {"ShowTips=0x0\nTopCorner=-5\n", false, -5},
+  };
+  for (const Case& c : cases) {
+    WindowFixture window(std::string("SrcPath=d:\\usr\\\nShowAutoTRG=0\n") + c.lines);
+    window.Open();
+    EXPECT_EQ(window.form->Opz_ShowTips->isChecked(), c.showTips) << c.lines;
+    EXPECT_EQ(window.messages.Captions().size(), c.showTips ? 1u : 0u) << c.lines;
+    EXPECT_EQ(window.form->y(), c.top) << c.lines;
+  }
+}
+
+TEST(Settings, AStoredSourceThatCannotBeUsedFallsBackToTheRootOfC) {
+  for (const char* stored : {"q:\\dati\\", "d:\\cancellato\\", ""}) {
+    WindowFixture window(std::string("SrcPath=") + stored + "\nShowTips=0\nShowAutoTRG=0\n");
+    window.Open();
+    EXPECT_EQ(window.form->EditSrc->text(), QStringLiteral("c:\\")) << stored;
+    EXPECT_EQ(window.form->DirectoryOutlineSRC->Directory(), "c:\\") << stored;
+    EXPECT_EQ(window.form->DriveComboBoxSRC->Drive(), 'c') << stored;
+    EXPECT_TRUE(window.messages.Texts().empty()) << stored;
+  }
+}
+
+TEST(Settings, AStoredSourceIsShownAsTheTreeHasIt) {
+  WindowFixture window("SrcPath=D:\\usr\nShowTips=0\nShowAutoTRG=0\n");
+  window.Open();
+  EXPECT_EQ(window.form->EditSrc->text(), QStringLiteral("d:\\usr\\"));
+  EXPECT_EQ(window.form->DirectoryOutlineSRC->Directory(), "d:\\usr");
+}
+
+TEST(Settings, ExitWritesTheFileAndKeepsWhatElseItHolds) {
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\n");
+  std::ofstream(window.settingsFile, std::ios::app) << "; una nota\n[Drives]\nx=/nowhere\n";
+  window.Open();
+  window.form->Opz_CancellaSeCopiati->setChecked(false);
+  QTest::mouseClick(window.form->BitBtnExit, Qt::LeftButton);
+  EXPECT_FALSE(window.form->isVisible());
+  const std::string afterExit = window.tree.Read("TROVASCO32.INI");
+  EXPECT_NE(afterExit.find("ShowCancellaSeCopiati=0\n"), std::string::npos);
+  EXPECT_NE(afterExit.find("; una nota\n"), std::string::npos);
+  EXPECT_NE(afterExit.find("[Drives]\nx=/nowhere\n"), std::string::npos);
+  window.form.reset();  // the window's destruction writes the same once more
+  EXPECT_EQ(window.tree.Read("TROVASCO32.INI"), afterExit);
+}
+
+TEST(Settings, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpenOnExit) {
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\n");
+  window.Open();
+  window.tree.SetReadOnly("TROVASCO32.INI");
+  QTest::mouseClick(window.form->BitBtnExit, Qt::LeftButton);
+  EXPECT_EQ(window.messages.Texts(), (std::vector<std::string>{"Unable to write to TROVASCO32.INI"}));
+  EXPECT_TRUE(window.form->isVisible());
+  window.form.reset();  // at the destruction the message shows again and the window goes
+  EXPECT_EQ(window.messages.Texts().size(), 2u);
+  window.tree.SetReadOnly("TROVASCO32.INI", false);
+}
+
+TEST(InstructionsWindow, ShowsTheFileBesideTheProgram) {
+  WindowFixture window;
+  TFormInfo info(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY));
+  EXPECT_EQ(info.windowTitle(), QStringLiteral("Istruzioni"));
+  EXPECT_TRUE(info.RichEditInfo->isReadOnly());
+  EXPECT_TRUE(info.RichEditInfo->toPlainText().contains(QStringLiteral("Leggi Sorgente")));
+  EXPECT_TRUE(window.messages.Texts().empty());
+  info.show();
+  info.resize(400, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(info.RichEditInfo->geometry(), info.rect());
+}
+
+TEST(InstructionsWindow, AMissingOrUnreadableFileIsReportedAndTheWindowStillOpens) {
+  struct Case {
+    const char* content;  // nullptr: no file at all
+    std::string message;
+    QString shown;
+  };
+  testsupport::TempTree directory;
+  const std::string path = directory.Root() + "/trovasco32.rtf";
+  const Case cases[] = {
+      {nullptr, "Cannot open file " + path, QStringLiteral("RichEditInfo")},
+      {"Istruzioni in testo semplice", "", QStringLiteral("Istruzioni in testo semplice")},
+      {"\x01\x02\0\x03", "Failed to Load Stream", QStringLiteral("RichEditInfo")},
+  };
+  for (const Case& c : cases) {
+    windowtest::MessageBoxCatcher messages;
+    if (c.content != nullptr) directory.File("trovasco32.rtf", std::string(c.content, c.content[0] == '\x01' ? 4 : std::strlen(c.content)));
+    TFormInfo info(QString::fromStdString(directory.Root()));
+    EXPECT_EQ(messages.Texts(), c.message.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{c.message});
+    EXPECT_EQ(info.RichEditInfo->toPlainText(), c.shown);
+  }
+}
+
+}  // namespace
