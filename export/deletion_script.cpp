@@ -26,10 +26,12 @@ std::string_view DirectoryOf(std::string_view row) {
 }
 
 void AppendEscaped(std::string& script, std::string_view path) {
-  for (char c : path) {
-    if (c == '%') script += '%';
-    script += c;
+  for (std::size_t at; (at = path.find('%')) != std::string_view::npos;
+       path.remove_prefix(at + 1)) {
+    script.append(path.substr(0, at + 1));
+    script += '%';
   }
+  script.append(path);
 }
 
 void AppendQuotedCommand(std::string& script, std::string_view command, std::string_view path) {
