@@ -33,6 +33,12 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   setWindowTitle(QApplication::applicationName());
   WireEvents();
   Tips->installEventFilter(this);
+  for (QObject* chooser : {static_cast<QObject*>(DirectoryOutlineSRC->viewport()),
+                           static_cast<QObject*>(DirectoryOutlineSRC),
+                           static_cast<QObject*>(DriveComboBoxSRC),
+                           static_cast<QObject*>(DriveComboBoxTRG)}) {
+    chooser->installEventFilter(this);
+  }
   Dispatch([this] { FormCreate(this); });
 }
 
@@ -174,6 +180,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     event->accept();
     return true;
+  }
+  // While a job fills the lists the choosers take no pick: a new source would empty the lists
+  // under the running scan. They stay enabled, as the step says, and refuse without a message.
+  const QEvent::Type type = event->type();
+  const bool input = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::KeyPress || type == QEvent::Wheel;
+  if (input && watched != Tips && JobRunning()) {
+    if (type != QEvent::KeyPress) return true;
+    // Tab still moves the focus on, and Enter and Esc keep their window-wide meaning.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape &&
+           key != Qt::Key_Return && key != Qt::Key_Enter;
   }
   return QWidget::eventFilter(watched, event);
 }

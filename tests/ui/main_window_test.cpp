@@ -175,9 +175,14 @@ TEST(MainWindow, ASecondPressWhileTheJobRunsIsRefused) {
   QTest::mouseClick(form.LeggiSRC, Qt::LeftButton);
   ASSERT_TRUE(form.JobRunning());  // its hand-overs wait for this thread
   QTest::mouseClick(form.LeggiSRC, Qt::LeftButton);
+  // The choosers refuse a pick meanwhile: the source list is not emptied under the scan.
+  QTest::keyClick(form.DriveComboBoxSRC, Qt::Key_Down);
+  QTest::mouseClick(form.DirectoryOutlineSRC->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
+  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
   window.WaitForJobs();
   EXPECT_EQ(form.Step(), 2);  // one job, one step
   EXPECT_EQ(form.ListBoxSRC->Count(), 50);
+  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
 }
 
 TEST(MainWindow, EnterAndEscapeFollowTheDefaultAndCancelButtons) {
