@@ -36,12 +36,19 @@ class RowDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(option.rect);
     if (selected) painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
     painter->setFont(option.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(option.rect.adjusted(kTextIndent, 0, 0, 0),
-                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    // One line at a fixed place: cheaper than laying the text out in a box, which matters when
+    // a job repaints the list for every row.
+    const QFontMetrics metrics(option.font);
+    const int baseline =
+        option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
+    painter->drawText(QPoint(option.rect.left() + kTextIndent, baseline),
                       index.data(Qt::DisplayRole).toString());
+    painter->restore();
   }
 
  private:
@@ -98,6 +105,7 @@ void ListBox::SetItemIndex(int index) {
   }
   const QModelIndex row = model_->index(index);
   selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+  if (!isVisible()) return;  // a hidden view scrolls to its current row when it is shown
   scrollTo(row);
   scroll_after_relayout_ = relayout_.isActive();
 }

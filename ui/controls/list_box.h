@@ -24,7 +24,8 @@ class ListBox : public QListView, public engine::TextList {
   void Add(const std::string& row) override;
   void Delete(int index) override;  // an index outside the rows is ignored, as the platform does
   int Count() const override;
-  const std::string& Row(int index) const override;  // outside the rows: PlatformError
+  // Valid until the list next changes; an index outside the rows raises PlatformError.
+  const std::string& Row(int index) const override;
   void SetItemIndex(int index) override;
   void SetColour(engine::ListColour colour) override;
   void RepaintNow() override;
@@ -40,7 +41,8 @@ class ListBox : public QListView, public engine::TextList {
  protected:
   // A row's place never depends on the rows before it (all rows are one height), so the view's
   // own full relayout, linear in the rows, is not needed after each change: it runs at most a
-  // few times a second to extend the scroll range, and never for every row of a job.
+  // few times a second to extend the scroll range, and never for every row of a job. No row is
+  // ever hidden, so the view has no hidden rows to renumber either.
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 

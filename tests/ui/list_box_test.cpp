@@ -1,0 +1,326 @@
+// The list boxes: row order, exact row bytes, the item index, the busy and idle colours, a model
+// that stays consistent for the view, and lists long enough that quadratic work would show.
+#include "ui/controls/list_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <cctype>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/controls/platform_error.h"
+
+namespace {
+
+using ui::ListBox;
+
+std::vector<std::string> Rows(const ListBox& list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.Count(); ++i) rows.push_back(list.Row(i));
+  return rows;
+}
+
+void AddAll(ListBox& list, const std::vector<std::string>& rows) {
+  for (const auto& row : rows) list.Add(row);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Where a sorted list must put a row: after every row that is equal without regard to case.
+void ReferenceAdd(std::vector<std::string>& rows, const std::string& row) {
+  const auto place = std::upper_bound(
+      rows.begin(), rows.end(), row,
+      [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+  rows.insert(place, row);
+}
+
+std::string NumberedPath(int number) {
+  return "g:\\usr\\dati\\file" + std::to_string(100000 + number) + ".txt";
+}
+
+// Pixels of the list as it is painted now.
+QImage Painted(ListBox& list) { return list.viewport()->grab().toImage(); }
+
+TEST(ListBoxTest, SortedListKeepsCaseInsensitiveOrderWithEqualRowsInOrderOfAdding) {
+  ListBox list(true);
+  AddAll(list, {"g:\\b.txt", "g:\\Zeta", "g:\\A.txt", "g:\\a.txt", "g:\\alpha", "g:\\B.TXT",
+                "g:\\_x", "g:\\a.TXT", "g:\\a", "g:\\"});
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"g:\\", "g:\\_x", "g:\\a", "g:\\A.txt",
+                                                  "g:\\a.txt", "g:\\a.TXT", "g:\\alpha",
+                                                  "g:\\b.txt", "g:\\B.TXT", "g:\\Zeta"}));
+}
+
+TEST(ListBoxTest, UnsortedListKeepsOrderOfAdding) {
+  ListBox list(false);
+  const std::vector<std::string> rows = {"g:\\z", "g:\\A", "g:\\a", "", "g:\\m"};
+  AddAll(list, rows);
+  EXPECT_EQ(Rows(list), rows);
+}
+
+TEST(ListBoxTest, DeleteAtFrontMiddleAndEndKeepsTheOthersInOrder) {
+  // Enough rows that the list spans several chunks of its store.
+  constexpr int kRows = 2000;
+  struct Case {
+    const char* name;
+    int index;
+  };
+  for (const Case& c :
+       {Case{"front", 0}, Case{"middle", 1000}, Case{"chunk edge", 511}, Case{"end", kRows - 1}}) {
+    SCOPED_TRACE(c.name);
+    ListBox list(true);
+    std::vector<std::string> expected;
+    for (int i = kRows - 1; i >= 0; --i) list.Add(NumberedPath(i));
+    for (int i = 0; i < kRows; ++i) expected.push_back(NumberedPath(i));
+    list.Delete(c.index);
+    expected.erase(expected.begin() + c.index);
+    EXPECT_EQ(Rows(list), expected);
+  }
+}
+
+TEST(ListBoxTest, RowsKeepTheirExactBytes) {
+  const std::vector<std::string> rows = {
+      "g:\\dati\\citt\xC3\xA0\\\xC3\x91"
+      "and\xC3\xBA.txt",  // accented letters
+      "g:\\dati\\a\xEF\x80\xBA"
+      "b.txt",                                   // U+F03A, a mapped ':'
+      "g:\\dati\\\xE6\x97\xA5\xE6\x9C\xAC.txt",  // CJK
+      "g:\\dati\\raw\xFF\xFE.bin",               // bytes that are no UTF-8
+  };
+  ListBox list(false);
+  AddAll(list, rows);
+  EXPECT_EQ(Rows(list), rows);
+  EXPECT_EQ(list.model()->index(0, 0).data().toString(),
+            QString::fromUtf8("g:\\dati\\citt\xC3\xA0\\\xC3\x91"
+                              "and\xC3\xBA.txt"));
+  EXPECT_EQ(list.model()->index(1, 0).data().toString(),
+            QString("g:\\dati\\a") + QChar(0xF03A) + "b.txt");
+}
+
+TEST(ListBoxTest, ItemIndexSelectsOneRowAndAcceptsOnePastTheEnd) {
+  ListBox list(true);
+  AddAll(list, {"g:\\a", "g:\\b", "g:\\c"});
+  EXPECT_EQ(list.ItemIndex(), -1);
+
+  list.SetItemIndex(1);
+  EXPECT_EQ(list.ItemIndex(), 1);
+  EXPECT_EQ(list.selectionModel()->selectedIndexes(), QModelIndexList{list.model()->index(1, 0)});
+
+  list.SetItemIndex(list.Count());  // one past the end, as the orphan search does at its last row
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+
+  list.SetItemIndex(2);
+  list.SetItemIndex(-1);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST(ListBoxTest, DeletingTheSelectedRowLeavesNoRowSelected) {
+  ListBox list(false);
+  AddAll(list, {"g:\\a", "g:\\b", "g:\\c"});
+  list.SetItemIndex(1);
+  list.Delete(1);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+
+  list.SetItemIndex(1);
+  list.Delete(0);  // another row: the selection follows its row
+  EXPECT_EQ(list.ItemIndex(), 0);
+  EXPECT_EQ(list.Row(list.ItemIndex()), "g:\\c");
+}
+
+TEST(ListBoxTest, MultipleSelectionListIgnoresItemIndex) {
+  ListBox list(false);
+  list.SetMultipleSelection(true);
+  EXPECT_EQ(list.selectionMode(), QAbstractItemView::ExtendedSelection);
+  AddAll(list, {"g:\\a", "g:\\b", "g:\\c", "g:\\d"});
+  auto* selection = list.selectionModel();
+  selection->select(list.model()->index(1, 0), QItemSelectionModel::Select);
+  selection->select(list.model()->index(3, 0), QItemSelectionModel::Select);
+
+  for (int index : {0, 2, list.Count(), -1}) {
+    list.SetItemIndex(index);
+    EXPECT_TRUE(selection->isRowSelected(1));
+    EXPECT_TRUE(selection->isRowSelected(3));
+    EXPECT_EQ(selection->selectedIndexes().size(), 2);
+  }
+}
+
+TEST(ListBoxTest, BusyListIsYellowAndIdleListHasTheWindowColour) {
+  ListBox list(false);
+  list.resize(200, 60);
+  list.show();
+  const QColor window_colour = QApplication::palette().color(QPalette::Base);
+  const QPoint empty_area(100, 40);  // below the only row
+  list.Add("g:\\a");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+  EXPECT_EQ(list.Colour(), window_colour);
+  list.SetColour(engine::ListColour::Busy);
+  EXPECT_EQ(list.Colour(), QColor(255, 255, 0));
+  EXPECT_EQ(Painted(list).pixelColor(empty_area), QColor(255, 255, 0));
+  list.SetColour(engine::ListColour::Idle);
+  EXPECT_EQ(list.Colour(), window_colour);
+  EXPECT_EQ(Painted(list).pixelColor(empty_area), window_colour);
+}
+
+TEST(ListBoxTest, SelectedRowIsPaintedInTheHighlightColourAtItsRowHeight) {
+  for (int height : {13, 16}) {
+    SCOPED_TRACE(height);
+    ListBox list(true);
+    list.SetRowHeight(height);
+    list.SetTextColour(Qt::darkGreen);
+    list.resize(200, 80);
+    AddAll(list, {"g:\\a", "g:\\b", "g:\\c"});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.SetItemIndex(1);
+    list.RepaintNow();
+
+    const QRect second_row = list.visualRect(list.model()->index(1, 0));
+    EXPECT_EQ(second_row.top(), height);
+    EXPECT_EQ(second_row.height(), height);
+    const QImage painted = Painted(list);
+    const QColor highlight = list.palette().color(QPalette::Highlight);
+    EXPECT_EQ(painted.pixelColor(150, height + height / 2), highlight);
+    EXPECT_EQ(painted.pixelColor(150, height / 2), list.Colour());
+    EXPECT_EQ(list.palette().color(QPalette::Text), QColor(Qt::darkGreen));
+  }
+}
+
+TEST(ListBoxTest, ClearEmptiesTheListAndItTakesNewRows) {
+  ListBox list(true);
+  AddAll(list, {"g:\\b", "g:\\a"});
+  list.SetItemIndex(1);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_THROW(list.Row(0), ui::PlatformError);
+  list.Add("g:\\c");
+  EXPECT_EQ(Rows(list), std::vector<std::string>{"g:\\c"});
+}
+
+TEST(ListBoxTest, IndexOutsideTheRowsIsAClearOutcome) {
+  ListBox list(false);
+  AddAll(list, {"g:\\a", "g:\\b"});
+  try {
+    list.Row(2);
+    FAIL() << "no error for a row past the end";
+  } catch (const ui::PlatformError& error) {
+    EXPECT_STREQ(error.what(), "List index out of bounds (2)");
+  }
+  EXPECT_THROW(list.Row(-1), ui::PlatformError);
+  list.Delete(2);
+  list.Delete(-1);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"g:\\a", "g:\\b"}));
+}
+
+// Every signal the view receives must match the rows, whatever the mix of operations.
+TEST(ListBoxTest, ModelStaysConsistentOverARandomMixOfOperations) {
+  std::vector<QString> model_faults;
+  static std::vector<QString>* faults = nullptr;
+  faults = &model_faults;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg) faults->push_back(text);
+      });
+
+  for (bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "sorted" : "order of adding");
+    ListBox list(sorted);
+    QAbstractItemModelTester tester(list.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    std::mt19937 random(sorted ? 11 : 12);
+    std::vector<std::string> expected;
+    for (int step = 0; step < 6000; ++step) {
+      const unsigned roll = random() % 100;
+      if (roll < 60 || expected.empty()) {
+        // Few distinct texts in mixed case, so equal rows meet often.
+        std::string row = "g:\\Dir" + std::to_string(random() % 40) + "\\f";
+        if (random() % 2) row = Lower(row);
+        row += std::to_string(step);
+        list.Add(row);
+        if (sorted) {
+          ReferenceAdd(expected, row);
+        } else {
+          expected.push_back(row);
+        }
+      } else if (roll < 99) {
+        const int index = static_cast<int>(random() % expected.size());
+        list.SetItemIndex(index);
+        list.Delete(index);
+        expected.erase(expected.begin() + index);
+      } else {
+        list.Clear();
+        expected.clear();
+      }
+    }
+    EXPECT_EQ(Rows(list), expected);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(model_faults.empty()) << model_faults.front().toStdString();
+}
+
+// The view must show the right rows while a job changes the list faster than it is laid out.
+TEST(ListBoxTest, ShownRowsFollowChangesBetweenLayouts) {
+  ListBox list(true);
+  list.resize(300, 81);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  for (int i = 10; i < 3000; ++i) list.Add(NumberedPath(i));
+  const auto top_row = [&list] {
+    return list.indexAt(QPoint(5, 5)).data().toString().toStdString();
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return top_row() == NumberedPath(10); }));
+
+  // No event is handled in between, as while a job holds the user-interface thread.
+  for (int i = 10; i < 20; ++i) list.Delete(0);
+  EXPECT_EQ(top_row(), NumberedPath(20));
+  list.Add(NumberedPath(0));
+  EXPECT_EQ(top_row(), NumberedPath(0));
+
+  // Once laid out again the whole list can be reached, up to its last row.
+  list.SetItemIndex(list.Count() - 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return list.viewport()->rect().contains(
+        list.visualRect(list.model()->index(list.Count() - 1, 0)));
+  }));
+  const QModelIndex bottom =
+      list.indexAt(list.visualRect(list.model()->index(list.Count() - 1, 0)).center());
+  EXPECT_EQ(bottom.row(), list.Count() - 1);
+}
+
+// A scan and an update pass of this size finish in seconds only if each row costs about log n.
+TEST(ListBoxTest, LongListFillsSortedAndEmptiesFromTheFront) {
+  constexpr int kRows = 200000;
+  ListBox list(true);
+  list.resize(537, 81);
+  list.show();
+  std::mt19937 random(5);
+  for (int i = 0; i < kRows; ++i) {
+    list.Add("g:\\usr\\Dir" + std::to_string(random() % 1000) + "\\File" +
+             std::to_string(random()) + ".txt");
+    if (i % 1000 == 0) QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(list.Count(), kRows);
+  for (int i = 1; i < kRows; ++i) {
+    ASSERT_LE(Lower(list.Row(i - 1)), Lower(list.Row(i))) << "at row " << i;
+  }
+  for (int i = 0; i < kRows; ++i) {
+    list.SetItemIndex(0);
+    list.Delete(0);
+    if (i % 1000 == 0) QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
