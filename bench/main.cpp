@@ -1,0 +1,261 @@
+// The benchmark: the real window through three whole cycles over a generated tree, against find,
+// cp and rsync on the same tree in the same run. See README.md beside this file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_tree.h"
+#include "memory.h"
+#include "peers.h"
+#include "ui/controls/list_box.h"
+#include "window_driver.h"
+
+namespace {
+
+struct Options {
+  bench::TreeShape shape;
+  QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY);
+};
+
+[[noreturn]] void Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--files N] [--per-dir N] [--size BYTES] [--program-dir DIR]\n"
+               "  defaults: 100000 files, 500 per directory, 1024 bytes each\n",
+               program);
+  std::exit(2);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) Usage(argv[0]);
+    const char* value = argv[++i];
+    char* end = nullptr;
+    const long long number = std::strtoll(value, &end, 10);
+    const bool isNumber = *value != '\0' && *end == '\0';
+    if (name == "--files" && isNumber && number > 0) {
+      options.shape.files = number;
+    } else if (name == "--per-dir" && isNumber && number > 0) {
+      options.shape.filesPerDirectory = number;
+    } else if (name == "--size" && isNumber && number >= 0) {
+      options.shape.fileSize = number;
+    } else if (name == "--program-dir") {
+      options.programDirectory = QString::fromLocal8Bit(value);
+    } else {
+      Usage(argv[0]);
+    }
+  }
+  return options;
+}
+
+// One line of the table: one of the program's steps, and the peer it is measured against.
+struct Line {
+  std::string step;
+  double ours = 0;
+  std::string peer;  // empty when the step has no peer
+  double peerSeconds = 0;
+  double Ratio() const { return peerSeconds > 0 ? ours / peerSeconds : 0; }
+};
+
+void Expect(bool holds, const std::string& what) {
+  if (!holds) throw std::runtime_error("wrong result: " + what);
+}
+
+void MakeDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + path);
+}
+
+// Settles the disk between timed steps, so that no step pays for the writes of the one before.
+double Settled(double seconds) {
+  sync();
+  return seconds;
+}
+
+class Benchmark {
+ public:
+  Benchmark(const Options& options, const std::string& scratch)
+      : shape_(options.shape),
+        source_(scratch + "/src/usr"),
+        target_(scratch + "/dst/usr"),
+        peerCp_(scratch + "/peer-cp"),
+        peerRsync_(scratch + "/peer-rsync"),
+        window_(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory) {}
+
+  static void Prepare(const std::string& scratch, const bench::TreeShape& shape) {
+    for (const char* dir : {"/c", "/src", "/dst"}) MakeDirectory(scratch + dir);
+    bench::BuildTree(scratch + "/src/usr", shape);
+    sync();
+  }
+
+  void Run() {
+    Cycle(1, shape_.files, 0);
+    Cycle(2, 0, 0);
+    const bench::Changes changes = bench::TouchAndDelete(source_, shape_);
+    sync();
+    Cycle(3, changes.touched, changes.deleted);
+    Print();
+  }
+
+ private:
+  static platform::DriveTable Drives(const std::string& scratch) {
+    std::vector<platform::Drive> drives(3);
+    drives[0].letter = 'c';
+    drives[0].root = scratch + "/c";
+    drives[1].letter = 'd';
+    drives[1].root = scratch + "/src";
+    drives[2].letter = 'g';
+    drives[2].root = scratch + "/dst";
+    return platform::DriveTable(std::move(drives));
+  }
+
+  void Cycle(int cycle, std::int64_t dueCopies, std::int64_t dueOrphans) {
+    TForm1& form = window_.Form();
+    const std::string name = "cycle " + std::to_string(cycle) + ": ";
+    const std::string q = bench::ShellQuoted(source_);
+
+    Line scan{name + "read source"};
+    if (cycle == 1) {
+      scan.peer = "find | sort -f";
+      scan.peerSeconds = Settled(bench::TimedShell("find " + q + " -type f | sort -f > /dev/null"));
+    }
+    const std::int64_t residentBefore = bench::ResidentBytes();
+    scan.ours = Settled(window_.ClickUntilNextStep(form.LeggiSRC));
+    const std::int64_t rows = form.ListBoxSRC->Count();
+    Expect(rows == shape_.files - deletedSoFar_ - dueOrphans,
+           "source list holds " + std::to_string(rows) + " rows");
+    if (cycle == 1) {
+      std::int64_t pathBytes = 0;
+      for (int k = 0; k < rows; ++k) pathBytes += form.ListBoxSRC->Row(k).size();
+      bytesPerRow_ =
+          (bench::ResidentBytes() - residentBefore - pathBytes) / std::max<int64_t>(rows, 1);
+      pathBytesPerRow_ = pathBytes / std::max<int64_t>(rows, 1);
+    }
+    lines_.push_back(scan);
+
+    Line update{name + "update"};
+    if (cycle == 1) {
+      Line cp{name + "update (first copy)", 0, "cp -a",
+              Settled(bench::TimedShell("cp -a " + q + " " + bench::ShellQuoted(peerCp_)))};
+      bench::RemoveTree(peerCp_);
+      sync();
+      update.peer = "rsync -a";
+      update.peerSeconds =
+          Settled(bench::TimedShell("rsync -a " + q + "/ " + bench::ShellQuoted(peerRsync_) + "/"));
+      update.ours = Settled(window_.ClickUntilNextStep(form.Confronta));
+      cp.ours = update.ours;
+      update.step += " (first copy)";
+      lines_.push_back(update);
+      lines_.push_back(cp);
+    } else {
+      update.peer = "rsync -a";
+      update.peerSeconds =
+          Settled(bench::TimedShell("rsync -a " + q + "/ " + bench::ShellQuoted(peerRsync_) + "/"));
+      update.ours = Settled(window_.ClickUntilNextStep(form.Confronta));
+      update.step += cycle == 2 ? " (nothing changed)" : " (1% touched)";
+      lines_.push_back(update);
+    }
+    Expect(form.ListBoxCopiati->Count() == dueCopies,
+           "copied " + std::to_string(form.ListBoxCopiati->Count()) + " files, due " +
+               std::to_string(dueCopies));
+    Expect(form.ListBoxError->Count() == 0, "the update pass failed for some files");
+    Expect(form.ListBoxSRC->Count() == 0, "handled rows stayed in the source list");
+
+    lines_.push_back({name + "read target", Settled(window_.ClickUntilNextStep(form.LeggiTRG))});
+    Expect(form.ListBoxTRG->Count() == rows + dueOrphans, "target list row count");
+
+    Line orphans{name + "orphan search", 0, "rsync --delete -n"};
+    orphans.peerSeconds = Settled(bench::TimedShell("rsync -a --delete --dry-run " + q + "/ " +
+                                                    bench::ShellQuoted(target_) + "/ > /dev/null"));
+    orphans.ours = Settled(window_.ClickUntilNextStep(form.CercaOrfaniTRG));
+    Expect(form.ListBoxDaCancellare->Count() == dueOrphans, "orphans found");
+    lines_.push_back(orphans);
+
+    lines_.push_back(
+        {name + "orphan deletion", Settled(window_.ClickUntilNextStep(form.CancellaOrfaniTRG))});
+    Expect(form.ListBoxDaCancellare->Count() == 0 && form.ListBoxError->Count() == 0,
+           "some orphans were not deleted");
+    deletedSoFar_ += dueOrphans;
+
+    std::string difference;
+    if (!bench::IsTrueCopy(source_, target_, difference)) {
+      throw std::runtime_error("after cycle " + std::to_string(cycle) +
+                               " the target is no true copy: " + difference);
+    }
+    if (cycle == 1) ratios_.scan = lines_[0].Ratio();
+    if (cycle == 1) ratios_.copy = lines_[1].Ratio();
+    if (cycle == 1) ratios_.copyCp = lines_[2].Ratio();
+    if (cycle == 2) ratios_.nochange = update.Ratio();
+    if (cycle == 3) ratios_.orphans = orphans.Ratio();
+  }
+
+  void Print() const {
+    std::printf("%-36s %10s  %-18s %10s %8s\n", "step", "ours [s]", "peer", "peer [s]", "ratio");
+    for (const Line& line : lines_) {
+      if (line.peer.empty()) {
+        std::printf("%-36s %10.3f\n", line.step.c_str(), line.ours);
+      } else {
+        std::printf("%-36s %10.3f  %-18s %10.3f %8.2f\n", line.step.c_str(), line.ours,
+                    line.peer.c_str(), line.peerSeconds, line.Ratio());
+      }
+    }
+    std::printf(
+        "files %lld, %lld per directory, %lld bytes each\n", static_cast<long long>(shape_.files),
+        static_cast<long long>(shape_.filesPerDirectory), static_cast<long long>(shape_.fileSize));
+    std::printf("list memory: %lld bytes per row beyond the path's %lld bytes\n",
+                static_cast<long long>(bytesPerRow_), static_cast<long long>(pathBytesPerRow_));
+    std::printf("peak resident memory: %.1f MiB\n",
+                static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
+    std::printf("first copy against cp -a: %.2f\n", ratios_.copyCp);
+    std::printf("bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f bytes_per_row=%lld\n",
+                ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans,
+                static_cast<long long>(bytesPerRow_));
+    std::fflush(stdout);
+  }
+
+  struct Ratios {
+    double scan = 0, copy = 0, copyCp = 0, nochange = 0, orphans = 0;
+  };
+
+  const bench::TreeShape shape_;
+  const std::string source_;
+  const std::string target_;
+  const std::string peerCp_;
+  const std::string peerRsync_;
+  bench::WindowDriver window_;
+  std::vector<Line> lines_;
+  std::int64_t deletedSoFar_ = 0;
+  std::int64_t bytesPerRow_ = 0;
+  std::int64_t pathBytesPerRow_ = 0;
+  Ratios ratios_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Trovasco32"));
+  const std::string scratch = bench::MakeScratchDirectory();
+  int status = 0;
+  try {
+    std::fprintf(stderr, "building %lld files in %s\n", static_cast<long long>(options.shape.files),
+                 scratch.c_str());
+    Benchmark::Prepare(scratch, options.shape);
+    Benchmark(options, scratch).Run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench: FAILED: %s\n", error.what());
+    status = 1;
+  }
+  bench::RemoveTree(scratch);
+  return status;
+}

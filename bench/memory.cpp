@@ -1,0 +1,27 @@
+#include "memory.h"
+
+#include <fstream>
+#include <string>
+
+namespace bench {
+namespace {
+
+// A "Name:   1234 kB" line of /proc/self/status, in bytes; 0 when absent.
+std::int64_t StatusValue(const std::string& name) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, name.size() + 1, name + ":") == 0) {
+      return std::stoll(line.substr(name.size() + 1)) * 1024;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int64_t ResidentBytes() { return StatusValue("VmRSS"); }
+
+std::int64_t PeakResidentBytes() { return StatusValue("VmHWM"); }
+
+}  // namespace bench

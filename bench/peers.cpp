@@ -1,0 +1,49 @@
+#include "peers.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+double TimedShell(const std::string& command) {
+  // The C locale makes sort -f fold ASCII letters only, as the program's lists do, and is the
+  // fastest setting for the peers.
+  const std::string script = "LC_ALL=C; export LC_ALL; " + command;
+  std::vector<char*> argv = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                             const_cast<char*>(script.c_str()), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int failure = posix_spawn(&child, "/bin/sh", nullptr, nullptr, argv.data(), environ);
+  if (failure != 0) throw std::runtime_error("cannot start: " + command);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("lost: " + command);
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("peer failed (status " + std::to_string(status) + "): " + command);
+  }
+  return elapsed.count();
+}
+
+}  // namespace bench

@@ -1,0 +1,70 @@
+#include "window_driver.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace bench {
+namespace {
+
+constexpr auto kStepLimit = std::chrono::hours(2);
+
+}  // namespace
+
+WindowDriver::WindowDriver(platform::DriveTable drives, const std::string& settingsFile,
+                           const QString& programDirectory) {
+  std::ofstream(settingsFile) << "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n"
+                                 "ShowAutoTRG=0\nShowCancellaSeCopiati=1\n";
+  form_ = std::make_unique<TForm1>(
+      TForm1::Environment{std::move(drives), settingsFile, programDirectory});
+  form_->show();
+  QApplication::processEvents();
+  // A window that opens during a step is an error the run must not hide: it is noted, closed
+  // so that the step can go on, and reported when the step is over.
+  dialogWatch_.setInterval(50);
+  QObject::connect(&dialogWatch_, &QTimer::timeout, [this] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    const auto* box = qobject_cast<QMessageBox*>(dialog);
+    dialogText_ = box != nullptr ? box->text().toStdString() : dialog->windowTitle().toStdString();
+    dialog->done(QDialog::Accepted);
+  });
+  dialogWatch_.start();
+}
+
+WindowDriver::~WindowDriver() = default;
+
+double WindowDriver::ClickUntilNextStep(QPushButton* button) {
+  if (!button->isEnabled()) {
+    throw std::runtime_error("command disabled: " + button->objectName().toStdString());
+  }
+  // A timer wakes the wait now and then, so the time limit holds even if nothing else happens.
+  QTimer wake;
+  wake.start(100);
+  const std::int32_t before = form_->Step();
+  const auto start = std::chrono::steady_clock::now();
+  button->click();
+  while (form_->Step() == before) {
+    if (std::chrono::steady_clock::now() - start > kStepLimit) {
+      throw std::runtime_error("no next step after " + button->objectName().toStdString());
+    }
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  while (form_->JobRunning()) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  QApplication::processEvents();
+  if (!dialogText_.empty()) {
+    throw std::runtime_error("a window opened during " + button->objectName().toStdString() + ": " +
+                             dialogText_);
+  }
+  return elapsed.count();
+}
+
+}  // namespace bench

@@ -1,0 +1,35 @@
+#pragma once
+// The real main window over the benchmark's drives, driven as a user drives it: a click on a
+// command, then waiting until the workflow has moved on. User-interface thread only.
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "platform/drive_table.h"
+#include "ui/test.h"
+
+namespace bench {
+
+class WindowDriver {
+ public:
+  // settingsFile is written first: source d:\usr\, target g, no tips, no automatic target.
+  WindowDriver(platform::DriveTable drives, const std::string& settingsFile,
+               const QString& programDirectory);
+  ~WindowDriver();
+
+  TForm1& Form() { return *form_; }
+
+  // Clicks button and returns the seconds from the click until the workflow's next step; then
+  // waits until the job has wholly ended. Throws when the command is disabled, when any window
+  // opens (an error message), or when the step does not come within the time limit.
+  double ClickUntilNextStep(QPushButton* button);
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  QTimer dialogWatch_;
+  std::string dialogText_;  // the text of a window that opened, which no step should open
+};
+
+}  // namespace bench
