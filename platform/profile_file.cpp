@@ -191,7 +191,11 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
   }
   std::optional<Lines> loaded = Load(path_);
   struct stat info {};
-  if (!loaded && stat(path_.c_str(), &info) == 0) return false;  // there, but unreadable
+  const bool exists = stat(path_.c_str(), &info) == 0;
+  if (!loaded && exists) return false;  // there, but unreadable
+  // A read-only settings file refuses the write, for every user: replacing it by rename would
+  // otherwise get round the mark.
+  if (exists && (info.st_mode & S_IWUSR) == 0) return false;
   Lines content = std::move(loaded).value_or(Lines{});
   const std::string_view name = Trim(key);
   const auto range = content.Section(section);
