@@ -1,6 +1,5 @@
 #include "engine/Trovasco.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/job_end.h"
@@ -117,12 +116,12 @@ void TTrovasco::Show(const Outcome& outcome) {
 
 void TTrovasco::MakeDirPath(const platform::DriveTable& drives, const std::string& path) {
   // The levels are the prefixes of the directory part up to each of its backslashes, from the
-  // drive root down, and last the directory part itself. A search for a name followed by one
-  // dot finds that directory.
+  // drive root down, and last the directory part itself. A level's own entry is searched as the
+  // level, a backslash and one dot.
   const std::string dir = DirOfPath(path);
   const std::string walk = dir + "\\.";
   for (std::size_t at = walk.find('\\'); at != std::string::npos; at = walk.find('\\', at + 1)) {
-    const std::string level = dir.substr(0, std::min(at + 1, dir.size()));
+    const std::string level = at < dir.size() ? dir.substr(0, at + 1) : dir + "\\";
     platform::DirectorySearch search(drives, level + ".", platform::kDirectoryMask);
     platform::FileEntry entry;
     if (!search.Next(entry)) platform::MakeDirectory(drives, level);
