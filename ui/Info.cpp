@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include "ui/controls/default_error_handler.h"
@@ -36,6 +37,7 @@ void TFormInfo::FormCreate(QObject*) {
   RichEditInfo->setGeometry(rect());
   RichEditInfo->setAcceptRichText(true);
   LoadInstructions(path);
+  RichEditInfo->moveCursor(QTextCursor::Start);  // the reader starts at the top
 }
 
 void TFormInfo::LoadInstructions(const QString& path) {
