@@ -283,3 +283,18 @@ TEST(MainWindow, HintsAndLayoutAreThoseTheWindowIsBuiltWith) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindow, ClosingTheWindowWhileAJobRunsEndsItPromptly) {
+  WindowFixture window;
+  for (int k = 0; k < 2000; ++k) window.tree.File("src/usr/d" + std::to_string(k % 20) + "/f" + std::to_string(k), "x");
+  window.Open();
+  QTest::mouseClick(window.form->LeggiSRC, Qt::LeftButton);
+  QApplication::processEvents();  // a few files in
+  ASSERT_TRUE(window.form->JobRunning());
+  window.form.reset();  // returns only once the scan has stopped; a hang would time the test out
+  EXPECT_TRUE(window.tree.Exists("TROVASCO32.INI"));
+}
+
+}  // namespace
