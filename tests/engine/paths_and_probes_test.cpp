@@ -7,6 +7,7 @@
 #include "engine/probes.h"
 #include "platform/dos_time.h"
 #include "support/temp_tree.h"
+#include "support/utc_time.h"
 
 namespace {
 
@@ -124,29 +125,19 @@ class StampOrderTest : public testing::Test {
     unsetenv("TZ");
     tzset();
   }
-  static std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    return timegm(&parts);
-  }
 };
 
 TEST_F(StampOrderTest, AcrossAYearBoundary) {
-  const std::uint32_t lastOf2043 = platform::PackDosTime(Utc(2043, 12, 31, 23, 59, 58));
-  const std::uint32_t firstOf2044 = platform::PackDosTime(Utc(2044, 1, 1, 0, 0, 0));
+  const std::uint32_t lastOf2043 = platform::PackDosTime(testsupport::Utc(2043, 12, 31, 23, 59, 58));
+  const std::uint32_t firstOf2044 = platform::PackDosTime(testsupport::Utc(2044, 1, 1, 0, 0, 0));
   EXPECT_TRUE(engine::IsNewer(firstOf2044, lastOf2043));  // the top bit is set in 2044
   EXPECT_FALSE(engine::IsNewer(lastOf2043, firstOf2044));
-  EXPECT_TRUE(engine::IsNewer(platform::PackDosTime(Utc(2000, 1, 1, 0, 0, 0)),
-                              platform::PackDosTime(Utc(1999, 12, 31, 23, 59, 59))));
+  EXPECT_TRUE(engine::IsNewer(platform::PackDosTime(testsupport::Utc(2000, 1, 1, 0, 0, 0)),
+                              platform::PackDosTime(testsupport::Utc(1999, 12, 31, 23, 59, 59))));
 }
 
 TEST_F(StampOrderTest, InsideOneTwoSecondStep) {
-  const std::time_t even = Utc(2021, 3, 4, 5, 6, 8);
+  const std::time_t even = testsupport::Utc(2021, 3, 4, 5, 6, 8);
   EXPECT_FALSE(engine::IsNewer(platform::PackDosTime(even + 1), platform::PackDosTime(even)));
   EXPECT_FALSE(engine::IsNewer(platform::PackDosTime(even), platform::PackDosTime(even + 1)));
   EXPECT_TRUE(engine::IsNewer(platform::PackDosTime(even + 2), platform::PackDosTime(even + 1)));
@@ -154,8 +145,8 @@ TEST_F(StampOrderTest, InsideOneTwoSecondStep) {
 
 TEST_F(StampOrderTest, ProbedFilesCompareByTheirWriteTimes) {
   testsupport::TempTree tree;
-  tree.File("d/new.txt", "", Utc(2044, 1, 1, 0, 0, 0));
-  tree.File("g/old.txt", "", Utc(2043, 12, 31, 23, 59, 59));
+  tree.File("d/new.txt", "", testsupport::Utc(2044, 1, 1, 0, 0, 0));
+  tree.File("g/old.txt", "", testsupport::Utc(2043, 12, 31, 23, 59, 59));
   const auto drives = tree.Drives({{'d', "d"}, {'g', "g"}});
   platform::FileEntry source, target;
   ASSERT_TRUE(engine::FindEntry(drives, "d:\\new.txt", source));

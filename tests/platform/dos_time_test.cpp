@@ -6,20 +6,13 @@
 #include <ctime>
 #include <limits>
 
+#include "support/utc_time.h"
+
 namespace {
 
 using platform::PackDosTime;
 
-std::time_t Utc(int year, int month, int day, int hour, int minute, int second) {
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  return timegm(&parts);
-}
+using testsupport::Utc;
 
 std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
   return static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day) << 16 |
