@@ -1,7 +1,11 @@
-// Program entry: the application object with its title, the main window, the message loop.
+// Program entry: the application object with its title and icon, the main window, the message
+// loop.
 #include <QApplication>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QIcon>
 
+#include "app/termination_signals.h"
 #include "platform/drive_table.h"
 #include "platform/profile_file.h"
 #include "ui/test.h"
@@ -15,15 +19,33 @@ QString ProgramDirectory() {
       .absolutePath();
 }
 
+// Every size of the icon, built into the program so that the window never goes without it.
+QIcon ApplicationIcon() {
+  QIcon icon;
+  QDirIterator pictures(QStringLiteral(":/icons/hicolor"), {QStringLiteral("trovasco32.png")},
+                        QDir::Files, QDirIterator::Subdirectories);
+  while (pictures.hasNext()) icon.addFile(pictures.next());
+  return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TerminationSignals termination;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovasco32"));
   QApplication::setApplicationDisplayName(QStringLiteral("Trovasco32"));
+  // Ties the windows to the desktop entry, whose icon the taskbar shows.
+  QGuiApplication::setDesktopFileName(QStringLiteral("trovasco32"));
+  QApplication::setWindowIcon(ApplicationIcon());
+  // A request to end closes every window, the main one last of all through its usual close.
+  termination.Deliver([] { QApplication::closeAllWindows(); });
 
   const std::string settingsFile = platform::ConfigurationFilePath(TForm1::SettingsName());
   TForm1 Form1({platform::DriveTable::FromSystem(settingsFile), settingsFile, ProgramDirectory()});
+  // A request that came while the window was starting (with a message or the instructions open)
+  // ends the program before the window is shown; leaving here still saves the settings.
+  if (termination.Requested()) return 0;
   Form1.show();
   return application.exec();
 }

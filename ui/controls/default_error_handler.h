@@ -1,6 +1,7 @@
 #pragma once
 // The application's default error handler: an error that leaves an event handler is shown in a
 // message box captioned with the application title, and the program goes on with the next event.
+// The message also goes to the error output as one line, "<title>: <text>".
 // User-interface thread only.
 #include <QString>
 #include <exception>
