@@ -60,10 +60,10 @@ Options ParseOptions(int argc, char** argv) {
 // One line of the table: one of the program's steps, and the peer it is measured against.
 struct Line {
   std::string step;
-  double ours = 0;
+  bench::StepTime ours;
   std::string peer;  // empty when the step has no peer
   double peerSeconds = 0;
-  double Ratio() const { return peerSeconds > 0 ? ours / peerSeconds : 0; }
+  double Ratio() const { return peerSeconds > 0 ? ours.seconds / peerSeconds : 0; }
 };
 
 void Expect(bool holds, const std::string& what) {
@@ -75,9 +75,10 @@ void MakeDirectory(const std::string& path) {
 }
 
 // Settles the disk between timed steps, so that no step pays for the writes of the one before.
-double Settled(double seconds) {
+template <typename Time>
+Time Settled(Time time) {
   sync();
-  return seconds;
+  return time;
 }
 
 class Benchmark {
@@ -143,7 +144,9 @@ class Benchmark {
 
     Line update{name + "update"};
     if (cycle == 1) {
-      Line cp{name + "update (first copy)", 0, "cp -a",
+      Line cp{name + "update (first copy)",
+              {},
+              "cp -a",
               Settled(bench::TimedShell("cp -a " + q + " " + bench::ShellQuoted(peerCp_)))};
       bench::RemoveTree(peerCp_);
       sync();
@@ -172,7 +175,7 @@ class Benchmark {
     lines_.push_back({name + "read target", Settled(window_.ClickUntilNextStep(form.LeggiTRG))});
     Expect(form.ListBoxTRG->Count() == rows + dueOrphans, "target list row count");
 
-    Line orphans{name + "orphan search", 0, "rsync --delete -n"};
+    Line orphans{name + "orphan search", {}, "rsync --delete -n"};
     orphans.peerSeconds = Settled(bench::TimedShell("rsync -a --delete --dry-run " + q + "/ " +
                                                     bench::ShellQuoted(target_) + "/ > /dev/null"));
     orphans.ours = Settled(window_.ClickUntilNextStep(form.CercaOrfaniTRG));
@@ -198,14 +201,14 @@ class Benchmark {
   }
 
   void Print() const {
-    std::printf("%-36s %10s  %-18s %10s %8s\n", "step", "ours [s]", "peer", "peer [s]", "ratio");
+    std::printf("%-36s %9s %9s  %-18s %9s %7s\n", "step", "ours [s]", "cpu [s]", "peer", "peer [s]",
+                "ratio");
     for (const Line& line : lines_) {
-      if (line.peer.empty()) {
-        std::printf("%-36s %10.3f\n", line.step.c_str(), line.ours);
-      } else {
-        std::printf("%-36s %10.3f  %-18s %10.3f %8.2f\n", line.step.c_str(), line.ours,
-                    line.peer.c_str(), line.peerSeconds, line.Ratio());
+      std::printf("%-36s %9.3f %9.3f", line.step.c_str(), line.ours.seconds, line.ours.cpuSeconds);
+      if (!line.peer.empty()) {
+        std::printf("  %-18s %9.3f %7.2f", line.peer.c_str(), line.peerSeconds, line.Ratio());
       }
+      std::printf("\n");
     }
     std::printf(
         "files %lld, %lld per directory, %lld bytes each\n", static_cast<long long>(shape_.files),

@@ -1,5 +1,7 @@
 #include "memory.h"
 
+#include <sys/resource.h>
+
 #include <fstream>
 #include <string>
 
@@ -23,5 +25,12 @@ std::int64_t StatusValue(const std::string& name) {
 std::int64_t ResidentBytes() { return StatusValue("VmRSS"); }
 
 std::int64_t PeakResidentBytes() { return StatusValue("VmHWM"); }
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 }  // namespace bench

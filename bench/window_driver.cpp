@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "memory.h"
+
 namespace bench {
 namespace {
 
@@ -38,7 +40,7 @@ WindowDriver::WindowDriver(platform::DriveTable drives, const std::string& setti
 
 WindowDriver::~WindowDriver() = default;
 
-double WindowDriver::ClickUntilNextStep(QPushButton* button) {
+StepTime WindowDriver::ClickUntilNextStep(QPushButton* button) {
   if (!button->isEnabled()) {
     throw std::runtime_error("command disabled: " + button->objectName().toStdString());
   }
@@ -46,6 +48,7 @@ double WindowDriver::ClickUntilNextStep(QPushButton* button) {
   QTimer wake;
   wake.start(100);
   const std::int32_t before = form_->Step();
+  const double cpuStart = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   button->click();
   while (form_->Step() == before) {
@@ -55,6 +58,7 @@ double WindowDriver::ClickUntilNextStep(QPushButton* button) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const StepTime time{elapsed.count(), CpuSeconds() - cpuStart};
   while (form_->JobRunning()) {
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,7 +68,7 @@ double WindowDriver::ClickUntilNextStep(QPushButton* button) {
     throw std::runtime_error("a window opened during " + button->objectName().toStdString() + ": " +
                              dialogText_);
   }
-  return elapsed.count();
+  return time;
 }
 
 }  // namespace bench

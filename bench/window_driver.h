@@ -12,6 +12,11 @@
 
 namespace bench {
 
+struct StepTime {
+  double seconds = 0;     // wall-clock, from the click to the next step
+  double cpuSeconds = 0;  // processor time of the whole program over the same span
+};
+
 class WindowDriver {
  public:
   // settingsFile is written first: source d:\usr\, target g, no tips, no automatic target.
@@ -21,10 +26,10 @@ class WindowDriver {
 
   TForm1& Form() { return *form_; }
 
-  // Clicks button and returns the seconds from the click until the workflow's next step; then
+  // Clicks button and returns the time from the click until the workflow's next step; then
   // waits until the job has wholly ended. Throws when the command is disabled, when any window
   // opens (an error message), or when the step does not come within the time limit.
-  double ClickUntilNextStep(QPushButton* button);
+  StepTime ClickUntilNextStep(QPushButton* button);
 
  private:
   std::unique_ptr<TForm1> form_;

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 #include <QThread>
-#include <memory>
+#include <chrono>
 
 #include "ui/controls/default_error_handler.h"
 
@@ -10,13 +10,46 @@ namespace ui {
 
 namespace {
 
-// One hand-over in flight: the job waits until the action has run or the host is closing.
-struct HandOver {
-  std::function<void()> action;
-  bool done = false;
-};
+// How long the user-interface thread keeps taking hand-overs before it returns to its event
+// loop: short enough that painting and input never wait noticeably, long enough that the window
+// is not painted again for every file.
+constexpr auto kServingSlice = std::chrono::milliseconds(15);
+
+// How long either side looks for the other's answer before it sleeps: about the time a
+// hand-over or a file probe takes, far less than the cost of a sleep and a wake-up.
+constexpr auto kSpin = std::chrono::microseconds(20);
+// After this many looks in a row that found no answer, a side sleeps at once, and looks again
+// only on every kRetryEvery-th wait: a job that copies large files, or a busy machine, would
+// otherwise have the spinning side take processor time from the working one.
+constexpr int kMaxMisses = 4;
+constexpr int kRetryEvery = 64;
+
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+  const auto end = std::chrono::steady_clock::now() + kSpin;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+  } while (std::chrono::steady_clock::now() < end);
+  return ready();
+}
 
 }  // namespace
+
+bool QtJobHost::SpinPolicy::Spin(const std::function<bool()>& ready) {
+  const int misses = misses_.load(std::memory_order_relaxed);
+  if (misses >= kMaxMisses && skipped_.fetch_add(1, std::memory_order_relaxed) % kRetryEvery != 0) {
+    return false;
+  }
+  const bool answered = SpinUntil(ready);
+  misses_.store(answered ? 0 : std::min(misses + 1, kMaxMisses), std::memory_order_relaxed);
+  return answered;
+}
+
 
 QtJobHost::QtJobHost(QObject* userInterface) : userInterface_(userInterface) {
   engine::InstallJobHost(this);
@@ -32,29 +65,73 @@ bool QtJobHost::RunOnUiThread(const std::function<void()>& action) {
     action();
     return true;
   }
-  auto handOver = std::make_shared<HandOver>();
-  handOver->action = action;
+  std::uint64_t ticket = 0;
+  bool post = false;
   {
     std::lock_guard lock(mutex_);
     if (closing_) return false;
+    ticket = ++handedOver_;
+    pending_.store(&action, std::memory_order_release);
+    post = !serving_;
+    serving_ = true;
   }
-  QMetaObject::invokeMethod(
-      userInterface_,
-      [this, handOver] {
-        {
-          // Shutdown runs on this same thread, so once it has begun no late action runs.
-          std::lock_guard lock(mutex_);
-          if (closing_) return;
-        }
-        handOver->action();
-        std::lock_guard lock(mutex_);
-        handOver->done = true;
-        changed_.notify_all();
-      },
-      Qt::QueuedConnection);
+  if (post) {
+    QMetaObject::invokeMethod(
+        userInterface_, [this] { Serve(); }, Qt::QueuedConnection);
+  } else {
+    actionReady_.notify_one();
+  }
+  return AwaitDone(ticket);
+}
+
+bool QtJobHost::AwaitDone(std::uint64_t ticket) {
+  if (jobSpin_.Spin([&] { return done_.load(std::memory_order_acquire) >= ticket; })) return true;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return handOver->done || closing_; });
-  return handOver->done;
+  changed_.wait(lock, [&] { return done_.load() >= ticket || closing_; });
+  return done_.load() >= ticket;
+}
+
+void QtJobHost::Serve() {
+  const Clock::time_point sliceEnd = Clock::now() + kServingSlice;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // Shutdown runs on this same thread, so once it has begun no late action runs.
+    if (closing_) {
+      pending_.store(nullptr);
+      serving_ = false;
+      return;
+    }
+    const std::function<void()>* action = pending_.exchange(nullptr, std::memory_order_acquire);
+    if (action != nullptr) {
+      lock.unlock();
+      (*action)();
+      lock.lock();
+      done_.fetch_add(1, std::memory_order_release);
+      changed_.notify_all();
+    }
+    if (Clock::now() >= sliceEnd || !AwaitAction(lock, sliceEnd)) {
+      // A job that hands over from now on posts a new event, behind whatever the loop holds.
+      if (pending_.load() == nullptr) {
+        serving_ = false;
+      } else {
+        QMetaObject::invokeMethod(
+            userInterface_, [this] { Serve(); }, Qt::QueuedConnection);
+      }
+      return;
+    }
+  }
+}
+
+bool QtJobHost::AwaitAction(std::unique_lock<std::mutex>& lock, Clock::time_point sliceEnd) {
+  lock.unlock();
+  const bool soon =
+      SpinUntil([this] { return pending_.load(std::memory_order_acquire) != nullptr; });
+  lock.lock();
+  if (soon) return true;
+  // A job that ended hands nothing more over: the loop need not wait out the slice for it.
+  return actionReady_.wait_until(lock, sliceEnd, [this] {
+    return pending_.load() != nullptr || closing_ || runningJobs_ == 0;
+  }) && pending_.load() != nullptr;
 }
 
 void QtJobHost::JobStarted() {
@@ -66,6 +143,7 @@ void QtJobHost::JobEnded() {
   std::lock_guard lock(mutex_);
   --runningJobs_;
   changed_.notify_all();
+  actionReady_.notify_all();
 }
 
 void QtJobHost::ReportError(const std::string& text) { ShowError(QString::fromStdString(text)); }
@@ -79,6 +157,7 @@ void QtJobHost::Shutdown() {
   std::unique_lock lock(mutex_);
   closing_ = true;
   changed_.notify_all();
+  actionReady_.notify_all();
   // A job that was refused ends at its next check; a copy in progress is let finish so that no
   // temporary file is left beside the target.
   changed_.wait(lock, [this] { return runningJobs_ == 0; });
