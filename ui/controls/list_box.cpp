@@ -18,6 +18,7 @@ constexpr int kTextIndent = 2;  // the text starts 2 pixels from the row's left 
 // time on it, however long the list grows.
 constexpr qint64 kMinRelayoutPauseMs = 100;
 constexpr qint64 kRelayoutCostShare = 10;
+constexpr qint64 kRepaintFrameMs = 16;
 
 }  // namespace
 
@@ -117,7 +118,17 @@ void ListBox::SetColour(engine::ListColour colour) {
   setPalette(colours);
 }
 
-void ListBox::RepaintNow() { viewport()->repaint(); }
+void ListBox::RepaintNow() {
+  // A screen shows a new picture a few dozen times a second; a list repainted more often shows
+  // nothing more. Within one such frame of the last repaint the repaint is only asked for, and
+  // happens as soon as the user-interface thread returns to its loop.
+  if (since_repaint_.isValid() && since_repaint_.elapsed() < kRepaintFrameMs) {
+    viewport()->update();
+    return;
+  }
+  viewport()->repaint();
+  since_repaint_.restart();
+}
 
 int ListBox::ItemIndex() const {
   const QModelIndex current = currentIndex();

@@ -56,6 +56,7 @@ class ListBox : public QListView, public engine::TextList {
   QTimer relayout_;
   QElapsedTimer since_relayout_;
   qint64 relayout_pause_ms_;
+  QElapsedTimer since_repaint_;         // since the last immediate repaint
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
 };
 

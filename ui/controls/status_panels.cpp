@@ -6,11 +6,12 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
   const int widths[2] = {width0, width1};
   for (int panel = 0; panel < 2; ++panel) {
     panels_[panel] = new QLabel(bar);
-    // A fixed width keeps a long path from re-laying out the bar for every file of a scan.
-    panels_[panel]->setFixedWidth(widths[panel]);
     panels_[panel]->setFrameShape(QFrame::Panel);
     panels_[panel]->setFrameShadow(QFrame::Sunken);
     panels_[panel]->setTextFormat(Qt::PlainText);
+    // A fixed size, height too, keeps a new text from re-laying out the bar: a scan writes one
+    // for every file.
+    panels_[panel]->setFixedSize(widths[panel], panels_[panel]->sizeHint().height());
     bar->addWidget(panels_[panel]);
   }
 }
