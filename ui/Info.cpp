@@ -9,14 +9,14 @@
 #include "ui/controls/platform_error.h"
 #include "ui/controls/rtf_reader.h"
 #include "ui/controls/window_font.h"
+#include "ui/window_frame.h"
 
 TFormInfo::TFormInfo(QString programDirectory, QWidget* parent)
     : QDialog(parent), programDirectory_(std::move(programDirectory)) {
   setObjectName(QStringLiteral("FormInfo"));
   setWindowTitle(QStringLiteral("Istruzioni"));
   setFont(ui::WindowFont());
-  move(224, 148);
-  resize(685, 533);  // outer 693 x 560 with the classic frame
+  setGeometry(ui::ClientOfOuter(224, 148, 693, 560));
   setSizeGripEnabled(true);
 
   RichEditInfo = new QTextEdit(this);

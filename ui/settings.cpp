@@ -11,16 +11,12 @@
 #include "ui/controls/platform_error.h"
 #include "ui/settings_values.h"
 #include "ui/test.h"
+#include "ui/window_frame.h"
 
 namespace {
 
 const char kSettingsName[] = "TROVASCO32.INI";
 const char kSection[] = "Defaults";
-
-// The stored height and width are the window's outer size; the frame around the client area is
-// taken at its classic size, so a size read back gives the same window on every desktop.
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 27;
 
 }  // namespace
 
@@ -39,24 +35,35 @@ void TForm1::LoadSettings() {
   Opz_ShowTips->setChecked(ui::ReadFlag(text("ShowTips", "1")));
   Opz_AutoTRG->setChecked(ui::ReadFlag(text("ShowAutoTRG", "1")));
   Opz_CancellaSeCopiati->setChecked(ui::ReadFlag(text("ShowCancellaSeCopiati", "1")));
-  move(x(), number("TopCorner", y()));
-  move(number("LeftCorner", x()), y());
-  resize(width(), number("Height", height() + kFrameHeight) - kFrameHeight);
-  resize(number("Width", width() + kFrameWidth) - kFrameWidth, height());
+  // Each value is applied as it is read, and the next one defaults to the window as it now is.
+  const auto outer = [this] { return ui::OuterOfClient(geometry()); };
+  QRect place = outer();
+  place.moveTop(number("TopCorner", place.top()));
+  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
+  place = outer();
+  place.moveLeft(number("LeftCorner", place.left()));
+  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
+  place = outer();
+  place.setHeight(number("Height", place.height()));
+  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
+  place = outer();
+  place.setWidth(number("Width", place.width()));
+  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
 }
 
 void TForm1::SaveSettings() {
   platform::ProfileFile file(environment_.settingsFile);
+  const QRect outer = ui::OuterOfClient(geometry());
   const std::pair<const char*, std::string> values[] = {
       {"SrcPath", EditText(EditSrc)},
       {"TrgDrive", EditText(EditTrg)},
       {"ShowTips", ui::FlagText(Opz_ShowTips->isChecked())},
       {"ShowAutoTRG", ui::FlagText(Opz_AutoTRG->isChecked())},
       {"ShowCancellaSeCopiati", ui::FlagText(Opz_CancellaSeCopiati->isChecked())},
-      {"TopCorner", std::to_string(y())},
-      {"LeftCorner", std::to_string(x())},
-      {"Height", std::to_string(height() + kFrameHeight)},
-      {"Width", std::to_string(width() + kFrameWidth)},
+      {"TopCorner", std::to_string(outer.top())},
+      {"LeftCorner", std::to_string(outer.left())},
+      {"Height", std::to_string(outer.height())},
+      {"Width", std::to_string(outer.width())},
   };
   for (const auto& [key, value] : values) {
     if (!file.WriteString(kSection, key, value)) {

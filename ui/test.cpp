@@ -23,13 +23,13 @@
 #include "ui/controls/list_box.h"
 #include "ui/controls/qt_job_host.h"
 #include "ui/controls/status_panels.h"
+#include "ui/window_frame.h"
 
 TForm1::TForm1(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
   BuildControls();
   jobHost_ = std::make_unique<ui::QtJobHost>(this);
-  move(138, 125);
-  resize(788, 542);
+  setGeometry(ui::ClientOfOuter(138, 125, 796, 569));
   setWindowTitle(QApplication::applicationName());
   WireEvents();
   Tips->installEventFilter(this);

@@ -47,7 +47,7 @@ TEST(Settings, FirstRunWithoutAFileTakesTheDefaults) {
   EXPECT_TRUE(form.Opz_CancellaSeCopiati->isChecked());
   EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
   EXPECT_EQ(form.EditTrg->text(), QStringLiteral("g"));
-  EXPECT_EQ(form.pos(), QPoint(138, 125));
+  EXPECT_EQ(form.geometry(), QRect(142, 148, 788, 542));  // outer 138, 125, 796 x 569
 
   form.SaveSettings();
   EXPECT_EQ(window.tree.Read("TROVASCO32.INI"),
@@ -72,7 +72,7 @@ TEST(Settings, ValuesAreReadInTheirForms) {
     window.Open();
     EXPECT_EQ(window.form->Opz_ShowTips->isChecked(), c.showTips) << c.lines;
     EXPECT_EQ(window.messages.Captions().size(), c.showTips ? 1u : 0u) << c.lines;
-    EXPECT_EQ(window.form->y(), c.top) << c.lines;
+    EXPECT_EQ(window.form->geometry().top(), c.top + 23) << c.lines;
   }
 }
 
@@ -155,6 +155,20 @@ TEST(InstructionsWindow, AMissingOrUnreadableFileIsReportedAndTheWindowStillOpen
                                                   : std::vector<std::string>{c.message});
     EXPECT_EQ(info.RichEditInfo->toPlainText(), c.shown);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, APlaceAndSizeWrittenAndReadBackGiveTheSameWindow) {
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nTopCorner=40\nLeftCorner=30\nHeight=600\nWidth=900\n");
+  window.Open();
+  const QRect first = window.form->geometry();
+  EXPECT_EQ(first, QRect(34, 63, 892, 573));
+  window.form.reset();  // writes the settings
+  window.Open();
+  EXPECT_EQ(window.form->geometry(), first);
 }
 
 }  // namespace

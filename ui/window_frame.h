@@ -1,0 +1,23 @@
+#pragma once
+// The main window's place and size are given as its outer ones, frame included. The frame is
+// taken at its classic size (4 pixels round, 23 at the top with the caption), whatever the
+// desktop draws, so a place and size written and read back give the same window every run.
+#include <QRect>
+
+namespace ui {
+
+inline constexpr int kFrameLeft = 4;
+inline constexpr int kFrameTop = 23;
+inline constexpr int kFrameWidth = 8;
+inline constexpr int kFrameHeight = 27;
+
+inline QRect ClientOfOuter(int left, int top, int width, int height) {
+  return QRect(left + kFrameLeft, top + kFrameTop, width - kFrameWidth, height - kFrameHeight);
+}
+
+inline QRect OuterOfClient(const QRect& client) {
+  return QRect(client.x() - kFrameLeft, client.y() - kFrameTop, client.width() + kFrameWidth,
+               client.height() + kFrameHeight);
+}
+
+}  // namespace ui
