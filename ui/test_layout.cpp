@@ -89,6 +89,7 @@ void TForm1::BuildControls() {
   DirectoryOutlineSRC->setToolTip(QStringLiteral("Seleziona Direttorio Sorgente"));
   ListBoxSRC = MakeList(this, "ListBoxSRC", true, 0, 81, 13);
   LeggiSRC = MakeButton(this, "LeggiSRC", "Leggi Sorgente", 32, 208, 145, 25);
+  LeggiSRC->setDefault(true);  // drawn as the window's default button
   ListBoxTRG = MakeList(this, "ListBoxTRG", true, 112, 73, 16);
   SetTextColour(ListBoxTRG, Qt::darkGreen);
   LeggiTRG = MakeButton(this, "LeggiTRG", "Leggi Destinazione", 32, 272, 145, 25);

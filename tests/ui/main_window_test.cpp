@@ -298,3 +298,29 @@ TEST(MainWindow, ClosingTheWindowWhileAJobRunsEndsItPromptly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindow, AStepPictureMissingAtTheEndOfAJobIsReportedAndTheJobStillEnds) {
+  testsupport::TempTree pictures;
+  for (const char* name : {"FrecciaDestraRossa.bmp", "FrecciaDestraBianca.bmp", "Ok.bmp"}) {
+    std::ifstream in(std::string(TROVASCO_PROGRAM_DIRECTORY) + "/" + name, std::ios::binary);
+    pictures.File(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  WindowFixture window("SrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n",
+                       QString::fromStdString(pictures.Root()));
+  window.tree.File("src/usr/a.txt", "a");
+  window.Open();
+  TForm1& form = *window.form;
+  std::remove((pictures.Root() + "/Ok.bmp").c_str());
+
+  window.ClickAndWait(form.LeggiSRC);
+  EXPECT_EQ(window.messages.Texts(),
+            (std::vector<std::string>{"Cannot open file " + pictures.Root() + "/Ok.bmp"}));
+  EXPECT_EQ(form.Step(), 2);
+  EXPECT_TRUE(form.Confronta->isEnabled());
+  EXPECT_EQ(form.ListBoxSRC->Count(), 1);
+  ExpectIdle(form);  // the end actions after the failing one ran all the same
+}
+
+}  // namespace
