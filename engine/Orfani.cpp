@@ -6,6 +6,7 @@
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
+#include "platform/entry_absence.h"
 #include "platform/file_entry.h"
 
 namespace engine {
@@ -69,8 +70,11 @@ void TOrfaniThread::Execute() {
     if (!rowLeft) break;
     // Without a source drive letter no counterpart can be named, so no file is called an orphan.
     if (FPathSRC.empty()) continue;
+    // A probe that finds nothing is not proof enough: the file is an orphan only when the
+    // system says its counterpart does not exist, so no unreadable source costs its backup.
+    const std::string source = PathOnDriveReplacingLetter(target, FPathSRC);
     platform::FileEntry entry;
-    if (!FindEntry(frame_.drives, PathOnDriveReplacingLetter(target, FPathSRC), entry)) {
+    if (!FindEntry(frame_.drives, source, entry) && platform::EntryIsAbsent(frame_.drives, source)) {
       orphan = std::move(target);
     }
   }

@@ -2,6 +2,7 @@
 
 #include "engine/paths.h"
 #include "engine/probes.h"
+#include "platform/entry_absence.h"
 #include "platform/file_operations.h"
 
 namespace engine {
@@ -17,10 +18,11 @@ void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& edit
   while (counter <= orphans.Count()) {
     const std::string target = orphans.Row(counter - 1);
     // Only an orphan whose source directory still exists is deleted; without a source drive
-    // letter no source directory can be named.
-    const bool sourceDirExists =
-        !editSrc.empty() && DirOfPathExists(drives, PathOnDriveReplacingLetter(target, editSrc));
-    if (!sourceDirExists) {
+    // letter no source directory can be named. Its counterpart is asked for again just before:
+    // a source file that is back, or that cannot be looked at, keeps its backup.
+    const std::string source = editSrc.empty() ? std::string() : PathOnDriveReplacingLetter(target, editSrc);
+    const bool sourceDirExists = !source.empty() && DirOfPathExists(drives, source);
+    if (!sourceDirExists || !platform::EntryIsAbsent(drives, source)) {
       ++counter;
     } else if (platform::DeleteFileAt(drives, target)) {
       orphans.Delete(counter - 1);

@@ -102,7 +102,10 @@ bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::s
   UniqueFd out = CreateTempFile(dir, S_IRUSR | S_IWUSR, tempName);
   if (!out.Valid()) return false;
   const timespec times[2] = {{0, UTIME_OMIT}, sourceInfo.st_mtim};
-  const bool complete = CopyData(in.Get(), out.Get()) &&
+  // The data reaches the disk before the copy takes the source's time stamp and its name: after
+  // a crash a target never carries that stamp over data that was lost, which a later pass would
+  // take for an up-to-date copy.
+  const bool complete = CopyData(in.Get(), out.Get()) && fdatasync(out.Get()) == 0 &&
                         fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
                         futimens(out.Get(), times) == 0 && out.Close() &&
                         renameat(dir, tempName.c_str(), dir, parent->name.c_str()) == 0;
