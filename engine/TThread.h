@@ -19,7 +19,6 @@ class TThread {
   // Lets the body run: the creator's last step. Tells the host a job started. If the system
   // cannot make a thread, throws std::system_error and the job never runs.
   void Start();
-  void Resume() { Start(); }
 
   // Set when the host refused a hand-over (the program is closing) or by Terminate; the body
   // checks it and ends at the next check, and no further window action is tried.

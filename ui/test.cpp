@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <utility>
 
 #include "engine/probes.h"
@@ -203,6 +204,13 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // A job's action that shows a message box is still under way: the window goes once it is
+  // done, so the job never ends under its own action.
+  if (jobHost_->InAction()) {
+    event->ignore();
+    QTimer::singleShot(100, this, &QWidget::close);
+    return;
+  }
   // A running job is told that the window is going, so that it ends before the lists do.
   jobHost_->Shutdown();
   QWidget::closeEvent(event);

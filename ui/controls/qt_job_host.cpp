@@ -104,7 +104,9 @@ void QtJobHost::Serve() {
     const std::function<void()>* action = pending_.exchange(nullptr, std::memory_order_acquire);
     if (action != nullptr) {
       lock.unlock();
+      inAction_ = true;
       (*action)();
+      inAction_ = false;
       lock.lock();
       done_.fetch_add(1, std::memory_order_release);
       changed_.notify_all();

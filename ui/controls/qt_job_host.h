@@ -4,6 +4,7 @@
 // the waiting job for a short slice before it goes back to its loop, so the window paints and
 // answers a few dozen times a second instead of once per hand-over. At shut-down the host stops
 // taking actions, lets every waiting job go, and waits until the running job has ended.
+// Serves one job at a time: the window starts no second one while a job runs.
 // Thread contract: RunOnUiThread and JobEnded from any thread; everything else on the
 // user-interface thread.
 #include <QObject>
@@ -28,6 +29,9 @@ class QtJobHost final : public engine::JobHost {
   void ReportError(const std::string& text) override;
 
   bool JobRunning() const;
+  // Whether a job's action runs on the user-interface thread now (it may show a message box,
+  // whose own event loop delivers other events meanwhile).
+  bool InAction() const { return inAction_; }
   // Refuses every further hand-over, then waits for the running jobs to end. Idempotent.
   void Shutdown();
 
@@ -63,7 +67,7 @@ class QtJobHost final : public engine::JobHost {
   std::uint64_t handedOver_ = 0;
   std::atomic<std::uint64_t> done_{0};
   SpinPolicy jobSpin_;  // the waiting jobs' side
-  SpinPolicy uiSpin_;   // the serving user-interface thread's side
+  bool inAction_ = false;  // user-interface thread only
 };
 
 }  // namespace ui
