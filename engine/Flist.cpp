@@ -30,7 +30,8 @@ void TSearchThread::Execute() {
 }
 
 void TSearchThread::ListFiles(const std::string& dir) {
-  platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kFilesMask);
+  platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kFilesMask,
+                                   platform::DirectorySearch::Detail::NamesAndKinds);
   platform::FileEntry entry;
   while (search.Next(entry)) {
     FCorrente = dir + entry.name;
@@ -47,7 +48,8 @@ void TSearchThread::ScanSubdirs(const std::string& dir) {
   // with the depth of the tree; the order of descent stays the order of the search.
   std::vector<std::string> subdirs;
   {
-    platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kDirectoryMask);
+    platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kDirectoryMask,
+                                     platform::DirectorySearch::Detail::NamesAndKinds);
     platform::FileEntry entry;
     while (search.Next(entry)) {
       // The directory mask also yields plain files; a leading full stop covers "." and "..".

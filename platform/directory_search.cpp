@@ -83,6 +83,7 @@ std::optional<dev_t> DeviceOf(const std::string& nativePath) {
 
 struct DirectorySearch::State {
   std::uint32_t mask = 0;
+  bool namesOnly = false;  // a plain file's name and kind come from the directory entry alone
   // Every entry of a directory ("*.*").
   DIR* dir = nullptr;
   dev_t device = 0;
@@ -138,9 +139,10 @@ void DirectorySearch::State::OpenSingle(const DriveTable::NativePath& native,
 }
 
 DirectorySearch::DirectorySearch(const DriveTable& drives, std::string_view pattern,
-                                 std::uint32_t mask)
+                                 std::uint32_t mask, Detail detail)
     : state_(std::make_unique<State>()) {
   state_->mask = mask;
+  state_->namesOnly = detail == Detail::NamesAndKinds;
   const std::size_t separator = pattern.rfind('\\');
   if (separator == std::string_view::npos) return;
   const std::string_view last = pattern.substr(separator + 1);
@@ -180,6 +182,13 @@ bool DirectorySearch::Next(FileEntry& entry) {
         name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
     if ((dotEntry && state.atDriveRoot) || !Admitted(LeastAttributesOf(*found), state.mask)) {
       continue;
+    }
+    if (state.namesOnly && found->d_type == DT_REG) {
+      if (!SetPathFormName(entry, name)) continue;
+      entry.time = 0;
+      entry.size = 0;
+      entry.attributes = LeastAttributesOf(*found);
+      return true;
     }
     struct stat info {};
     if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile

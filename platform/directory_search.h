@@ -19,7 +19,13 @@ namespace platform {
 
 class DirectorySearch {
  public:
-  DirectorySearch(const DriveTable& drives, std::string_view pattern, std::uint32_t mask);
+  // What the caller reads of each entry. NamesAndKinds leaves time, size and the read-only bit
+  // of a plain file unfilled (0), so a listing need not examine every file: a tree scan reads
+  // names only.
+  enum class Detail { Full, NamesAndKinds };
+
+  DirectorySearch(const DriveTable& drives, std::string_view pattern, std::uint32_t mask,
+                  Detail detail = Detail::Full);
   ~DirectorySearch();  // closes the search
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;

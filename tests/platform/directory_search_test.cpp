@@ -15,10 +15,11 @@ using platform::DirectorySearch;
 using platform::FileEntry;
 
 // Every entry a search yields, by name.
-std::map<std::string, FileEntry> Search(const platform::DriveTable& drives,
-                                        const std::string& pattern, std::uint32_t mask) {
+std::map<std::string, FileEntry> Search(
+    const platform::DriveTable& drives, const std::string& pattern, std::uint32_t mask,
+    DirectorySearch::Detail detail = DirectorySearch::Detail::Full) {
   std::map<std::string, FileEntry> found;
-  DirectorySearch search(drives, pattern, mask);
+  DirectorySearch search(drives, pattern, mask, detail);
   FileEntry entry;
   while (search.Next(entry)) {
     EXPECT_EQ(found.count(entry.name), 0u) << entry.name;
@@ -64,6 +65,19 @@ class MaskTest : public DirectorySearchTest, public testing::WithParamInterface<
 
 TEST_P(MaskTest, FiltersByHiddenSystemAndDirectoryBits) {
   EXPECT_EQ(Names(Search(drives, "d:\\usr\\*.*", GetParam().mask)), GetParam().names);
+}
+
+// A listing of names and kinds admits the same entries with the same filtered bits; only what
+// it does not examine (time, size, read-only) is left out for plain files.
+TEST_P(MaskTest, NamesAndKindsAdmitTheSameEntries) {
+  const auto full = Search(drives, "d:\\usr\\*.*", GetParam().mask);
+  const auto names = Search(drives, "d:\\usr\\*.*", GetParam().mask,
+                            DirectorySearch::Detail::NamesAndKinds);
+  ASSERT_EQ(Names(names), GetParam().names);
+  for (const auto& [name, entry] : names) {
+    EXPECT_EQ(entry.attributes & ~platform::kReadOnly,
+              full.at(name).attributes & ~platform::kReadOnly) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskTest,
