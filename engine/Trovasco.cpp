@@ -59,12 +59,14 @@ void TTrovasco::Execute() {
       FCorrente = FListSRC.Row(counter - 1);
       frame_.statusBar.SetPanel(1, FCorrente);
     });
-    if (!handedOver || !rowLeft) return;
+    if (!handedOver || !rowLeft) break;
     previous = HandleRow(FCorrente, counter);
   }
+  // The copies take their sources' time stamps before the pass reports its end.
+  copies_.Flush();
 }
 
-TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter) const {
+TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter) {
   Outcome outcome;
   platform::FileEntry sourceEntry;
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
@@ -80,7 +82,7 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter)
       !FindEntry(frame_.drives, target, targetEntry) || IsNewer(sourceEntry.time, targetEntry.time);
   if (due) {
     MakeDirPath(frame_.drives, target);
-    if (!platform::CopyFileReplacing(frame_.drives, source, target)) {
+    if (!copies_.Copy(frame_.drives, source, target)) {
       outcome.kind = Outcome::Kind::Failed;
       outcome.row = source;
       ++counter;

@@ -7,6 +7,7 @@
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "platform/drive_table.h"
+#include "platform/file_operations.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ class TTrovasco final : public TThread {
 
   ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, int& counter) const;
+  Outcome HandleRow(const std::string& source, int& counter);
   void Show(const Outcome& outcome);
 
   TextList& FListError;
@@ -42,6 +43,7 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
+  platform::CopyRun copies_;  // the pass's copies reach the disk together
 };
 
 // "Esegui Aggiornamento": starts the pass with the target drive text and the option's state.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -75,42 +76,93 @@ bool CopyData(int from, int to) {
   }
 }
 
-}  // namespace
-
-bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target) {
-  if (!NamesFile(source) || !NamesFile(target)) return false;
+// Everything of a copy up to its name: the data in a temporary file beside the target, the
+// source's permission bits, the oldest time stamp there is, then the rename over the target.
+// The stamp says "out of date" until the data is known to be on the disk, so that a copy a
+// crash emptied is copied again by the next pass. Returns the copy's open file and the source's
+// last-write time, or nothing when the copy failed (the old target then stays as it was).
+std::optional<PendingCopy> CopyUnstamped(const DriveTable& drives, std::string_view source,
+                                         std::string_view target) {
+  if (!NamesFile(source) || !NamesFile(target)) return std::nullopt;
   const std::optional<std::string> sourceNative = drives.ToNative(source);
-  if (!sourceNative) return false;
+  if (!sourceNative) return std::nullopt;
   // No link is followed and a FIFO or device opens without waiting; only a plain file is copied.
   UniqueFd in(open(sourceNative->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat sourceInfo {};
   if (!in.Valid() || fstat(in.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
-    return false;
+    return std::nullopt;
   }
 
   std::optional<Parent> parent = OpenParent(drives, target);
-  if (!parent) return false;
+  if (!parent) return std::nullopt;
   const int dir = parent->fd.Get();
   struct stat targetInfo {};
   if (fstatat(dir, parent->name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo)) return false;
+    if (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo)) return std::nullopt;
   } else if (errno != ENOENT) {
-    return false;
+    return std::nullopt;
   }
 
   std::string tempName;
   UniqueFd out = CreateTempFile(dir, S_IRUSR | S_IWUSR, tempName);
-  if (!out.Valid()) return false;
-  const timespec times[2] = {{0, UTIME_OMIT}, sourceInfo.st_mtim};
-  // The data reaches the disk before the copy takes the source's time stamp and its name: after
-  // a crash a target never carries that stamp over data that was lost, which a later pass would
-  // take for an up-to-date copy.
-  const bool complete = CopyData(in.Get(), out.Get()) && fdatasync(out.Get()) == 0 &&
+  if (!out.Valid()) return std::nullopt;
+  const timespec oldest[2] = {{0, UTIME_OMIT}, {0, 0}};
+  const bool complete = CopyData(in.Get(), out.Get()) &&
                         fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
-                        futimens(out.Get(), times) == 0 && out.Close() &&
+                        futimens(out.Get(), oldest) == 0 &&
                         renameat(dir, tempName.c_str(), dir, parent->name.c_str()) == 0;
-  if (!complete) unlinkat(dir, tempName.c_str(), 0);
-  return complete;
+  if (!complete) {
+    unlinkat(dir, tempName.c_str(), 0);
+    return std::nullopt;
+  }
+  return PendingCopy{std::move(out), sourceInfo.st_mtim};
+}
+
+}  // namespace
+
+bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target) {
+  std::optional<PendingCopy> copy = CopyUnstamped(drives, source, target);
+  if (!copy) return false;
+  const timespec times[2] = {{0, UTIME_OMIT}, copy->sourceTime};
+  return fdatasync(copy->file.Get()) == 0 && futimens(copy->file.Get(), times) == 0 &&
+         copy->file.Close();
+}
+
+CopyRun::CopyRun() = default;
+
+CopyRun::~CopyRun() { Flush(); }
+
+bool CopyRun::Copy(const DriveTable& drives, std::string_view source, std::string_view target) {
+  std::optional<PendingCopy> copy = CopyUnstamped(drives, source, target);
+  if (!copy) return false;
+  waiting_.push_back(std::move(*copy));
+  // Each waiting copy holds its file open, to stamp exactly the file it wrote.
+  if (waiting_.size() >= kMostWaiting) Flush();
+  return true;
+}
+
+void CopyRun::Flush() {
+  if (waiting_.empty()) return;
+  // One sync per file system written to, for all the copies at once, then the stamps. A sync
+  // that fails leaves the copies with their old stamp: the next pass copies them again.
+  std::vector<dev_t> synced;
+  bool onDisk = true;
+  for (const PendingCopy& copy : waiting_) {
+    struct stat info {};
+    if (fstat(copy.file.Get(), &info) != 0) {
+      onDisk = false;
+      continue;
+    }
+    if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end()) continue;
+    synced.push_back(info.st_dev);
+    if (syncfs(copy.file.Get()) != 0) onDisk = false;
+  }
+  for (PendingCopy& copy : waiting_) {
+    const timespec times[2] = {{0, UTIME_OMIT}, copy.sourceTime};
+    if (onDisk) futimens(copy.file.Get(), times);
+    copy.file.Close();
+  }
+  waiting_.clear();
 }
 
 bool MakeDirectory(const DriveTable& drives, std::string_view path) {

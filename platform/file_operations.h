@@ -2,17 +2,47 @@
 // The changes the jobs make on a drive. Paths are in drive-letter form. A directory level below
 // the drive's root that is a symbolic link is never followed: the operation fails instead.
 // Re-entrant: job threads and the user-interface thread call them at once.
+#include <ctime>
 #include <string_view>
+#include <vector>
 
 #include "platform/drive_table.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 
 // Copies source over target (replacing it unless it is read-only). Never in place: the data goes
-// to a temporary file beside the target, takes the source's last-write time and permission bits,
-// and replaces the target by rename only when complete. On failure the old target is untouched
-// and no temporary file remains. A source that is no plain file fails at once.
+// to a temporary file beside the target, takes the source's permission bits, and replaces the
+// target by rename only when complete; the copy takes the source's last-write time once its data
+// is on the disk. On failure the old target is untouched and no temporary file remains. A source
+// that is no plain file fails at once.
 bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target);
+
+// A copy renamed into place whose time stamp waits until its data is known to be on the disk.
+struct PendingCopy {
+  UniqueFd file;
+  timespec sourceTime;
+};
+
+// A run of copies whose data reaches the disk together, as a pass makes them. Each copy is made
+// as CopyFileReplacing makes it, but renamed into place with the oldest time stamp: until the
+// run has synced the file systems written to, a copy counts as out of date, so one that a crash
+// emptied is copied again. Flush (at the latest when the run ends, or when many copies wait)
+// syncs, then gives each copy its source's last-write time. One thread at a time.
+class CopyRun {
+ public:
+  CopyRun();
+  ~CopyRun();  // flushes
+  CopyRun(const CopyRun&) = delete;
+  CopyRun& operator=(const CopyRun&) = delete;
+
+  bool Copy(const DriveTable& drives, std::string_view source, std::string_view target);
+  void Flush();
+
+ private:
+  static constexpr std::size_t kMostWaiting = 256;  // files held open at once
+  std::vector<PendingCopy> waiting_;
+};
 
 // Creates one directory whose parent exists; a trailing backslash is accepted.
 bool MakeDirectory(const DriveTable& drives, std::string_view path);

@@ -42,6 +42,30 @@ TEST_F(FileOperationsTest, CopyCreatesTargetWithTimeAndPermissions) {
   EXPECT_EQ(tree.List("dst/usr"), std::vector<std::string>{"a.txt"});  // no temporary file
 }
 
+// Until a run's copies are known to be on the disk they carry the oldest stamp, so a copy that a
+// crash emptied counts as out of date; once flushed they carry their sources' stamps.
+TEST_F(FileOperationsTest, ARunsCopiesTakeTheirStampsOnlyWhenFlushed) {
+  tree.File("src/a.txt", "aaa", 1'600'000'000);
+  tree.File("src/b.txt", "bbb", 1'600'000'002);
+  tree.File("dst/b.txt", "old", 1'500'000'000);
+  {
+    platform::CopyRun run;
+    ASSERT_TRUE(run.Copy(drives, "d:\\a.txt", "g:\\a.txt"));
+    ASSERT_TRUE(run.Copy(drives, "d:\\b.txt", "g:\\b.txt"));
+    EXPECT_FALSE(run.Copy(drives, "d:\\missing.txt", "g:\\missing.txt"));
+    EXPECT_EQ(tree.Read("dst/a.txt"), "aaa");
+    EXPECT_EQ(tree.Read("dst/b.txt"), "bbb");
+    EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 0);
+    EXPECT_EQ(Stat("dst/b.txt").st_mtim.tv_sec, 0);
+    run.Flush();
+    EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 1'600'000'000);
+    EXPECT_EQ(Stat("dst/b.txt").st_mtim.tv_sec, 1'600'000'002);
+    ASSERT_TRUE(run.Copy(drives, "d:\\a.txt", "g:\\c.txt"));
+  }  // the run's end flushes what still waits
+  EXPECT_EQ(Stat("dst/c.txt").st_mtim.tv_sec, 1'600'000'000);
+  EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
 TEST_F(FileOperationsTest, CopyReplacesByRenameAndCopiesLargeFiles) {
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
