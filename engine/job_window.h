@@ -17,7 +17,7 @@ class TextList {
   virtual void Delete(int index) = 0;
   virtual int Count() const = 0;
   virtual const std::string& Row(int index) const = 0;
-  virtual void SetItemIndex(int index) = 0;  // may be Count(), one past the end: then nothing shows selected
+  virtual void SetItemIndex(int index) = 0;  // any index; one outside the rows shows no selection
   virtual void SetColour(ListColour colour) = 0;
   virtual void RepaintNow() = 0;
 };
