@@ -74,7 +74,8 @@ void TOrfaniThread::Execute() {
     // system says its counterpart does not exist, so no unreadable source costs its backup.
     const std::string source = PathOnDriveReplacingLetter(target, FPathSRC);
     platform::FileEntry entry;
-    if (!FindEntry(frame_.drives, source, entry) && platform::EntryIsAbsent(frame_.drives, source)) {
+    if (!FindEntry(frame_.drives, source, entry) &&
+        platform::EntryIsAbsent(frame_.drives, source)) {
       orphan = std::move(target);
     }
   }

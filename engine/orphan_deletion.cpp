@@ -20,7 +20,8 @@ void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& edit
     // Only an orphan whose source directory still exists is deleted; without a source drive
     // letter no source directory can be named. Its counterpart is asked for again just before:
     // a source file that is back, or that cannot be looked at, keeps its backup.
-    const std::string source = editSrc.empty() ? std::string() : PathOnDriveReplacingLetter(target, editSrc);
+    const std::string source =
+        editSrc.empty() ? std::string() : PathOnDriveReplacingLetter(target, editSrc);
     const bool sourceDirExists = !source.empty() && DirOfPathExists(drives, source);
     if (!sourceDirExists || !platform::EntryIsAbsent(drives, source)) {
       ++counter;

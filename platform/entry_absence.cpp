@@ -19,8 +19,8 @@ bool EntryIsAbsent(const DriveTable& drives, std::string_view path) {
     struct stat info {};
     if (fstatat(level.Get(), name, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (at + 1 == native->names.size()) return false;  // something stands there
-    if (S_ISLNK(info.st_mode)) return false;          // what lies behind a link is not looked at
-    if (!S_ISDIR(info.st_mode)) return true;          // nothing can stand below a plain file
+    if (S_ISLNK(info.st_mode)) return false;           // what lies behind a link is not looked at
+    if (!S_ISDIR(info.st_mode)) return true;           // nothing can stand below a plain file
     level = UniqueFd(openat(level.Get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
   return false;

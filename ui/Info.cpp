@@ -16,7 +16,7 @@ TFormInfo::TFormInfo(QString programDirectory, QWidget* parent)
   setObjectName(QStringLiteral("FormInfo"));
   setWindowTitle(QStringLiteral("Istruzioni"));
   setFont(ui::WindowFont());
-  setGeometry(ui::ClientOfOuter(224, 148, 693, 560));
+  setGeometry(ui::ClientOfOuter(QRect(224, 148, 693, 560)));
   setSizeGripEnabled(true);
 
   RichEditInfo = new QTextEdit(this);

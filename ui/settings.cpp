@@ -36,19 +36,15 @@ void TForm1::LoadSettings() {
   Opz_AutoTRG->setChecked(ui::ReadFlag(text("ShowAutoTRG", "1")));
   Opz_CancellaSeCopiati->setChecked(ui::ReadFlag(text("ShowCancellaSeCopiati", "1")));
   // Each value is applied as it is read, and the next one defaults to the window as it now is.
-  const auto outer = [this] { return ui::OuterOfClient(geometry()); };
-  QRect place = outer();
-  place.moveTop(number("TopCorner", place.top()));
-  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
-  place = outer();
-  place.moveLeft(number("LeftCorner", place.left()));
-  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
-  place = outer();
-  place.setHeight(number("Height", place.height()));
-  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
-  place = outer();
-  place.setWidth(number("Width", place.width()));
-  setGeometry(ui::ClientOfOuter(place.left(), place.top(), place.width(), place.height()));
+  const auto applyOuter = [&](const char* key, int (QRect::*get)() const, void (QRect::*set)(int)) {
+    QRect outer = ui::OuterOfClient(geometry());
+    (outer.*set)(number(key, (outer.*get)()));
+    setGeometry(ui::ClientOfOuter(outer));
+  };
+  applyOuter("TopCorner", &QRect::top, &QRect::moveTop);
+  applyOuter("LeftCorner", &QRect::left, &QRect::moveLeft);
+  applyOuter("Height", &QRect::height, &QRect::setHeight);
+  applyOuter("Width", &QRect::width, &QRect::setWidth);
 }
 
 void TForm1::SaveSettings() {

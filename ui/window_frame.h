@@ -11,8 +11,9 @@ inline constexpr int kFrameTop = 23;
 inline constexpr int kFrameWidth = 8;
 inline constexpr int kFrameHeight = 27;
 
-inline QRect ClientOfOuter(int left, int top, int width, int height) {
-  return QRect(left + kFrameLeft, top + kFrameTop, width - kFrameWidth, height - kFrameHeight);
+inline QRect ClientOfOuter(const QRect& outer) {
+  return QRect(outer.x() + kFrameLeft, outer.y() + kFrameTop, outer.width() - kFrameWidth,
+               outer.height() - kFrameHeight);
 }
 
 inline QRect OuterOfClient(const QRect& client) {
