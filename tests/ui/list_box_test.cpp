@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,6 +106,16 @@ TEST(ListBoxTest, RowsKeepTheirExactBytes) {
             QString("g:\\dati\\a") + QChar(0xF03A) + "b.txt");
 }
 
+// The rows the view shows selected once the user-interface thread has returned to its loop.
+QModelIndexList ShownSelection(ListBox& list) {
+  QCoreApplication::processEvents();
+  return list.selectionModel()->selectedIndexes();
+}
+
+QModelIndexList RowIndex(const ListBox& list, int row) {
+  return QModelIndexList{list.model()->index(row, 0)};
+}
+
 TEST(ListBoxTest, ItemIndexSelectsOneRowAndAcceptsOnePastTheEnd) {
   ListBox list(true);
   AddAll(list, {"g:\\a", "g:\\b", "g:\\c"});
@@ -112,30 +123,93 @@ TEST(ListBoxTest, ItemIndexSelectsOneRowAndAcceptsOnePastTheEnd) {
 
   list.SetItemIndex(1);
   EXPECT_EQ(list.ItemIndex(), 1);
-  EXPECT_EQ(list.selectionModel()->selectedIndexes(), QModelIndexList{list.model()->index(1, 0)});
+  EXPECT_EQ(ShownSelection(list), RowIndex(list, 1));
 
   list.SetItemIndex(list.Count());  // one past the end, as the orphan search does at its last row
   EXPECT_EQ(list.ItemIndex(), -1);
-  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+  EXPECT_TRUE(ShownSelection(list).isEmpty());
 
   list.SetItemIndex(2);
   list.SetItemIndex(-1);
   EXPECT_EQ(list.ItemIndex(), -1);
-  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+  EXPECT_TRUE(ShownSelection(list).isEmpty());
 }
 
 TEST(ListBoxTest, DeletingTheSelectedRowLeavesNoRowSelected) {
   ListBox list(false);
   AddAll(list, {"g:\\a", "g:\\b", "g:\\c"});
   list.SetItemIndex(1);
+  ShownSelection(list);
   list.Delete(1);
   EXPECT_EQ(list.ItemIndex(), -1);
-  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+  EXPECT_TRUE(ShownSelection(list).isEmpty());
 
   list.SetItemIndex(1);
   list.Delete(0);  // another row: the selection follows its row
   EXPECT_EQ(list.ItemIndex(), 0);
   EXPECT_EQ(list.Row(list.ItemIndex()), "g:\\c");
+  EXPECT_EQ(ShownSelection(list), RowIndex(list, 0));
+}
+
+// A job changes rows and index many times between two turns of the loop: the index keeps to its
+// row meanwhile, and the view then shows that row.
+TEST(ListBoxTest, ItemIndexKeepsToItsRowWhileTheViewCatchesUp) {
+  struct Step {
+    const char* what;
+    std::function<void(ListBox&)> change;
+    int expected;  // -1: no row selected
+  };
+  const std::vector<Step> steps = {
+      {"a row added before it", [](ListBox& l) { l.Add("g:\\a0"); }, 3},
+      {"a row added after it", [](ListBox& l) { l.Add("g:\\z"); }, 3},
+      {"a row deleted before it", [](ListBox& l) { l.Delete(0); }, 2},
+      {"a row deleted after it", [](ListBox& l) { l.Delete(4); }, 2},
+      {"its own row deleted", [](ListBox& l) { l.Delete(2); }, -1},
+      {"a row added while none is selected", [](ListBox& l) { l.Add("g:\\a1"); }, -1},
+  };
+  for (bool shownBefore : {false, true}) {
+    SCOPED_TRACE(shownBefore ? "view caught up before the changes" : "view still behind");
+    ListBox list(true);
+    list.resize(200, 100);
+    list.show();
+    AddAll(list, {"g:\\b", "g:\\c", "g:\\d", "g:\\e"});
+    list.SetItemIndex(2);  // "g:\\d"
+    if (shownBefore) ShownSelection(list);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change(list);
+      EXPECT_EQ(list.ItemIndex(), step.expected);
+      if (step.expected >= 0) {
+        EXPECT_EQ(list.Row(step.expected), "g:\\d");
+      }
+    }
+    EXPECT_TRUE(ShownSelection(list).isEmpty());
+    list.SetItemIndex(1);
+    EXPECT_EQ(ShownSelection(list), RowIndex(list, 1));
+  }
+}
+
+TEST(ListBoxTest, RowTheUserSelectsIsTheItemIndex) {
+  ListBox list(false);
+  list.resize(200, 100);
+  AddAll(list, {"g:\\a", "g:\\b", "g:\\c"});
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.SetItemIndex(0);
+  ShownSelection(list);
+
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualRect(list.model()->index(2, 0)).center());
+  EXPECT_EQ(list.ItemIndex(), 2);
+  QTest::keyClick(&list, Qt::Key_Up);
+  EXPECT_EQ(list.ItemIndex(), 1);
+
+  // An index set by a job and not shown yet is newer than what the view shows.
+  list.SetItemIndex(0);
+  list.selectionModel()->setCurrentIndex(list.model()->index(2, 0),
+                                         QItemSelectionModel::ClearAndSelect);
+  EXPECT_EQ(list.ItemIndex(), 0);
+  EXPECT_EQ(ShownSelection(list), RowIndex(list, 0));
 }
 
 TEST(ListBoxTest, MultipleSelectionListIgnoresItemIndex) {
@@ -184,6 +258,7 @@ TEST(ListBoxTest, SelectedRowIsPaintedInTheHighlightColourAtItsRowHeight) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     list.SetItemIndex(1);
+    ShownSelection(list);
     list.RepaintNow();
 
     const QRect second_row = list.visualRect(list.model()->index(1, 0));

@@ -72,16 +72,46 @@ ListBox::ListBox(bool sorted, QWidget* parent)
   relayout_.setSingleShot(true);
   connect(&relayout_, &QTimer::timeout, this, &ListBox::Relayout);
   since_relayout_.start();
+  show_item_index_.setSingleShot(true);
+  connect(&show_item_index_, &QTimer::timeout, this, &ListBox::ShowItemIndex);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &ListBox::FollowViewSelection);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &ListBox::FollowViewSelection);
 }
 
-void ListBox::Clear() { model_->Clear(); }
+class ListBox::ViewSelectionQuiet {
+ public:
+  explicit ViewSelectionQuiet(ListBox& list) : list_(list), was_(list.following_view_) {
+    list_.following_view_ = false;
+  }
+  ~ViewSelectionQuiet() { list_.following_view_ = was_; }
+  ViewSelectionQuiet(const ViewSelectionQuiet&) = delete;
+  ViewSelectionQuiet& operator=(const ViewSelectionQuiet&) = delete;
 
-void ListBox::Add(const std::string& row) { model_->Add(row); }
+ private:
+  ListBox& list_;
+  const bool was_;
+};
+
+void ListBox::Clear() {
+  const ViewSelectionQuiet quiet(*this);
+  item_index_ = -1;
+  model_->Clear();
+}
+
+void ListBox::Add(const std::string& row) {
+  // The view moves its selection along with the rows by itself; the index follows in
+  // rowsInserted.
+  const ViewSelectionQuiet quiet(*this);
+  model_->Add(row);
+}
 
 void ListBox::Delete(int index) {
   if (index < 0 || index >= model_->Count()) return;
+  const ViewSelectionQuiet quiet(*this);
   // The platform's list box shows no row selected after the selected row is deleted; the view
-  // would otherwise move the selection on to the next row.
+  // would otherwise move its selection on to the next row.
   if (selectionMode() == QAbstractItemView::SingleSelection && currentIndex().row() == index) {
     selectionModel()->clear();
   }
@@ -99,16 +129,31 @@ const std::string& ListBox::Row(int index) const {
 
 void ListBox::SetItemIndex(int index) {
   if (selectionMode() == QAbstractItemView::ExtendedSelection) return;
-  if (index < 0 || index >= model_->Count()) {
-    // One past the end (or before the start): accepted, and no row shows selected.
+  // One past the end (or before the start) is accepted, and no row is selected.
+  item_index_ = index >= 0 && index < model_->Count() ? index : -1;
+  if (!show_item_index_.isActive()) show_item_index_.start(0);
+}
+
+void ListBox::ShowItemIndex() {
+  if (selectionMode() == QAbstractItemView::ExtendedSelection) return;
+  const ViewSelectionQuiet quiet(*this);
+  if (item_index_ < 0) {
     selectionModel()->clear();
     return;
   }
-  const QModelIndex row = model_->index(index);
+  const QModelIndex row = model_->index(item_index_);
   selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
   if (!isVisible()) return;  // a hidden view scrolls to its current row when it is shown
   scrollTo(row);
   scroll_after_relayout_ = relayout_.isActive();
+}
+
+void ListBox::FollowViewSelection() {
+  if (!following_view_ || selectionMode() == QAbstractItemView::ExtendedSelection) return;
+  // An index set but not shown yet is the newer one: the view only lags behind it.
+  if (show_item_index_.isActive()) return;
+  const QModelIndex current = currentIndex();
+  item_index_ = current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void ListBox::SetColour(engine::ListColour colour) {
@@ -131,9 +176,8 @@ void ListBox::RepaintNow() {
 }
 
 int ListBox::ItemIndex() const {
-  const QModelIndex current = currentIndex();
-  if (selectionMode() == QAbstractItemView::ExtendedSelection) return current.row();
-  return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+  if (selectionMode() == QAbstractItemView::ExtendedSelection) return currentIndex().row();
+  return item_index_;
 }
 
 QColor ListBox::Colour() const { return palette().color(QPalette::Base); }
@@ -151,11 +195,17 @@ void ListBox::SetTextColour(const QColor& colour) {
 
 void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
   QAbstractItemView::rowsInserted(parent, start, end);
+  if (item_index_ >= start) item_index_ += end - start + 1;  // the selected row moved down
   ScheduleRelayout();
 }
 
 void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
   QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+  if (item_index_ > end) {
+    item_index_ -= end - start + 1;
+  } else if (item_index_ >= start) {
+    item_index_ = -1;  // the selected row itself is gone: no row is selected
+  }
   ScheduleRelayout();
 }
 

@@ -26,6 +26,8 @@ class ListBox : public QListView, public engine::TextList {
   int Count() const override;
   // Valid until the list next changes; an index outside the rows raises PlatformError.
   const std::string& Row(int index) const override;
+  // Takes effect at once for ItemIndex and the jobs; the view shows it when the user-interface
+  // thread next returns to its loop (see ShowItemIndex).
   void SetItemIndex(int index) override;
   void SetColour(engine::ListColour colour) override;
   void RepaintNow() override;
@@ -49,6 +51,13 @@ class ListBox : public QListView, public engine::TextList {
  private:
   void ScheduleRelayout();
   void Relayout();
+  // Moving the view's selection and scrolling to it costs tens of microseconds, far more than a
+  // job's row; a job may set the index for every row, so the view catches up once per turn of
+  // the loop, when it can paint, and shows the last index set.
+  void ShowItemIndex();
+  void FollowViewSelection();  // the user moved the selection in the view
+
+  class ViewSelectionQuiet;  // while held, the view's own selection changes are not followed
 
   PathListModel* model_;
   RowDelegate* delegate_;
@@ -58,6 +67,9 @@ class ListBox : public QListView, public engine::TextList {
   qint64 relayout_pause_ms_;
   QElapsedTimer since_repaint_;         // since the last immediate repaint
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
+  int item_index_ = -1;                 // single selection: the selected row, -1 for none
+  QTimer show_item_index_;
+  bool following_view_ = true;
 };
 
 }  // namespace ui
