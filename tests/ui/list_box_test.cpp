@@ -75,7 +75,7 @@ TEST(ListBoxTest, DeleteAtFrontMiddleAndEndKeepsTheOthersInOrder) {
     int index;
   };
   for (const Case& c :
-       {Case{"front", 0}, Case{"middle", 1000}, Case{"chunk edge", 511}, Case{"end", kRows - 1}}) {
+       {Case{"front", 0}, Case{"middle", 1000}, Case{"chunk edge", 144}, Case{"end", kRows - 1}}) {
     SCOPED_TRACE(c.name);
     ListBox list(true);
     std::vector<std::string> expected;

@@ -10,7 +10,7 @@ namespace {
 
 // Small enough that moving the rows of one chunk is cheap, large enough that the index over the
 // chunks stays short and the per-chunk overhead per row stays small.
-constexpr int kMaxRows = 512;
+constexpr int kMaxRows = 128;
 constexpr int kSparseRows = kMaxRows / 4;
 
 unsigned char Folded(char byte) {

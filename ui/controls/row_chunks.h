@@ -1,5 +1,5 @@
 #pragma once
-// The rows of one list, kept in chunks of a few hundred with a counted index over the chunks, so
+// The rows of one list, kept in chunks of at most 128 with a counted index over the chunks, so
 // that finding, inserting and deleting the row at any position costs about log n, never n.
 // Threading: not synchronised; its owner uses it from one thread.
 #include <cstddef>
