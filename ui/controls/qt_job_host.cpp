@@ -18,6 +18,11 @@ constexpr auto kServingSlice = std::chrono::milliseconds(15);
 // How long either side looks for the other's answer before it sleeps: about the time a
 // hand-over or a file probe takes, far less than the cost of a sleep and a wake-up.
 constexpr auto kSpin = std::chrono::microseconds(20);
+// A thread's wake-up may take a hundred microseconds and more (on a virtual machine above all),
+// as long as a job takes to copy a small file. So the serving user-interface thread looks for
+// the next action this long before it sleeps, while actions keep coming that fast, and a job
+// that had to wake it looks as long for the answer, instead of paying a second wake-up.
+constexpr auto kLongSpin = std::chrono::microseconds(300);
 // After this many looks in a row that found no answer, a side sleeps at once, and looks again
 // only on every kRetryEvery-th wait: a job that copies large files, or a busy machine, would
 // otherwise have the spinning side take processor time from the working one.
@@ -25,8 +30,8 @@ constexpr int kMaxMisses = 4;
 constexpr int kRetryEvery = 64;
 
 template <typename Ready>
-bool SpinUntil(Ready ready) {
-  const auto end = std::chrono::steady_clock::now() + kSpin;
+bool SpinUntil(Ready ready, std::chrono::microseconds spin) {
+  const auto end = std::chrono::steady_clock::now() + spin;
   do {
     for (int i = 0; i < 64; ++i) {
       if (ready()) return true;
@@ -40,12 +45,13 @@ bool SpinUntil(Ready ready) {
 
 }  // namespace
 
-bool QtJobHost::SpinPolicy::Spin(const std::function<bool()>& ready) {
+bool QtJobHost::SpinPolicy::Spin(const std::function<bool()>& ready,
+                                  std::chrono::microseconds spin) {
   const int misses = misses_.load(std::memory_order_relaxed);
   if (misses >= kMaxMisses && skipped_.fetch_add(1, std::memory_order_relaxed) % kRetryEvery != 0) {
     return false;
   }
-  const bool answered = SpinUntil(ready);
+  const bool answered = SpinUntil(ready, spin);
   misses_.store(answered ? 0 : std::min(misses + 1, kMaxMisses), std::memory_order_relaxed);
   return answered;
 }
@@ -67,6 +73,7 @@ bool QtJobHost::RunOnUiThread(const std::function<void()>& action) {
   }
   std::uint64_t ticket = 0;
   bool post = false;
+  bool looking = false;
   {
     std::lock_guard lock(mutex_);
     if (closing_) return false;
@@ -74,6 +81,7 @@ bool QtJobHost::RunOnUiThread(const std::function<void()>& action) {
     pending_.store(&action, std::memory_order_release);
     post = !serving_;
     serving_ = true;
+    looking = uiLooking_.load(std::memory_order_relaxed);
   }
   if (post) {
     QMetaObject::invokeMethod(
@@ -81,11 +89,13 @@ bool QtJobHost::RunOnUiThread(const std::function<void()>& action) {
   } else {
     actionReady_.notify_one();
   }
-  return AwaitDone(ticket);
+  return AwaitDone(ticket, looking ? kSpin : kLongSpin);
 }
 
-bool QtJobHost::AwaitDone(std::uint64_t ticket) {
-  if (jobSpin_.Spin([&] { return done_.load(std::memory_order_acquire) >= ticket; })) return true;
+bool QtJobHost::AwaitDone(std::uint64_t ticket, std::chrono::microseconds spin) {
+  if (jobSpin_.Spin([&] { return done_.load(std::memory_order_acquire) >= ticket; }, spin)) {
+    return true;
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return done_.load() >= ticket || closing_; });
   return done_.load() >= ticket;
@@ -126,8 +136,10 @@ void QtJobHost::Serve() {
 
 bool QtJobHost::AwaitAction(std::unique_lock<std::mutex>& lock, Clock::time_point sliceEnd) {
   lock.unlock();
-  const bool soon =
-      SpinUntil([this] { return pending_.load(std::memory_order_acquire) != nullptr; });
+  uiLooking_.store(true, std::memory_order_relaxed);
+  const bool soon = uiSpin_.Spin(
+      [this] { return pending_.load(std::memory_order_acquire) != nullptr; }, kLongSpin);
+  uiLooking_.store(false, std::memory_order_relaxed);
   lock.lock();
   if (soon) return true;
   // A job that ended hands nothing more over: the loop need not wait out the slice for it.

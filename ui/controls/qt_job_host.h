@@ -41,13 +41,14 @@ class QtJobHost final : public engine::JobHost {
   void Serve();  // on the user-interface thread: runs waiting actions until the slice is over
   // True once an action waits; false at the slice's end, at shut-down or when no job runs.
   bool AwaitAction(std::unique_lock<std::mutex>& lock, Clock::time_point sliceEnd);
-  bool AwaitDone(std::uint64_t ticket);
+  bool AwaitDone(std::uint64_t ticket, std::chrono::microseconds spin);
 
   // Whether a side looks briefly for the other's answer before it sleeps: only while such looks
   // keep finding one.
   class SpinPolicy {
    public:
-    bool Spin(const std::function<bool()>& ready);  // true when ready turned true while looking
+    // True when ready turned true while looking, for at most spin.
+    bool Spin(const std::function<bool()>& ready, std::chrono::microseconds spin);
 
    private:
     std::atomic<int> misses_{0};
@@ -67,6 +68,10 @@ class QtJobHost final : public engine::JobHost {
   std::uint64_t handedOver_ = 0;
   std::atomic<std::uint64_t> done_{0};
   SpinPolicy jobSpin_;  // the waiting jobs' side
+  SpinPolicy uiSpin_;   // the serving user-interface thread's side
+  // The serving user-interface thread looks for the next action now, awake: a job handing one
+  // over gets its answer without waking it.
+  std::atomic<bool> uiLooking_{false};
   bool inAction_ = false;  // user-interface thread only
 };
 
