@@ -7,6 +7,7 @@
 
 #include "app/termination_signals.h"
 #include "platform/drive_table.h"
+#include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
 #include "ui/test.h"
 
@@ -31,6 +32,7 @@ QIcon ApplicationIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::RaiseOpenFileLimit();
   TerminationSignals termination;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovasco32"));

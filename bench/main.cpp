@@ -10,10 +10,12 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_tree.h"
 #include "memory.h"
+#include "platform/open_file_limit.h"
 #include "peers.h"
 #include "ui/controls/list_box.h"
 #include "window_driver.h"
@@ -59,6 +61,9 @@ Options ParseOptions(int argc, char** argv) {
 
 // One line of the table: one of the program's steps, and the peer it is measured against.
 struct Line {
+  Line(std::string step, bench::StepTime ours = {}, std::string peer = {}, double peerSeconds = 0)
+      : step(std::move(step)), ours(ours), peer(std::move(peer)), peerSeconds(peerSeconds) {}
+
   std::string step;
   bench::StepTime ours;
   std::string peer;  // empty when the step has no peer
@@ -245,6 +250,7 @@ class Benchmark {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  platform::RaiseOpenFileLimit();  // as the program does at start-up
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trovasco32"));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/open_file_limit.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
 
@@ -128,7 +129,7 @@ bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::s
          copy->file.Close();
 }
 
-CopyRun::CopyRun() = default;
+CopyRun::CopyRun() : mostWaiting_(std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024)) {}
 
 CopyRun::~CopyRun() { Flush(); }
 
@@ -137,7 +138,7 @@ bool CopyRun::Copy(const DriveTable& drives, std::string_view source, std::strin
   if (!copy) return false;
   waiting_.push_back(std::move(*copy));
   // Each waiting copy holds its file open, to stamp exactly the file it wrote.
-  if (waiting_.size() >= kMostWaiting) Flush();
+  if (waiting_.size() >= mostWaiting_) Flush();
   return true;
 }
 

@@ -40,7 +40,9 @@ class CopyRun {
   void Flush();
 
  private:
-  static constexpr std::size_t kMostWaiting = 256;  // files held open at once
+  // Copies held open at once: a quarter of the open-file limit, at most 1024. Each sync costs
+  // a journal commit of its own, so a longer run syncs the same data sooner.
+  const std::size_t mostWaiting_;
   std::vector<PendingCopy> waiting_;
 };
 

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "platform/open_file_limit.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -64,6 +67,38 @@ TEST_F(FileOperationsTest, ARunsCopiesTakeTheirStampsOnlyWhenFlushed) {
   }  // the run's end flushes what still waits
   EXPECT_EQ(Stat("dst/c.txt").st_mtim.tv_sec, 1'600'000'000);
   EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+// A run holds its waiting copies open: under a low open-file limit it must flush early enough
+// that no copy fails for want of a descriptor, and the early copies then carry their stamps.
+TEST_F(FileOperationsTest, ARunStaysWithinTheOpenFileLimit) {
+  constexpr int kFiles = 200;
+  for (int i = 0; i < kFiles; ++i) tree.File("src/f" + std::to_string(i), "x", 1'600'000'000);
+  tree.Dir("dst");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  int copied = 0;
+  {
+    platform::CopyRun run;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      copied += run.Copy(drives, "d:\\" + name, "g:\\" + name);
+    }
+    EXPECT_EQ(Stat("dst/f0").st_mtim.tv_sec, 1'600'000'000);  // flushed before the run's end
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(copied, kFiles);
+  EXPECT_EQ(Stat("dst/f" + std::to_string(kFiles - 1)).st_mtim.tv_sec, 1'600'000'000);
+}
+
+TEST(OpenFileLimitTest, RaisingNeverLowersTheLimit) {
+  const std::size_t before = platform::OpenFileLimit();
+  platform::RaiseOpenFileLimit();
+  EXPECT_GE(platform::OpenFileLimit(), std::min(before, platform::kWantedOpenFiles));
+  EXPECT_GE(platform::OpenFileLimit(), before);
 }
 
 TEST_F(FileOperationsTest, CopyReplacesByRenameAndCopiesLargeFiles) {

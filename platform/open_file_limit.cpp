@@ -1,0 +1,25 @@
+#include "platform/open_file_limit.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+
+namespace platform {
+
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kWantedOpenFiles) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY
+                       ? kWantedOpenFiles
+                       : std::min<rlim_t>(limit.rlim_max, kWantedOpenFiles);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+std::size_t OpenFileLimit() {
+  constexpr std::size_t kUsualLimit = 1024;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kUsualLimit;
+  return limit.rlim_cur == RLIM_INFINITY ? kWantedOpenFiles : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+}  // namespace platform

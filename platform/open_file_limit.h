@@ -1,0 +1,17 @@
+#pragma once
+// The number of files the program may hold open at once. An update pass holds its recent copies
+// open until their data is on the disk, and syncs less often the more it may hold.
+#include <cstddef>
+
+namespace platform {
+
+// Raises the process's limit towards kWantedOpenFiles, as far as the system allows; called once
+// at start-up. A refusal leaves the limit as it was.
+void RaiseOpenFileLimit();
+
+// The current limit, or a small default when it cannot be read.
+std::size_t OpenFileLimit();
+
+inline constexpr std::size_t kWantedOpenFiles = 4096;
+
+}  // namespace platform
