@@ -77,8 +77,8 @@ bool CopyData(int from, int to) {
   }
 }
 
-// Everything of a copy up to its name: the data in a temporary file beside the target, the
-// source's permission bits, the oldest time stamp there is, then the rename over the target.
+// Everything of a copy up to its name: the data in a file beside the target that has not its
+// name yet, the source's permission bits, the oldest time stamp there is, then the name.
 // The stamp says "out of date" until the data is known to be on the disk, so that a copy a
 // crash emptied is copied again by the next pass. Returns the copy's open file and the source's
 // last-write time, or nothing when the copy failed (the old target then stays as it was).
@@ -98,21 +98,28 @@ std::optional<PendingCopy> CopyUnstamped(const DriveTable& drives, std::string_v
   if (!parent) return std::nullopt;
   const int dir = parent->fd.Get();
   struct stat targetInfo {};
-  if (fstatat(dir, parent->name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo)) return std::nullopt;
-  } else if (errno != ENOENT) {
-    return std::nullopt;
-  }
+  const bool replacing = fstatat(dir, parent->name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replacing && (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo))) return std::nullopt;
+  if (!replacing && errno != ENOENT) return std::nullopt;
 
+  // A new target is written into a file without a name, named by a link once complete (a link
+  // never replaces a file that appeared meanwhile: the copy then fails); it costs the directory
+  // one entry instead of a temporary name, a rename and a removal. An existing target, or a file
+  // system without such files, gets a temporary name that is renamed over the target.
+  constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+  UniqueFd out = replacing ? UniqueFd() : CreateUnnamedFile(dir, kOwnerOnly);
+  const bool unnamed = out.Valid();
   std::string tempName;
-  UniqueFd out = CreateTempFile(dir, S_IRUSR | S_IWUSR, tempName);
+  if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return std::nullopt;
   const timespec oldest[2] = {{0, UTIME_OMIT}, {0, 0}};
-  const bool complete = CopyData(in.Get(), out.Get()) &&
-                        fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
-                        futimens(out.Get(), oldest) == 0 &&
-                        renameat(dir, tempName.c_str(), dir, parent->name.c_str()) == 0;
-  if (!complete) {
+  const bool written = CopyData(in.Get(), out.Get()) &&
+                       fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
+                       futimens(out.Get(), oldest) == 0;
+  const char* name = parent->name.c_str();
+  if (unnamed) {
+    if (!written || !NameUnnamedFile(out.Get(), dir, name)) return std::nullopt;
+  } else if (!written || renameat(dir, tempName.c_str(), dir, name) != 0) {
     unlinkat(dir, tempName.c_str(), 0);
     return std::nullopt;
   }

@@ -12,10 +12,10 @@
 namespace platform {
 
 // Copies source over target (replacing it unless it is read-only). Never in place: the data goes
-// to a temporary file beside the target, takes the source's permission bits, and replaces the
-// target by rename only when complete; the copy takes the source's last-write time once its data
-// is on the disk. On failure the old target is untouched and no temporary file remains. A source
-// that is no plain file fails at once.
+// to a file beside the target (without a name, or with a temporary one), takes the source's
+// permission bits, and takes the target's name only when complete; the copy takes the source's
+// last-write time once its data is on the disk. On failure the old target is untouched and no
+// temporary file remains. A source that is no plain file fails at once.
 bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target);
 
 // A copy renamed into place whose time stamp waits until its data is known to be on the disk.

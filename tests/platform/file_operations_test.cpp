@@ -1,5 +1,6 @@
 #include "platform/file_operations.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/open_file_limit.h"
+#include "platform/temp_file.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -84,8 +86,8 @@ TEST_F(FileOperationsTest, ARunStaysWithinTheOpenFileLimit) {
   {
     platform::CopyRun run;
     for (int i = 0; i < kFiles; ++i) {
-      const std::string name = "f" + std::to_string(i);
-      copied += run.Copy(drives, "d:\\" + name, "g:\\" + name);
+      const std::string number = std::to_string(i);
+      copied += run.Copy(drives, "d:\\f" + number, "g:\\f" + number);
     }
     EXPECT_EQ(Stat("dst/f0").st_mtim.tv_sec, 1'600'000'000);  // flushed before the run's end
   }
@@ -113,26 +115,51 @@ TEST_F(FileOperationsTest, CopyReplacesByRenameAndCopiesLargeFiles) {
   EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"big.bin"});
 }
 
-TEST_F(FileOperationsTest, CopyFailingHalfwayLeavesOldTargetWhole) {
+// A copy that fails part way, as on a full disk, leaves the old target as it was, and where
+// there was none, nothing at all.
+TEST_F(FileOperationsTest, CopyFailingHalfwayLeavesNoHalfWrittenTarget) {
   tree.File("src/big.bin", std::string(256 * 1024, 'n'));
   const std::string old(1000, 'o');
   tree.File("dst/big.bin", old, 1'500'000'000);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The file-size limit stops the write part way through, as a full disk would.
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(CopyFileReplacing(drives, "d:\\big.bin", "g:\\big.bin") ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the copy reported success";
+  tree.Dir("dst/new");
+  const auto copyUnderSizeLimit = [this](const std::string& target) {
+    const pid_t child = fork();
+    if (child == 0) {
+      // The file-size limit stops the write part way through, as a full disk would.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(CopyFileReplacing(drives, "d:\\big.bin", target) ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  };
+  EXPECT_TRUE(copyUnderSizeLimit("g:\\big.bin")) << "the copy over a target reported success";
   EXPECT_EQ(tree.Read("dst/big.bin"), old);
   EXPECT_EQ(Stat("dst/big.bin").st_mtim.tv_sec, 1'500'000'000);
-  EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"big.bin"});
+  EXPECT_TRUE(copyUnderSizeLimit("g:\\new\\big.bin")) << "the new copy reported success";
+  EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"big.bin", "new"}));
+  EXPECT_TRUE(tree.List("dst/new").empty());
+}
+
+// A new target gets its name only when complete, and never takes the name of a file that
+// appeared meanwhile.
+TEST_F(FileOperationsTest, UnnamedFileGetsItsNameOnlyIfTheNameIsFree) {
+  tree.Dir("dst");
+  tree.File("dst/taken.txt", "theirs");
+  platform::UniqueFd dir(open(tree.Native("dst").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(dir.Valid());
+  platform::UniqueFd file = platform::CreateUnnamedFile(dir.Get(), 0600);
+  ASSERT_TRUE(file.Valid()) << "this file system has no unnamed files";
+  ASSERT_EQ(write(file.Get(), "ours", 4), 4);
+  EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"taken.txt"});
+
+  EXPECT_FALSE(platform::NameUnnamedFile(file.Get(), dir.Get(), "taken.txt"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(tree.Read("dst/taken.txt"), "theirs");
+  EXPECT_TRUE(platform::NameUnnamedFile(file.Get(), dir.Get(), "mine.txt"));
+  EXPECT_EQ(tree.Read("dst/mine.txt"), "ours");
 }
 
 TEST_F(FileOperationsTest, CopyRefusals) {
