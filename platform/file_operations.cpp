@@ -64,11 +64,17 @@ bool CopyByReadWrite(int from, int to) {
 
 // The kernel copies without a trip through user space where it can (and clones on file systems
 // that share blocks); where it cannot, plain reads and writes finish the job from where it
-// stopped. A file that lies about its size (some kernel files) is read to its real end too.
+// stopped. A file that lies about its size (some kernel files, which the kernel copies nothing
+// of) is read to its real end too; once the kernel has copied data, its end is the file's end.
 bool CopyData(int from, int to) {
+  bool kernelCopied = false;
   for (;;) {
     const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-    if (copied > 0) continue;
+    if (copied > 0) {
+      kernelCopied = true;
+      continue;
+    }
+    if (copied == 0 && kernelCopied) return true;
     if (copied < 0 && errno == EINTR) continue;
     if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
       return false;

@@ -115,6 +115,24 @@ TEST_F(FileOperationsTest, CopyReplacesByRenameAndCopiesLargeFiles) {
   EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"big.bin"});
 }
 
+// Some kernel files report no size and let the kernel copy nothing of them: such a file is still
+// copied to its real end.
+TEST_F(FileOperationsTest, CopyOfAFileThatReportsNoSizeReadsToItsEnd) {
+  struct stat info {};
+  if (stat("/proc/self/mountinfo", &info) != 0 || info.st_size != 0) {
+    GTEST_SKIP() << "no kernel file without a size here";
+  }
+  tree.Dir("dst");
+  std::vector<platform::Drive> roots(2);
+  roots[0].letter = 'g';
+  roots[0].root = tree.Native("dst");
+  roots[1].letter = 'p';
+  roots[1].root = "/proc/self";
+  const platform::DriveTable withKernelFiles(std::move(roots));
+  ASSERT_TRUE(CopyFileReplacing(withKernelFiles, "p:\\mountinfo", "g:\\mountinfo"));
+  EXPECT_NE(tree.Read("dst/mountinfo").find(" / "), std::string::npos);
+}
+
 // A copy that fails part way, as on a full disk, leaves the old target as it was, and where
 // there was none, nothing at all.
 TEST_F(FileOperationsTest, CopyFailingHalfwayLeavesNoHalfWrittenTarget) {
