@@ -155,14 +155,25 @@ class Benchmark {
               Settled(bench::TimedShell("cp -a " + q + " " + bench::ShellQuoted(peerCp_)))};
       bench::RemoveTree(peerCp_);
       sync();
+      // The program's copies are on the disk when its pass ends; the peers' wait in memory.
+      // This line shows the peer with its writes on the disk too.
+      Line durableCp{name + "update (first copy)",
+                     {},
+                     "cp -a; sync",
+                     Settled(bench::TimedShell("cp -a " + q + " " + bench::ShellQuoted(peerCp_) +
+                                               " && sync"))};
+      bench::RemoveTree(peerCp_);
+      sync();
       update.peer = "rsync -a";
       update.peerSeconds =
           Settled(bench::TimedShell("rsync -a " + q + "/ " + bench::ShellQuoted(peerRsync_) + "/"));
       update.ours = Settled(window_.ClickUntilNextStep(form.Confronta));
       cp.ours = update.ours;
+      durableCp.ours = update.ours;
       update.step += " (first copy)";
       lines_.push_back(update);
       lines_.push_back(cp);
+      lines_.push_back(durableCp);
     } else {
       update.peer = "rsync -a";
       update.peerSeconds =
@@ -201,6 +212,7 @@ class Benchmark {
     if (cycle == 1) ratios_.scan = lines_[0].Ratio();
     if (cycle == 1) ratios_.copy = lines_[1].Ratio();
     if (cycle == 1) ratios_.copyCp = lines_[2].Ratio();
+    if (cycle == 1) ratios_.copyDurable = lines_[3].Ratio();
     if (cycle == 2) ratios_.nochange = update.Ratio();
     if (cycle == 3) ratios_.orphans = orphans.Ratio();
   }
@@ -222,7 +234,8 @@ class Benchmark {
                 static_cast<long long>(bytesPerRow_), static_cast<long long>(pathBytesPerRow_));
     std::printf("peak resident memory: %.1f MiB\n",
                 static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
-    std::printf("first copy against cp -a: %.2f\n", ratios_.copyCp);
+    std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
+                ratios_.copyDurable);
     std::printf("bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f bytes_per_row=%lld\n",
                 ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans,
                 static_cast<long long>(bytesPerRow_));
@@ -230,7 +243,7 @@ class Benchmark {
   }
 
   struct Ratios {
-    double scan = 0, copy = 0, copyCp = 0, nochange = 0, orphans = 0;
+    double scan = 0, copy = 0, copyCp = 0, copyDurable = 0, nochange = 0, orphans = 0;
   };
 
   const bench::TreeShape shape_;
