@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/failure_text.h"
+
 namespace engine {
 
 namespace {
@@ -20,16 +22,6 @@ void RaiseThisThreadsPriority() {
   errno = 0;
   const int nice = getpriority(PRIO_PROCESS, thread);
   if (errno == 0) setpriority(PRIO_PROCESS, thread, nice - 2);
-}
-
-std::string TextOf(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "Errore sconosciuto";
-  }
 }
 
 }  // namespace
@@ -59,7 +51,7 @@ void TThread::Run() {
   try {
     Execute();
   } catch (...) {
-    failure_ = TextOf(std::current_exception());
+    failure_ = FailureText(std::current_exception());
   }
   JobHost* host = host_;
   delete this;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/failure_text.h"
 #include "engine/probes.h"
 
 namespace engine {
@@ -10,10 +11,8 @@ std::string RunJobEnd(const JobEndActions& end) noexcept {
   std::string failure;
   try {
     (*end.nextStep)();
-  } catch (const std::exception& error) {
-    failure = error.what();
   } catch (...) {
-    failure = "Errore sconosciuto";
+    failure = FailureText(std::current_exception());
   }
   if (end.counter != nullptr) end.counter->SetCaption(CountToText(end.counted->Count()));
   for (TextList* list : end.lists) list->SetColour(ListColour::Idle);

@@ -12,6 +12,7 @@
 #include "platform/open_file_limit.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace platform {
 namespace {
@@ -40,17 +41,6 @@ bool NamesFile(std::string_view path) { return !path.empty() && path.back() != '
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 bool CopyByReadWrite(int from, int to) {
   char buffer[1 << 16];
   for (;;) {
@@ -58,7 +48,7 @@ bool CopyByReadWrite(int from, int to) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
-    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return false;
+    if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
   }
 }
 
@@ -133,14 +123,6 @@ std::optional<PendingCopy> CopyUnstamped(const DriveTable& drives, std::string_v
 }
 
 }  // namespace
-
-bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target) {
-  std::optional<PendingCopy> copy = CopyUnstamped(drives, source, target);
-  if (!copy) return false;
-  const timespec times[2] = {{0, UTIME_OMIT}, copy->sourceTime};
-  return fdatasync(copy->file.Get()) == 0 && futimens(copy->file.Get(), times) == 0 &&
-         copy->file.Close();
-}
 
 CopyRun::CopyRun() : mostWaiting_(std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024)) {}
 

@@ -11,24 +11,21 @@
 
 namespace platform {
 
-// Copies source over target (replacing it unless it is read-only). Never in place: the data goes
-// to a file beside the target (without a name, or with a temporary one), takes the source's
-// permission bits, and takes the target's name only when complete; the copy takes the source's
-// last-write time once its data is on the disk. On failure the old target is untouched and no
-// temporary file remains. A source that is no plain file fails at once.
-bool CopyFileReplacing(const DriveTable& drives, std::string_view source, std::string_view target);
-
-// A copy renamed into place whose time stamp waits until its data is known to be on the disk.
+// A copy named in place whose time stamp waits until its data is known to be on the disk.
 struct PendingCopy {
   UniqueFd file;
   timespec sourceTime;
 };
 
-// A run of copies whose data reaches the disk together, as a pass makes them. Each copy is made
-// as CopyFileReplacing makes it, but renamed into place with the oldest time stamp: until the
-// run has synced the file systems written to, a copy counts as out of date, so one that a crash
-// emptied is copied again. Flush (at the latest when the run ends, or when many copies wait)
-// syncs, then gives each copy its source's last-write time. One thread at a time.
+// A run of copies whose data reaches the disk together, as a pass makes them.
+// Copy copies source over target (replacing it unless it is read-only). Never in place: the data
+// goes to a file beside the target (without a name, or with a temporary one), takes the source's
+// permission bits and the oldest time stamp there is, and takes the target's name only when
+// complete. On failure the old target is untouched and no temporary file remains; a source that
+// is no plain file fails at once. Until the run has synced the file systems written to, a copy
+// counts as out of date, so one that a crash emptied is copied again. Flush (at the latest when
+// the run ends, or when many copies wait) syncs, then gives each copy its source's last-write
+// time. One thread at a time.
 class CopyRun {
  public:
   CopyRun();

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/temp_file.h"
+#include "platform/write_all.h"
 
 namespace platform {
 namespace {
@@ -113,20 +114,10 @@ void MakeDirectories(const std::string& directory) {
   }
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // The whole file goes to a temporary file beside it, which replaces it by rename only when
-// complete: a crash or a full disk never leaves the settings half written.
-bool Store(const std::string& path, const Lines& content) {
+// complete: a crash or a full disk never leaves the settings half written. The new file keeps
+// the old one's permission bits, when there was one.
+bool Store(const std::string& path, const Lines& content, const struct stat* old) {
   std::string text;
   for (const std::string& line : content.lines) text += line + content.lineEnd;
   const std::string directory = DirectoryOf(path);
@@ -136,10 +127,8 @@ bool Store(const std::string& path, const Lines& content) {
   std::string tempName;
   UniqueFd out = CreateTempFile(dir.Get(), 0666, tempName);
   if (!out.Valid()) return false;
-  struct stat old {};
-  const bool keepsMode = stat(path.c_str(), &old) == 0;
   const bool complete = WriteAll(out.Get(), text) &&
-                        (!keepsMode || fchmod(out.Get(), old.st_mode & 07777) == 0) &&
+                        (!old || fchmod(out.Get(), old->st_mode & 07777) == 0) &&
                         fsync(out.Get()) == 0 && out.Close() &&
                         rename((directory + "/" + tempName).c_str(), path.c_str()) == 0;
   if (!complete) unlinkat(dir.Get(), tempName.c_str(), 0);
@@ -197,26 +186,27 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
   // otherwise get round the mark.
   if (exists && (info.st_mode & S_IWUSR) == 0) return false;
   Lines content = std::move(loaded).value_or(Lines{});
+  const struct stat* old = exists ? &info : nullptr;
   const std::string_view name = Trim(key);
   const auto range = content.Section(section);
   if (!range) {
     if (!content.lines.empty() && !Trim(content.lines.back()).empty()) content.lines.emplace_back();
     content.lines.push_back("[" + std::string(Trim(section)) + "]");
     content.lines.push_back(std::string(name) + "=" + value);
-    return Store(path_, content);
+    return Store(path_, content, old);
   }
   std::size_t insertAt = range->first;
   for (std::size_t i = range->first; i < range->second; ++i) {
     const auto line = KeyOf(content.lines[i]);
     if (line && SameName(line->key, name)) {
       content.lines[i] = std::string(line->key) + "=" + value;  // the key keeps its spelling
-      return Store(path_, content);
+      return Store(path_, content, old);
     }
     if (!Trim(content.lines[i]).empty()) insertAt = i + 1;
   }
   content.lines.insert(content.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                        std::string(name) + "=" + value);
-  return Store(path_, content);
+  return Store(path_, content, old);
 }
 
 std::string ConfigurationFilePath(const std::string& fileName) {

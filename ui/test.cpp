@@ -222,7 +222,7 @@ void TForm1::ExportList(ui::ListBox* list) {
       [list](int k) {
         if (k + 1 < list->Count()) list->SetItemIndex(k + 1);
       });
-  QApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  QApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TForm1::SalvaCopiatiClick(QObject*) { ExportList(ListBoxCopiati); }
@@ -234,5 +234,5 @@ void TForm1::SalvaCancellareClick(QObject*) {
       ListBoxDaCancellare->Count(),
       [this](int k) { return std::string_view(ListBoxDaCancellare->Row(k)); });
   QApplication::clipboard()->setText(
-      QString::fromUtf8(script.data(), static_cast<qsizetype>(script.size())));
+      QString::fromStdString(script));
 }

@@ -16,9 +16,15 @@
 
 namespace {
 
-using platform::CopyFileReplacing;
 using platform::DeleteFileAt;
 using platform::MakeDirectory;
+
+// One copy as a pass makes it, in a run of its own that ends (and so syncs) at once.
+bool CopyInARunOfItsOwn(const platform::DriveTable& drives, std::string_view source,
+                       std::string_view target) {
+  platform::CopyRun run;
+  return run.Copy(drives, source, target);
+}
 
 class FileOperationsTest : public testing::Test {
  protected:
@@ -38,7 +44,7 @@ TEST_F(FileOperationsTest, CopyCreatesTargetWithTimeAndPermissions) {
   tree.File("src/usr/a.txt", "contents", 1'600'000'000);
   chmod(tree.Native("src/usr/a.txt").c_str(), 0640);
   tree.Dir("dst/usr");
-  ASSERT_TRUE(CopyFileReplacing(drives, "d:\\usr\\a.txt", "g:\\usr\\a.txt"));
+  ASSERT_TRUE(CopyInARunOfItsOwn(drives, "d:\\usr\\a.txt", "g:\\usr\\a.txt"));
   EXPECT_EQ(tree.Read("dst/usr/a.txt"), "contents");
   const struct stat source = Stat("src/usr/a.txt"), target = Stat("dst/usr/a.txt");
   EXPECT_EQ(target.st_mode & 07777, 0640u);
@@ -109,7 +115,7 @@ TEST_F(FileOperationsTest, CopyReplacesByRenameAndCopiesLargeFiles) {
   tree.File("src/big.bin", big);
   tree.File("dst/big.bin", "old");
   const ino_t oldInode = Stat("dst/big.bin").st_ino;
-  ASSERT_TRUE(CopyFileReplacing(drives, "d:\\big.bin", "g:\\big.bin"));
+  ASSERT_TRUE(CopyInARunOfItsOwn(drives, "d:\\big.bin", "g:\\big.bin"));
   EXPECT_EQ(tree.Read("dst/big.bin"), big);
   EXPECT_NE(Stat("dst/big.bin").st_ino, oldInode);  // a new file, never written in place
   EXPECT_EQ(tree.List("dst"), std::vector<std::string>{"big.bin"});
@@ -129,7 +135,7 @@ TEST_F(FileOperationsTest, CopyOfAFileThatReportsNoSizeReadsToItsEnd) {
   roots[1].letter = 'p';
   roots[1].root = "/proc/self";
   const platform::DriveTable withKernelFiles(std::move(roots));
-  ASSERT_TRUE(CopyFileReplacing(withKernelFiles, "p:\\mountinfo", "g:\\mountinfo"));
+  ASSERT_TRUE(CopyInARunOfItsOwn(withKernelFiles, "p:\\mountinfo", "g:\\mountinfo"));
   EXPECT_NE(tree.Read("dst/mountinfo").find(" / "), std::string::npos);
 }
 
@@ -147,7 +153,7 @@ TEST_F(FileOperationsTest, CopyFailingHalfwayLeavesNoHalfWrittenTarget) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{64 * 1024, 64 * 1024};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(CopyFileReplacing(drives, "d:\\big.bin", target) ? 1 : 0);
+      _exit(CopyInARunOfItsOwn(drives, "d:\\big.bin", target) ? 1 : 0);
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
@@ -206,7 +212,7 @@ TEST_F(FileOperationsTest, CopyRefusals) {
                          {"d:\\a.txt", "x:\\a.txt"},           // no such drive
                          {"d:\\a.txt", "g:\\..\\src\\b.txt"},  // never outside the drive
                          {"d:\\a.txt", "g:\\" + std::string(300, 'x')}}) {
-    EXPECT_FALSE(CopyFileReplacing(drives, c.source, c.target)) << c.source << " " << c.target;
+    EXPECT_FALSE(CopyInARunOfItsOwn(drives, c.source, c.target)) << c.source << " " << c.target;
   }
   EXPECT_EQ(tree.Read("dst/locked.txt"), "keep");
   EXPECT_TRUE(tree.List("dst/real").empty());
@@ -218,7 +224,7 @@ TEST_F(FileOperationsTest, CopyOverALinkReplacesTheLinkNotItsTarget) {
   tree.File("src/a.txt", "new");
   tree.File("dst/other.txt", "other");
   tree.Symlink("dst/a.txt", "other.txt");
-  ASSERT_TRUE(CopyFileReplacing(drives, "d:\\a.txt", "g:\\a.txt"));
+  ASSERT_TRUE(CopyInARunOfItsOwn(drives, "d:\\a.txt", "g:\\a.txt"));
   EXPECT_FALSE(S_ISLNK(Stat("dst/a.txt").st_mode));
   EXPECT_EQ(tree.Read("dst/a.txt"), "new");
   EXPECT_EQ(tree.Read("dst/other.txt"), "other");
@@ -228,7 +234,7 @@ TEST_F(FileOperationsTest, CopyIntoALinkedDriveRoot) {
   tree.Symlink("rootlink", "dst");
   tree.File("src/a.txt", "x");
   const platform::DriveTable linked = tree.Drives({{'d', "src"}, {'g', "rootlink"}});
-  EXPECT_TRUE(CopyFileReplacing(linked, "d:\\a.txt", "g:\\a.txt"));
+  EXPECT_TRUE(CopyInARunOfItsOwn(linked, "d:\\a.txt", "g:\\a.txt"));
   EXPECT_EQ(tree.Read("dst/a.txt"), "x");
 }
 

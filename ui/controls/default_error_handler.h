@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/failure_text.h"
+
 namespace ui {
 
 void ShowError(const QString& text);
@@ -16,8 +18,8 @@ template <typename Handler>
 void RunGuarded(Handler&& handler) {
   try {
     std::forward<Handler>(handler)();
-  } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowError(QString::fromStdString(engine::FailureText(std::current_exception())));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -80,22 +81,8 @@ ListBox::ListBox(bool sorted, QWidget* parent)
           &ListBox::FollowViewSelection);
 }
 
-class ListBox::ViewSelectionQuiet {
- public:
-  explicit ViewSelectionQuiet(ListBox& list) : list_(list), was_(list.following_view_) {
-    list_.following_view_ = false;
-  }
-  ~ViewSelectionQuiet() { list_.following_view_ = was_; }
-  ViewSelectionQuiet(const ViewSelectionQuiet&) = delete;
-  ViewSelectionQuiet& operator=(const ViewSelectionQuiet&) = delete;
-
- private:
-  ListBox& list_;
-  const bool was_;
-};
-
 void ListBox::Clear() {
-  const ViewSelectionQuiet quiet(*this);
+  const QScopedValueRollback quiet(following_view_, false);
   item_index_ = -1;
   model_->Clear();
 }
@@ -103,13 +90,13 @@ void ListBox::Clear() {
 void ListBox::Add(const std::string& row) {
   // The view moves its selection along with the rows by itself; the index follows in
   // rowsInserted.
-  const ViewSelectionQuiet quiet(*this);
+  const QScopedValueRollback quiet(following_view_, false);
   model_->Add(row);
 }
 
 void ListBox::Delete(int index) {
   if (index < 0 || index >= model_->Count()) return;
-  const ViewSelectionQuiet quiet(*this);
+  const QScopedValueRollback quiet(following_view_, false);
   // The platform's list box shows no row selected after the selected row is deleted; the view
   // would otherwise move its selection on to the next row.
   if (selectionMode() == QAbstractItemView::SingleSelection && currentIndex().row() == index) {
@@ -136,7 +123,7 @@ void ListBox::SetItemIndex(int index) {
 
 void ListBox::ShowItemIndex() {
   if (selectionMode() == QAbstractItemView::ExtendedSelection) return;
-  const ViewSelectionQuiet quiet(*this);
+  const QScopedValueRollback quiet(following_view_, false);
   if (item_index_ < 0) {
     selectionModel()->clear();
     return;

@@ -57,8 +57,6 @@ class ListBox : public QListView, public engine::TextList {
   void ShowItemIndex();
   void FollowViewSelection();  // the user moved the selection in the view
 
-  class ViewSelectionQuiet;  // while held, the view's own selection changes are not followed
-
   PathListModel* model_;
   RowDelegate* delegate_;
   const QColor idle_colour_;
@@ -69,7 +67,7 @@ class ListBox : public QListView, public engine::TextList {
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
   int item_index_ = -1;                 // single selection: the selected row, -1 for none
   QTimer show_item_index_;
-  bool following_view_ = true;
+  bool following_view_ = true;  // false while the list itself moves the view's selection
 };
 
 }  // namespace ui

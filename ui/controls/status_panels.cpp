@@ -17,7 +17,7 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
 }
 
 void StatusPanels::SetPanel(int panel, const std::string& text) {
-  panels_[panel]->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  panels_[panel]->setText(QString::fromStdString(text));
 }
 
 QString StatusPanels::PanelText(int panel) const { return panels_[panel]->text(); }
@@ -27,7 +27,7 @@ CaptionLabel::CaptionLabel(QLabel* label, bool keepRightEdge)
 
 void CaptionLabel::SetCaption(const std::string& caption) {
   const int rightEdge = label_->geometry().right();
-  label_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  label_->setText(QString::fromStdString(caption));
   if (!keepRightEdge_) {
     label_->adjustSize();
     return;
