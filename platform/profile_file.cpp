@@ -137,6 +137,37 @@ bool Store(const std::string& path, const Lines& content, const struct stat* old
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
+// A line break would let a value write lines of its own (a whole [Drives] section, say).
+bool IsWritable(const std::string& section, const std::string& key, const std::string& value) {
+  return !Trim(section).empty() && !Trim(key).empty() && key.find('=') == std::string::npos &&
+         !HoldsLineBreak(section) && !HoldsLineBreak(key) && !HoldsLineBreak(value);
+}
+
+// Sets one value in the lines as the profile service does: in place, else at the end of its
+// section, else in a new section at the end.
+void SetValue(Lines& content, const std::string& section, const std::string& key,
+              const std::string& value) {
+  const std::string_view name = Trim(key);
+  const auto range = content.Section(section);
+  if (!range) {
+    if (!content.lines.empty() && !Trim(content.lines.back()).empty()) content.lines.emplace_back();
+    content.lines.push_back("[" + std::string(Trim(section)) + "]");
+    content.lines.push_back(std::string(name) + "=" + value);
+    return;
+  }
+  std::size_t insertAt = range->first;
+  for (std::size_t i = range->first; i < range->second; ++i) {
+    const auto line = KeyOf(content.lines[i]);
+    if (line && SameName(line->key, name)) {
+      content.lines[i] = std::string(line->key) + "=" + value;  // the key keeps its spelling
+      return;
+    }
+    if (!Trim(content.lines[i]).empty()) insertAt = i + 1;
+  }
+  content.lines.insert(content.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                       std::string(name) + "=" + value);
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::string nativePath) : path_(std::move(nativePath)) {}
@@ -173,10 +204,13 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(
 
 bool ProfileFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
-  // A line break would let a value write lines of its own (a whole [Drives] section, say).
-  if (Trim(section).empty() || Trim(key).empty() || key.find('=') != std::string::npos ||
-      HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) {
-    return false;
+  return WriteStrings(section, {{key, value}});
+}
+
+bool ProfileFile::WriteStrings(const std::string& section,
+                               const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [key, value] : values) {
+    if (!IsWritable(section, key, value)) return false;
   }
   std::optional<Lines> loaded = Load(path_);
   struct stat info {};
@@ -186,27 +220,8 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
   // otherwise get round the mark.
   if (exists && (info.st_mode & S_IWUSR) == 0) return false;
   Lines content = std::move(loaded).value_or(Lines{});
-  const struct stat* old = exists ? &info : nullptr;
-  const std::string_view name = Trim(key);
-  const auto range = content.Section(section);
-  if (!range) {
-    if (!content.lines.empty() && !Trim(content.lines.back()).empty()) content.lines.emplace_back();
-    content.lines.push_back("[" + std::string(Trim(section)) + "]");
-    content.lines.push_back(std::string(name) + "=" + value);
-    return Store(path_, content, old);
-  }
-  std::size_t insertAt = range->first;
-  for (std::size_t i = range->first; i < range->second; ++i) {
-    const auto line = KeyOf(content.lines[i]);
-    if (line && SameName(line->key, name)) {
-      content.lines[i] = std::string(line->key) + "=" + value;  // the key keeps its spelling
-      return Store(path_, content, old);
-    }
-    if (!Trim(content.lines[i]).empty()) insertAt = i + 1;
-  }
-  content.lines.insert(content.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                       std::string(name) + "=" + value);
-  return Store(path_, content, old);
+  for (const auto& [key, value] : values) SetValue(content, section, key, value);
+  return Store(path_, content, exists ? &info : nullptr);
 }
 
 std::string ConfigurationFilePath(const std::string& fileName) {

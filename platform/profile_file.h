@@ -21,6 +21,9 @@ class ProfileFile {
   std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section) const;
   // False when the file cannot be written; the old file then stays as it was.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Several values of one section, in this order, as one write of the file: all or none.
+  bool WriteStrings(const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& values);
 
   const std::string& Path() const { return path_; }
 

@@ -50,7 +50,8 @@ void TForm1::LoadSettings() {
 void TForm1::SaveSettings() {
   platform::ProfileFile file(environment_.settingsFile);
   const QRect outer = ui::OuterOfClient(geometry());
-  const std::pair<const char*, std::string> values[] = {
+  // One write of the file for all the values: each write syncs the file to the disk.
+  const std::vector<std::pair<std::string, std::string>> values = {
       {"SrcPath", EditText(EditSrc)},
       {"TrgDrive", EditText(EditTrg)},
       {"ShowTips", ui::FlagText(Opz_ShowTips->isChecked())},
@@ -61,34 +62,29 @@ void TForm1::SaveSettings() {
       {"Height", std::to_string(outer.height())},
       {"Width", std::to_string(outer.width())},
   };
-  for (const auto& [key, value] : values) {
-    if (!file.WriteString(kSection, key, value)) {
-      throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName);
-    }
+  if (!file.WriteStrings(kSection, values)) {
+    throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName);
   }
 }
 
 void TForm1::FormCreate(QObject*) {
   SetHints();
   LoadSettings();
-  const std::string loadedSource = EditText(EditSrc);
-  try {
-    if (loadedSource.empty()) throw ui::PlatformError("I/O error 2");
-    DriveComboBoxSRC->SetDrive(loadedSource.front());
+  const auto chooseSource = [this](const std::string& source) {
+    if (source.empty()) throw ui::PlatformError("I/O error 2");
+    DriveComboBoxSRC->SetDrive(source.front());
     RaisePendingError();
     DriveComboBoxSRC->repaint();
-    DirectoryOutlineSRC->SetDirectory(loadedSource);
+    DirectoryOutlineSRC->SetDirectory(source);
     RaisePendingError();
     DirectoryOutlineSRC->repaint();
+  };
+  try {
+    chooseSource(EditText(EditSrc));
   } catch (const std::exception&) {
     // A stored source that cannot be used gives way to the root of c: without a word.
     SetEditText(EditSrc, "c:\\");
-    DriveComboBoxSRC->SetDrive(EditText(EditSrc).front());
-    RaisePendingError();
-    DriveComboBoxSRC->repaint();
-    DirectoryOutlineSRC->SetDirectory("c:\\");
-    RaisePendingError();
-    DirectoryOutlineSRC->repaint();
+    chooseSource(EditText(EditSrc));
   }
   const std::string target = EditText(EditTrg);
   if (!target.empty()) {

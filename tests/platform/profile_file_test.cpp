@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "support/temp_tree.h"
 
@@ -71,6 +73,22 @@ TEST_F(ProfileFileTest, WritesKeepEverythingElse) {
             "\n"
             "[Window]\n"
             "Left=10\n");
+}
+
+// Several values in one write land as the same single writes would put them, or, when one of
+// them is refused, none does.
+TEST_F(ProfileFileTest, SeveralValuesInOneWriteAllOrNone) {
+  tree.File("single.ini", kSettings);
+  ProfileFile single(tree.Native("single.ini"));
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"trg", "h"}, {"Opz_A", "1"}, {"Opz_B", "2"}, {"Opz_A", "3"}};
+  for (const auto& [key, value] : values) ASSERT_TRUE(single.WriteString("Defaults", key, value));
+  ASSERT_TRUE(profile.WriteStrings("Defaults", values));
+  EXPECT_EQ(Text(), tree.Read("single.ini"));
+
+  const std::string written = Text();
+  EXPECT_FALSE(profile.WriteStrings("Defaults", {{"TRG", "x"}, {"SRC", "bad\nline"}}));
+  EXPECT_EQ(Text(), written);
 }
 
 TEST_F(ProfileFileTest, KeepsWindowsLineEnds) {

@@ -6,14 +6,16 @@
 
 #include "platform/directory_search.h"
 #include "platform/file_entry.h"
+#include "platform/name_mapping.h"
 
 namespace ui {
 namespace {
 
+// Wildcards and control characters: what a typed directory level may not hold.
 bool HoldsForbiddenCharacter(std::string_view level) {
   return std::any_of(level.begin(), level.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 32 || c == 127 ||
-           std::string_view("*?\"<>|:").find(c) != std::string_view::npos;
+    const auto code = static_cast<unsigned char>(c);
+    return code == 0 || code == 127 || platform::name_mapping::IsMapped(code);
   });
 }
 
