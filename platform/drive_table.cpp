@@ -10,10 +10,6 @@
 namespace platform {
 namespace {
 
-char LowerLetter(char letter) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-}
-
 // A raw character that the path form cannot hold would make one text name two files; a NUL or
 // a "/" (no native name holds either) would let a name reach past its own level.
 bool IsValidPathFormName(std::string_view name) {
@@ -24,9 +20,13 @@ bool IsValidPathFormName(std::string_view name) {
 
 }  // namespace
 
+char LowerDriveLetter(char letter) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
+
 DriveTable::DriveTable(std::vector<Drive> drives) {
   for (Drive& drive : drives) {
-    drive.letter = LowerLetter(drive.letter);
+    drive.letter = LowerDriveLetter(drive.letter);
     if (drive.letter < 'a' || drive.letter > 'z' || drive.root.empty() || Find(drive.letter)) {
       continue;
     }
@@ -43,7 +43,7 @@ DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
 }
 
 const Drive* DriveTable::Find(char letter) const {
-  letter = LowerLetter(letter);
+  letter = LowerDriveLetter(letter);
   for (const Drive& drive : drives_) {
     if (drive.letter == letter) return &drive;
   }

@@ -18,6 +18,9 @@ struct Drive {
   std::string networkName;  // "\\srv\share" for a network drive, empty when unknown
 };
 
+// A drive letter as the table keeps it: lower case (other characters as they are).
+char LowerDriveLetter(char letter);
+
 class DriveTable {
  public:
   DriveTable() = default;

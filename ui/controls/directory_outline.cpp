@@ -63,7 +63,7 @@ DirectoryOutline::DirectoryOutline(const platform::DriveTable& drives, QWidget* 
 }
 
 void DirectoryOutline::SetDrive(char letter) {
-  char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  const char lower = platform::LowerDriveLetter(letter);
   if (drive_ != '\0' && lower == drive_) return;
   std::string root{lower, ':', '\\'};
   RequireListedDirectory(drives_, root);

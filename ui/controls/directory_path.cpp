@@ -62,7 +62,7 @@ std::optional<std::string> FullDirectoryPath(std::string_view text,
 
   std::vector<std::string> levels;
   if (!AddLevels(base, levels) || !AddLevels(rest, levels)) return std::nullopt;
-  std::string full{static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':', '\\'};
+  std::string full{platform::LowerDriveLetter(letter), ':', '\\'};
   for (std::size_t k = 0; k < levels.size(); ++k) full += (k == 0 ? "" : "\\") + levels[k];
   return full;
 }

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QPalette>
-#include <cctype>
 #include <exception>
 
 namespace ui {
@@ -15,14 +14,10 @@ std::string Lower(const std::string& text) {
   return QString::fromStdString(text).toLower().toStdString();
 }
 
-char LowerLetter(char letter) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-}
-
 }  // namespace
 
 std::string DriveItemText(const platform::Drive& drive) {
-  std::string letter{LowerLetter(drive.letter), ':'};
+  std::string letter{platform::LowerDriveLetter(drive.letter), ':'};
   if (drive.type == platform::DriveType::Removable) return letter;
   if (drive.type == platform::DriveType::Network && !drive.networkName.empty())
     return letter + ' ' + Lower(drive.networkName);
@@ -50,7 +45,7 @@ int DriveComboBox::SelectedIndex() const { return currentIndex(); }
 char DriveComboBox::Drive() const { return drive_; }
 
 void DriveComboBox::SetDrive(char letter) {
-  char lower = LowerLetter(letter);
+  char lower = platform::LowerDriveLetter(letter);
   if (SelectedIndex() >= 0 && lower == drive_) return;
   drive_ = lower;
   if (int index = IndexOf(lower); index >= 0) setCurrentIndex(index);
@@ -58,9 +53,12 @@ void DriveComboBox::SetDrive(char letter) {
 }
 
 int DriveComboBox::IndexOf(char letter) const {
+  const char lower = platform::LowerDriveLetter(letter);
   for (int k = 0; k < ItemCount(); ++k) {
-    std::string text = ItemText(k);
-    if (text.size() >= 2 && LowerLetter(text[0]) == LowerLetter(letter) && text[1] == ':') return k;
+    const std::string text = ItemText(k);
+    if (text.size() >= 2 && platform::LowerDriveLetter(text[0]) == lower && text[1] == ':') {
+      return k;
+    }
   }
   return -1;
 }
