@@ -70,10 +70,6 @@ bool IsNetworkType(std::string_view fsType) {
   return std::find(kTypes.begin(), kTypes.end(), fsType) != kTypes.end();
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 std::string Lower(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -158,7 +154,7 @@ std::vector<Mount> Volumes(const std::vector<Mount>& mounts) {
   for (const Mount& mount : mounts) visible[mount.mountPoint] = &mount;
   std::vector<Mount> volumes;
   for (const auto& [mountPoint, mount] : visible) {
-    const bool onBlockDevice = StartsWith(mount->source, "/dev/") && mount->fsType != "squashfs";
+    const bool onBlockDevice = mount->source.starts_with("/dev/") && mount->fsType != "squashfs";
     const bool whole = mount->root == "/" || mount->fsType == "btrfs";
     if (whole && (onBlockDevice || IsNetworkType(mount->fsType))) volumes.push_back(*mount);
   }
@@ -186,7 +182,7 @@ void AddVolumeFacts(std::vector<Mount>& volumes) {
     closedir(dir);
   }
   for (Mount& volume : volumes) {
-    if (!StartsWith(volume.source, "/dev/")) continue;
+    if (!volume.source.starts_with("/dev/")) continue;
     if (const auto found = labelOfDevice.find(makedev(volume.major, volume.minor));
         volume.major != 0 && found != labelOfDevice.end()) {
       volume.label = found->second;
@@ -204,8 +200,8 @@ void AddVolumeFacts(std::vector<Mount>& volumes) {
 
 DriveType TypeOfVolume(const Mount& volume) {
   if (IsNetworkType(volume.fsType)) return DriveType::Network;
-  if (volume.fsType == "iso9660" || StartsWith(volume.source, "/dev/sr")) return DriveType::CdRom;
-  if (StartsWith(volume.source, "/dev/ram") || StartsWith(volume.source, "/dev/zram")) {
+  if (volume.fsType == "iso9660" || volume.source.starts_with("/dev/sr")) return DriveType::CdRom;
+  if (volume.source.starts_with("/dev/ram") || volume.source.starts_with("/dev/zram")) {
     return DriveType::RamDisk;
   }
   return volume.removable ? DriveType::Removable : DriveType::Fixed;
@@ -214,14 +210,14 @@ DriveType TypeOfVolume(const Mount& volume) {
 std::string NetworkNameOfVolume(const Mount& volume) {
   if (!IsNetworkType(volume.fsType)) return {};
   std::string name;
-  if (StartsWith(volume.source, "//")) {
+  if (volume.source.starts_with("//")) {
     name = volume.source;  // cifs: //srv/share
   } else if (const std::size_t colon = volume.source.find(':'); colon != std::string::npos) {
     // nfs and sshfs: [user@]srv:/export/path
     std::string host = volume.source.substr(0, colon);
     if (const std::size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
     std::string path = volume.source.substr(colon + 1);
-    if (!StartsWith(path, "/")) path.insert(0, "/");
+    if (!path.starts_with("/")) path.insert(0, "/");
     name = "//" + host + WithoutTrailingSlash(path);
   } else {
     return {};
