@@ -8,6 +8,7 @@
 #include <exception>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "engine/failure_text.h"
 
@@ -74,6 +75,13 @@ bool TThread::Synchronize(const std::function<void()>& action) {
   }
   if (failure) std::rethrow_exception(failure);
   return true;
+}
+
+bool TThread::Queue(std::function<void()> action) {
+  if (Terminated()) return false;
+  if (host_->Queue(std::move(action))) return true;
+  Terminate();
+  return false;
 }
 
 void TThread::SynchronizeEnd(const std::function<std::string()>& endUnit) noexcept {

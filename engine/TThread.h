@@ -36,6 +36,11 @@ class TThread {
   // refused it (the action did not run). An exception thrown by action is passed back here.
   bool Synchronize(const std::function<void()>& action);
 
+  // Hands action to the user-interface thread and goes on at once; the actions run there in the
+  // order handed over, before any later Synchronize. False, with Terminated set, when the host
+  // refused it (the program is closing). action must throw nothing.
+  bool Queue(std::function<void()> action);
+
   // For the destructor: runs the end unit in one hand-over (unless Terminated), then hands the
   // failure that ended Execute, if any, and the one the end unit returns, if any, to the host's
   // ReportError inside that same hand-over. endUnit must throw nothing.

@@ -16,7 +16,14 @@ class JobHost {
   // it has run: true. Once the program is closing it returns false at once without running the
   // action (also for an action already waiting); the job then stops. The frame hands over only
   // actions that throw nothing.
+  // Every action queued before it has run first.
   virtual bool RunOnUiThread(const std::function<void()>& action) = 0;
+
+  // Hands action to the user-interface thread and returns at once: it runs there later, after
+  // every action handed over before it, in batches between that thread's own events. Once the
+  // program is closing it returns false and drops the action (and every one still waiting); the
+  // job then stops. The frame queues only actions that throw nothing.
+  virtual bool Queue(std::function<void()> action) = 0;
 
   // A job is running from JobStarted (called on the user-interface thread while the command that
   // creates it runs) until JobEnded (called on the job's own thread as its very last act, after

@@ -27,6 +27,9 @@ bool PlainJobHost::RunOnUiThread(const std::function<void()>& action) {
   return request.ran;
 }
 
+// For now a queued action is handed over like any other: its order is kept trivially.
+bool PlainJobHost::Queue(std::function<void()> action) { return RunOnUiThread(action); }
+
 void PlainJobHost::JobStarted() {
   std::lock_guard lock(mutex_);
   ++runningJobs_;

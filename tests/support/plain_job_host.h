@@ -22,6 +22,7 @@ class PlainJobHost final : public engine::JobHost {
   PlainJobHost& operator=(const PlainJobHost&) = delete;
 
   bool RunOnUiThread(const std::function<void()>& action) override;
+  bool Queue(std::function<void()> action) override;
   void JobStarted() override;
   void JobEnded() override;
   void ReportError(const std::string& text) override;

@@ -148,6 +148,9 @@ bool QtJobHost::AwaitAction(std::unique_lock<std::mutex>& lock, Clock::time_poin
   }) && pending_.load() != nullptr;
 }
 
+// For now a queued action is handed over like any other: its order is kept trivially.
+bool QtJobHost::Queue(std::function<void()> action) { return RunOnUiThread(action); }
+
 void QtJobHost::JobStarted() {
   std::lock_guard lock(mutex_);
   ++runningJobs_;

@@ -24,6 +24,7 @@ class QtJobHost final : public engine::JobHost {
   ~QtJobHost() override;                       // shuts down, then uninstalls
 
   bool RunOnUiThread(const std::function<void()>& action) override;
+  bool Queue(std::function<void()> action) override;
   void JobStarted() override;
   void JobEnded() override;
   void ReportError(const std::string& text) override;
