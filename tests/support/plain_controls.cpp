@@ -41,12 +41,16 @@ PlainTextList::PlainTextList(EventLog& log, std::string name, bool sorted)
 void PlainTextList::Clear() {
   log_.Add(name_ + " clear");
   rows_.clear();
+  reasons_.clear();
 }
 
-void PlainTextList::Add(const std::string& row) {
+void PlainTextList::Add(const std::string& row) { AddWithReason(row, std::string()); }
+
+void PlainTextList::AddWithReason(const std::string& row, const std::string& reason) {
   log_.Add(name_ + " add " + row);
   const auto place =
       sorted_ ? std::upper_bound(rows_.begin(), rows_.end(), row, CaseBlindLess) : rows_.end();
+  reasons_.insert(reasons_.begin() + (place - rows_.begin()), reason);
   rows_.insert(place, row);
 }
 
@@ -54,6 +58,7 @@ void PlainTextList::Delete(int index) {
   log_.Add(name_ + " delete " + std::to_string(index));
   if (index < 0 || index >= Count()) throw std::out_of_range("delete outside the rows");
   rows_.erase(rows_.begin() + index);
+  reasons_.erase(reasons_.begin() + index);
 }
 
 int PlainTextList::Count() const {
@@ -79,7 +84,10 @@ void PlainTextList::SetColour(engine::ListColour colour) {
 
 void PlainTextList::RepaintNow() { log_.Add(name_ + " repaint"); }
 
-void PlainTextList::SetRows(std::vector<std::string> rows) { rows_ = std::move(rows); }
+void PlainTextList::SetRows(std::vector<std::string> rows) {
+  rows_ = std::move(rows);
+  reasons_.assign(rows_.size(), std::string());
+}
 
 void PlainStatusSink::SetPanel(int panel, const std::string& text) {
   log_.Add("panel" + std::to_string(panel) + " " + text);

@@ -27,13 +27,15 @@ class EventLog {
 };
 
 // Logs "<name> clear", "<name> add <row>", "<name> delete <k>", "<name> busy", "<name> idle",
-// "<name> repaint". Item indexes go into ItemIndexes(), not into the log.
+// "<name> repaint"; a row added with a reason logs as any other and keeps its reason in
+// Reasons(). Item indexes go into ItemIndexes(), not into the log.
 class PlainTextList final : public engine::TextList {
  public:
   PlainTextList(EventLog& log, std::string name, bool sorted);
 
   void Clear() override;
   void Add(const std::string& row) override;
+  void AddWithReason(const std::string& row, const std::string& reason) override;
   void Delete(int index) override;  // throws std::out_of_range outside the rows
   int Count() const override;
   const std::string& Row(int index) const override;  // throws std::out_of_range likewise
@@ -42,6 +44,7 @@ class PlainTextList final : public engine::TextList {
   void RepaintNow() override;
 
   const std::vector<std::string>& Rows() const { return rows_; }
+  const std::vector<std::string>& Reasons() const { return reasons_; }  // row by row, "" for none
   const std::vector<int>& ItemIndexes() const { return itemIndexes_; }
   engine::ListColour Colour() const { return colour_; }
   void SetRows(std::vector<std::string> rows);  // as they stand, unlogged: a list before a job
@@ -51,6 +54,7 @@ class PlainTextList final : public engine::TextList {
   std::string name_;
   bool sorted_;
   std::vector<std::string> rows_;
+  std::vector<std::string> reasons_;
   std::vector<int> itemIndexes_;
   engine::ListColour colour_ = engine::ListColour::Idle;
 };

@@ -26,6 +26,11 @@ TEST(ClipboardExport, ListsGoOutOneRowPerLineWithTheSelectionMovingDown) {
   form.SalvaErrori->setEnabled(true);
   QTest::mouseClick(form.SalvaErrori, Qt::LeftButton);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\r\n"));
+
+  // A failed copy's reason is for the eyes only: the row alone goes out.
+  form.ListBoxError->AddWithReason("d:\\usr\\c.txt", "Permission denied");
+  QTest::mouseClick(form.SalvaErrori, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("\r\n\r\nd:\\usr\\c.txt"));
 }
 
 TEST(ClipboardExport, TheOrphanListGoesOutAsADeletionScriptAndStaysUntouched) {

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/controls/platform_error.h"
@@ -282,6 +284,59 @@ TEST(ListBoxTest, ClearEmptiesTheListAndItTakesNewRows) {
   EXPECT_THROW(list.Row(0), ui::PlatformError);
   list.Add("g:\\c");
   EXPECT_EQ(Rows(list), std::vector<std::string>{"g:\\c"});
+}
+
+// The reason of each row, and what the view offers as that row's tooltip ("" for none).
+std::vector<std::pair<std::string, QString>> ReasonsAndTooltips(const ListBox& list) {
+  std::vector<std::pair<std::string, QString>> found;
+  for (int i = 0; i < list.Count(); ++i) {
+    found.emplace_back(list.Reason(i), list.model()->index(i, 0).data(Qt::ToolTipRole).toString());
+  }
+  return found;
+}
+
+TEST(ListBoxTest, ReasonsStayWithTheirRowsAndShowAsTooltipsOnly) {
+  using Expected = std::vector<std::pair<std::string, QString>>;
+  ListBox list(true);
+  list.Add("g:\\m.txt");  // added before any reason: keeps none
+  list.AddWithReason("g:\\z.txt", "Permission denied");
+  list.AddWithReason("g:\\a.txt", "No space left on device");
+  list.Add("g:\\k.txt");
+  EXPECT_EQ(Rows(list),
+            (std::vector<std::string>{"g:\\a.txt", "g:\\k.txt", "g:\\m.txt", "g:\\z.txt"}));
+  EXPECT_EQ(ReasonsAndTooltips(list),
+            (Expected{{"No space left on device", "No space left on device"},
+                      {"", ""},
+                      {"", ""},
+                      {"Permission denied", "Permission denied"}}));
+  list.Delete(1);
+  EXPECT_EQ(ReasonsAndTooltips(list),
+            (Expected{{"No space left on device", "No space left on device"},
+                      {"", ""},
+                      {"Permission denied", "Permission denied"}}));
+  list.Clear();
+  list.Add("g:\\z.txt");
+  EXPECT_EQ(ReasonsAndTooltips(list), (Expected{{"", ""}}));
+  EXPECT_THROW(list.Reason(1), ui::PlatformError);
+}
+
+TEST(ListBoxTest, TheMouseOverARowShowsItsReasonAndElsewhereTheListsHint) {
+  ListBox list(false);
+  list.setToolTip("Finestra degli Errori");
+  list.resize(300, 80);
+  list.AddWithReason("c:\\usr\\a.txt", "Input/output error");
+  list.Add("c:\\usr\\b.txt");
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const auto tooltip_at = [&](int row) {
+    const QRect place = list.visualRect(list.model()->index(row, 0));
+    const QPoint point = place.center();
+    QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+    QApplication::sendEvent(list.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tooltip_at(0), "Input/output error");
+  EXPECT_EQ(tooltip_at(1), "Finestra degli Errori");
 }
 
 TEST(ListBoxTest, IndexOutsideTheRowsIsAClearOutcome) {

@@ -87,11 +87,13 @@ void ListBox::Clear() {
   model_->Clear();
 }
 
-void ListBox::Add(const std::string& row) {
+void ListBox::Add(const std::string& row) { AddWithReason(row, std::string()); }
+
+void ListBox::AddWithReason(const std::string& row, const std::string& reason) {
   // The view moves its selection along with the rows by itself; the index follows in
   // rowsInserted.
   const QScopedValueRollback quiet(following_view_, false);
-  model_->Add(row);
+  model_->Add(row, reason);
 }
 
 void ListBox::Delete(int index) {
@@ -108,10 +110,19 @@ void ListBox::Delete(int index) {
 int ListBox::Count() const { return model_->Count(); }
 
 const std::string& ListBox::Row(int index) const {
+  CheckIndex(index);
+  return model_->Row(index);
+}
+
+std::string ListBox::Reason(int index) const {
+  CheckIndex(index);
+  return model_->Reason(index);
+}
+
+void ListBox::CheckIndex(int index) const {
   if (index < 0 || index >= model_->Count()) {
     throw PlatformError("List index out of bounds (" + std::to_string(index) + ")");
   }
-  return model_->Row(index);
 }
 
 void ListBox::SetItemIndex(int index) {

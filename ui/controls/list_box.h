@@ -22,6 +22,8 @@ class ListBox : public QListView, public engine::TextList {
 
   void Clear() override;
   void Add(const std::string& row) override;
+  // The reason shows as the row's tooltip; the list's own hint shows over rows without one.
+  void AddWithReason(const std::string& row, const std::string& reason) override;
   void Delete(int index) override;  // an index outside the rows is ignored, as the platform does
   int Count() const override;
   // Valid until the list next changes; an index outside the rows raises PlatformError.
@@ -32,7 +34,8 @@ class ListBox : public QListView, public engine::TextList {
   void SetColour(engine::ListColour colour) override;
   void RepaintNow() override;
 
-  int ItemIndex() const;  // -1 when no row is selected
+  int ItemIndex() const;                // -1 when no row is selected
+  std::string Reason(int index) const;  // empty for a row added without one; same bounds as Row
   QColor Colour() const;  // the background: yellow while busy, the window colour while idle
   void SetRowHeight(int pixels);
   void SetTextColour(const QColor& colour);
@@ -49,6 +52,7 @@ class ListBox : public QListView, public engine::TextList {
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
  private:
+  void CheckIndex(int index) const;  // raises PlatformError outside the rows
   void ScheduleRelayout();
   void Relayout();
   // Moving the view's selection and scrolling to it costs tens of microseconds, far more than a

@@ -19,15 +19,21 @@ class PathListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  int Add(const std::string& row);  // returns the index the row took
-  void Delete(int index);           // precondition: 0 <= index < Count()
+  // Returns the index the row took. A reason that is not empty is the row's tooltip.
+  int Add(const std::string& row, const std::string& reason = {});
+  void Delete(int index);  // precondition: 0 <= index < Count()
   int Count() const { return rows_.Count(); }
   const std::string& Row(int index) const { return rows_.At(index); }  // same precondition
+  std::string Reason(int index) const;                                 // same precondition
   void Clear();
 
  private:
   const Order order_;
   RowChunks rows_;
+  // Row by row beside rows_, kept only once a row with a reason was added, so that lists that
+  // never hold one (the long source and target lists) pay nothing for it.
+  RowChunks reasons_;
+  bool keeps_reasons_ = false;
 };
 
 }  // namespace ui
