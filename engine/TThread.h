@@ -20,9 +20,9 @@ class TThread {
   // cannot make a thread, throws std::system_error and the job never runs.
   void Start();
 
-  // Set when the host refused a hand-over (the program is closing) or by Terminate; the body
-  // checks it and ends at the next check, and no further window action is tried.
-  bool Terminated() const { return terminated_.load(); }
+  // Set when the program is closing, when the host refused a hand-over, or by Terminate; the
+  // body checks it and ends at the next check, and no further window action is tried.
+  bool Terminated() const { return terminated_.load() || host_->Closing(); }
   void Terminate() { terminated_.store(true); }
 
  protected:

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Thread contract: RunOnUiThread, JobEnded and the installation are called from any thread;
-// JobStarted and ReportError only on the user-interface thread.
+// Thread contract: RunOnUiThread, Queue, Closing, JobEnded and the installation are called from
+// any thread; JobStarted and ReportError only on the user-interface thread.
 class JobHost {
  public:
   virtual ~JobHost() = default;
@@ -15,8 +15,7 @@ class JobHost {
   // Runs action on the user-interface thread, between that thread's own events, and returns once
   // it has run: true. Once the program is closing it returns false at once without running the
   // action (also for an action already waiting); the job then stops. The frame hands over only
-  // actions that throw nothing.
-  // Every action queued before it has run first.
+  // actions that throw nothing. Every action queued before it runs first.
   virtual bool RunOnUiThread(const std::function<void()>& action) = 0;
 
   // Hands action to the user-interface thread and returns at once: it runs there later, after
@@ -24,6 +23,10 @@ class JobHost {
   // program is closing it returns false and drops the action (and every one still waiting); the
   // job then stops. The frame queues only actions that throw nothing.
   virtual bool Queue(std::function<void()> action) = 0;
+
+  // Whether the program is closing: a job checks it between the chunks of a long operation (a
+  // large file's copy) and ends at once. Any thread.
+  virtual bool Closing() const = 0;
 
   // A job is running from JobStarted (called on the user-interface thread while the command that
   // creates it runs) until JobEnded (called on the job's own thread as its very last act, after

@@ -75,6 +75,7 @@ const std::string& PlainTextList::Row(int index) const {
 void PlainTextList::SetItemIndex(int index) {
   log_.CheckThread();
   itemIndexes_.push_back(index);
+  if (logItemIndexes_) log_.Add(name_ + " index " + std::to_string(index));
 }
 
 void PlainTextList::SetColour(engine::ListColour colour) {

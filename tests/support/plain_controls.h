@@ -48,6 +48,8 @@ class PlainTextList final : public engine::TextList {
   const std::vector<int>& ItemIndexes() const { return itemIndexes_; }
   engine::ListColour Colour() const { return colour_; }
   void SetRows(std::vector<std::string> rows);  // as they stand, unlogged: a list before a job
+  // From now on item indexes are logged too, as "<name> index <k>".
+  void LogItemIndexes() { logItemIndexes_ = true; }
 
  private:
   EventLog& log_;
@@ -57,6 +59,7 @@ class PlainTextList final : public engine::TextList {
   std::vector<std::string> reasons_;
   std::vector<int> itemIndexes_;
   engine::ListColour colour_ = engine::ListColour::Idle;
+  bool logItemIndexes_ = false;
 };
 
 // Logs "panel<k> <text>".

@@ -30,6 +30,11 @@ bool PlainJobHost::RunOnUiThread(const std::function<void()>& action) {
 // For now a queued action is handed over like any other: its order is kept trivially.
 bool PlainJobHost::Queue(std::function<void()> action) { return RunOnUiThread(action); }
 
+bool PlainJobHost::Closing() const {
+  std::lock_guard lock(mutex_);
+  return closing_;
+}
+
 void PlainJobHost::JobStarted() {
   std::lock_guard lock(mutex_);
   ++runningJobs_;

@@ -23,6 +23,7 @@ class PlainJobHost final : public engine::JobHost {
 
   bool RunOnUiThread(const std::function<void()>& action) override;
   bool Queue(std::function<void()> action) override;
+  bool Closing() const override;
   void JobStarted() override;
   void JobEnded() override;
   void ReportError(const std::string& text) override;

@@ -1,17 +1,20 @@
 #pragma once
-// The window's side of the jobs' hand-overs. The first hand-over of a burst is posted to the
-// user-interface thread's event loop; that thread then takes the following ones straight from
-// the waiting job for a short slice before it goes back to its loop, so the window paints and
-// answers a few dozen times a second instead of once per hand-over. At shut-down the host stops
-// taking actions, lets every waiting job go, and waits until the running job has ended.
+// The window's side of the jobs' hand-overs. Jobs queue their window actions and go on at once;
+// the user-interface thread applies them strictly in their order, in batches: at most once per
+// frame, sooner when a few thousand wait or a job waits for an answer, and for a slice of the
+// frame only, so that the window paints and answers between batches. Nobody spins: a job that
+// waits for an answer, or that is far ahead of the window, sleeps until the window catches up.
+// At shut-down the host drops what is queued, refuses every further hand-over, lets every
+// waiting job go, and waits until the running job has ended.
 // Serves one job at a time: the window starts no second one while a job runs.
-// Thread contract: RunOnUiThread and JobEnded from any thread; everything else on the
-// user-interface thread.
+// Thread contract: RunOnUiThread, Queue, Closing and JobEnded from any thread; everything else
+// on the user-interface thread.
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
+#include <deque>
 #include <mutex>
 
 #include "engine/job_host.h"
@@ -25,6 +28,7 @@ class QtJobHost final : public engine::JobHost {
 
   bool RunOnUiThread(const std::function<void()>& action) override;
   bool Queue(std::function<void()> action) override;
+  bool Closing() const override { return closing_.load(); }
   void JobStarted() override;
   void JobEnded() override;
   void ReportError(const std::string& text) override;
@@ -33,47 +37,48 @@ class QtJobHost final : public engine::JobHost {
   // Whether a job's action runs on the user-interface thread now (it may show a message box,
   // whose own event loop delivers other events meanwhile).
   bool InAction() const { return inAction_; }
-  // Refuses every further hand-over, then waits for the running jobs to end. Idempotent.
+  // Drops the queued actions, refuses every further hand-over, then waits for the running jobs
+  // to end. Idempotent.
   void Shutdown();
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  void Serve();  // on the user-interface thread: runs waiting actions until the slice is over
-  // True once an action waits; false at the slice's end, at shut-down or when no job runs.
-  bool AwaitAction(std::unique_lock<std::mutex>& lock, Clock::time_point sliceEnd);
-  bool AwaitDone(std::uint64_t ticket, std::chrono::microseconds spin);
-
-  // Whether a side looks briefly for the other's answer before it sleeps: only while such looks
-  // keep finding one.
-  class SpinPolicy {
-   public:
-    // True when ready turned true while looking, for at most spin.
-    bool Spin(const std::function<bool()>& ready, std::chrono::microseconds spin);
-
-   private:
-    std::atomic<int> misses_{0};
-    std::atomic<unsigned> skipped_{0};
+  // A job waiting for its action to run.
+  struct Answer {
+    const std::function<void()>* action;
+    bool done = false;
+    bool ran = false;
+  };
+  // A queued action, or a waiting job's.
+  struct Entry {
+    std::function<void()> queued;
+    Answer* answer = nullptr;
   };
 
+  // Under the lock, from a job: arranges that the queue is applied, at the next frame or (urgent)
+  // as soon as the event loop gets to it. Returns what to post once the lock is released.
+  enum class Wake { None, AtNextFrame, Now };
+  Wake ArrangeDrain(bool urgent);
+  void Post(Wake wake);
+  void StartFrameTimer();  // user-interface thread: the next batch one frame after the last
+  void Drain();            // user-interface thread: applies queued actions for one slice
+  void Answered(Answer& answer, bool ran);  // under the lock
+
   QObject* userInterface_;
+  QTimer frameTimer_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;      // jobs wait here: an action done, closing, a job ended
-  std::condition_variable actionReady_;  // the serving user-interface thread waits here
-  bool closing_ = false;
+  std::condition_variable changed_;  // jobs wait here: an answer, room in the queue, closing
+  std::atomic<bool> closing_{false};
   int runningJobs_ = 0;
-  bool serving_ = false;  // an event to serve is posted, or the serving loop runs
-  // The waiting action, and the tickets of the last action handed over and the last one done;
-  // atomic so that either side may look without the lock while it briefly spins.
-  std::atomic<const std::function<void()>*> pending_{nullptr};
-  std::uint64_t handedOver_ = 0;
-  std::atomic<std::uint64_t> done_{0};
-  SpinPolicy jobSpin_;  // the waiting jobs' side
-  SpinPolicy uiSpin_;   // the serving user-interface thread's side
-  // The serving user-interface thread looks for the next action now, awake: a job handing one
-  // over gets its answer without waking it.
-  std::atomic<bool> uiLooking_{false};
-  bool inAction_ = false;  // user-interface thread only
+  std::deque<Entry> queued_;  // under the lock: handed over, not yet taken by the window
+  bool drainArranged_ = false;  // under the lock: a batch is due (timer or event on its way)
+  bool urgentPosted_ = false;   // under the lock: an immediate batch is on its way
+  // User-interface thread only: the batch being applied, ahead of everything in queued_.
+  std::deque<Entry> applying_;
+  Clock::time_point lastBatch_{};
+  bool draining_ = false;
+  bool inAction_ = false;
 };
 
 }  // namespace ui
