@@ -5,6 +5,7 @@
 
 #include "engine/job_end.h"
 #include "engine/paths.h"
+#include "engine/probes.h"
 #include "platform/directory_search.h"
 #include "platform/file_entry.h"
 
@@ -24,7 +25,7 @@ TSearchThread::~TSearchThread() {
 }
 
 void TSearchThread::Execute() {
-  if (!Synchronize([this] { frame_.statusBar.SetPanel(0, "in elaborazione"); })) return;
+  if (!Queue([this] { frame_.statusBar.SetPanel(0, "in elaborazione"); })) return;
   ListFiles(FRoot);
   ScanSubdirs(FRoot);
 }
@@ -35,11 +36,14 @@ void TSearchThread::ListFiles(const std::string& dir) {
   platform::FileEntry entry;
   while (search.Next(entry)) {
     FCorrente = dir + entry.name;
-    const bool handedOver = Synchronize([this] {
-      FList.Add(FCorrente);
-      frame_.statusBar.SetPanel(1, FCorrente);
+    ++found_;
+    const bool handedOver = Queue([this, row = FCorrente] {
+      FList.Add(row);
+      frame_.statusBar.SetPanel(1, row);
     });
     if (!handedOver) return;
+    if (pace_.Due())
+      Queue([this, found = found_] { frame_.statusBar.SetProgress(CountToText(found)); });
   }
 }
 

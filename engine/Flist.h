@@ -6,6 +6,7 @@
 
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
+#include "engine/progress_pace.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ class TSearchThread final : public TThread {
   std::string FRoot;
   std::string FCorrente;
   JobFrame frame_;
+  int found_ = 0;  // files listed so far
+  ProgressPace pace_;
 };
 
 // "Leggi Sorgente": empties the five lists, keeps editSrc as the root of the last scan and scans

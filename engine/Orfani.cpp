@@ -1,11 +1,12 @@
 #include "engine/Orfani.h"
 
-#include <optional>
+#include <functional>
 #include <utility>
 
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
+#include "engine/row_snapshot.h"
 #include "platform/entry_absence.h"
 #include "platform/file_entry.h"
 
@@ -38,48 +39,45 @@ TOrfaniThread::~TOrfaniThread() {
 }
 
 void TOrfaniThread::Execute() {
-  int rows = 0;
+  RowSnapshot rows;
   if (!Synchronize([&] {
         FListError.Clear();
         FListDaCancellare.Clear();
-        rows = FListTRG.Count();
+        rows = RowSnapshot(FListTRG);
       })) {
     return;
   }
-  // One hand-over per row: it appends the previous row's orphan, then reads this row.
-  std::optional<std::string> orphan;
-  const auto showOrphan = [&] {
-    if (!orphan) return;
-    FListDaCancellare.Add(*orphan);
-    FListDaCancellare.RepaintNow();
-  };
-  for (int counter = 1; counter <= rows; ++counter) {
-    std::string target;
-    bool rowLeft = false;
-    const bool handedOver = Synchronize([&] {
-      showOrphan();
-      // The count was taken once; a list emptied meanwhile ends the search instead of reading
-      // past its end.
-      rowLeft = counter <= FListTRG.Count();
-      if (!rowLeft) return;
-      FListTRG.SetItemIndex(counter);
-      target = FListTRG.Row(counter - 1);
-    });
-    if (!handedOver) return;
-    orphan.reset();
-    if (!rowLeft) break;
+  const int total = rows.Count();
+  int orphans = 0;
+  for (int counter = 1; counter <= total; ++counter) {
+    const std::string_view target = rows.Row(counter - 1);
     // Without a source drive letter no counterpart can be named, so no file is called an orphan.
-    if (FPathSRC.empty()) continue;
-    // A probe that finds nothing is not proof enough: the file is an orphan only when the
-    // system says its counterpart does not exist, so no unreadable source costs its backup.
-    const std::string source = PathOnDriveReplacingLetter(target, FPathSRC);
-    platform::FileEntry entry;
-    if (!FindEntry(frame_.drives, source, entry) &&
-        platform::EntryIsAbsent(frame_.drives, source)) {
-      orphan = std::move(target);
+    // A probe that finds nothing is not proof enough: the file is an orphan only when the system
+    // says its counterpart does not exist, so no unreadable source costs its backup.
+    bool orphan = false;
+    if (!FPathSRC.empty()) {
+      const std::string source = PathOnDriveReplacingLetter(target, FPathSRC);
+      platform::FileEntry entry;
+      orphan = !FindEntry(frame_.drives, source, entry) &&
+               platform::EntryIsAbsent(frame_.drives, source);
+    }
+    std::function<void()> show = [this, counter] { FListTRG.SetItemIndex(counter); };
+    if (orphan) {
+      ++orphans;
+      show = [this, counter, row = std::string(target)] {
+        FListTRG.SetItemIndex(counter);
+        FListDaCancellare.Add(row);
+        FListDaCancellare.RepaintNow();
+      };
+    }
+    if (!Queue(std::move(show))) return;
+    if (pace_.Due() || counter == total) {
+      Queue([this, counter, total, orphans] {
+        frame_.statusBar.SetProgress(RowsOfRows(counter, total));
+        labelContaDaCancellare_.SetCaption(CountToText(orphans));
+      });
     }
   }
-  if (orphan) Synchronize(showOrphan);
 }
 
 void CercaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {

@@ -6,6 +6,7 @@
 
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
+#include "engine/progress_pace.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ class TOrfaniThread final : public TThread {
   std::string FPathSRC;
   CounterLabel& labelContaDaCancellare_;
   JobFrame frame_;
+  ProgressPace pace_;
 };
 
 // "Ricerca Orfani da cancellare": starts the search with the source directory text.

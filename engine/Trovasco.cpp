@@ -5,6 +5,7 @@
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
+#include "engine/row_snapshot.h"
 #include "platform/directory_search.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
@@ -39,29 +40,39 @@ TTrovasco::~TTrovasco() {
 }
 
 void TTrovasco::Execute() {
-  if (!Synchronize([this] {
+  RowSnapshot rows;
+  if (!Synchronize([&] {
         FListError.Clear();
         FListCopiati.Clear();
+        rows = RowSnapshot(FListSRC);
       })) {
     return;
   }
-  // One hand-over per row: it shows what the previous row left, then starts this row. The row
-  // count is read afresh each time, because handled rows may have left the list.
+  // One queued action per row: it shows what the previous row left, then this row's place and
+  // file. The counter is the row's place in the window's list, which handled rows may have left.
+  const int total = rows.Count();
   int counter = 1;
+  int copied = 0;
   Outcome previous;
-  for (;;) {
-    bool rowLeft = false;
-    const bool handedOver = Synchronize([&] {
-      Show(previous);
-      rowLeft = counter <= FListSRC.Count();
-      if (!rowLeft) return;
-      FListSRC.SetItemIndex(counter);
-      FCorrente = FListSRC.Row(counter - 1);
-      frame_.statusBar.SetPanel(1, FCorrente);
-    });
-    if (!handedOver || !rowLeft) break;
+  for (int row = 0; row < total; ++row) {
+    FCorrente = rows.Row(row);
+    const bool handedOver =
+        Queue([this, shown = std::move(previous), counter, current = FCorrente] {
+          Show(shown);
+          FListSRC.SetItemIndex(counter);
+          frame_.statusBar.SetPanel(1, current);
+        });
+    if (!handedOver) break;
     previous = HandleRow(FCorrente, counter);
+    if (previous.kind == Outcome::Kind::Copied) ++copied;
+    if (pace_.Due() || row + 1 == total) {
+      Queue([this, handled = row + 1, total, copied] {
+        frame_.statusBar.SetProgress(RowsOfRows(handled, total));
+        labelContaCopiati_.SetCaption(CountToText(copied));
+      });
+    }
   }
+  Queue([this, shown = std::move(previous)] { Show(shown); });
   // The copies take their sources' time stamps before the pass reports its end.
   copies_.Flush();
 }

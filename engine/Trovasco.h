@@ -6,6 +6,7 @@
 
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
+#include "engine/progress_pace.h"
 #include "platform/drive_table.h"
 #include "platform/file_operations.h"
 
@@ -43,6 +44,7 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
+  ProgressPace pace_;
   platform::CopyRun copies_;  // the pass's copies reach the disk together
 };
 

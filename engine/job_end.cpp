@@ -7,17 +7,22 @@
 
 namespace engine {
 
-std::string RunJobEnd(const JobEndActions& end) noexcept {
-  std::string failure;
+std::string CallNextStep(const CompletionCall& nextStep) noexcept {
   try {
-    (*end.nextStep)();
+    nextStep();
   } catch (...) {
-    failure = FailureText(std::current_exception());
+    return FailureText(std::current_exception());
   }
+  return std::string();
+}
+
+std::string RunJobEnd(const JobEndActions& end) noexcept {
+  const std::string failure = CallNextStep(*end.nextStep);
   if (end.counter != nullptr) end.counter->SetCaption(CountToText(end.counted->Count()));
   for (TextList* list : end.lists) list->SetColour(ListColour::Idle);
   end.statusBar->SetPanel(0, "in attesa di comandi");
   end.statusBar->SetPanel(1, "");
+  end.statusBar->SetProgress("");
   return failure;
 }
 

@@ -15,8 +15,12 @@ struct JobEndActions {
   StatusSink* statusBar = nullptr;
 };
 
-// NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi" and
-// panel 1 emptied. A failing NextStep does not stop the rest: its text is returned (else "").
+// NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi", panel 1
+// and the progress emptied. A failing NextStep does not stop the rest: its text is returned (else
+// "").
 std::string RunJobEnd(const JobEndActions& end) noexcept;
+
+// NextStep alone: the text of its failure, else "".
+std::string CallNextStep(const CompletionCall& nextStep) noexcept;
 
 }  // namespace engine

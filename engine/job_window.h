@@ -32,6 +32,9 @@ class StatusSink {
  public:
   virtual ~StatusSink() = default;
   virtual void SetPanel(int panel, const std::string& text) = 0;
+  // How far the running job has come ("1234 / 5000" rows, or the files read so far), shown in
+  // the room that panel 0's text leaves; empty when no job runs.
+  virtual void SetProgress(const std::string& text) = 0;
 };
 
 // A label that shows a count, such as the number of copied files.

@@ -1,5 +1,9 @@
 #include "engine/orphan_deletion.h"
 
+#include <functional>
+#include <utility>
+
+#include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
 #include "platform/entry_absence.h"
@@ -7,36 +11,81 @@
 
 namespace engine {
 
-void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
-  TextList& orphans = controls.listBoxDaCancellare;
-  TextList& errors = controls.listBoxError;
-  const platform::DriveTable& drives = controls.frame.drives;
-  controls.labelERROR.SetCaption("Errori in cancellazioni files");
-  errors.Clear();
-  orphans.SetColour(ListColour::Busy);
+TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextList& listError,
+                                             std::string pathSRC, CounterLabel& labelERROR,
+                                             const JobFrame& frame)
+    : FListDaCancellare(listDaCancellare),
+      FListError(listError),
+      FPathSRC(std::move(pathSRC)),
+      frame_(frame) {
+  labelERROR.SetCaption("Errori in cancellazioni files");
+  FListError.Clear();
+  FListDaCancellare.SetColour(ListColour::Busy);
+  orphans_ = RowSnapshot(FListDaCancellare);
+  Start();
+}
+
+TCancellaOrfaniThread::~TCancellaOrfaniThread() {
+  SynchronizeEnd([this] {
+    FListDaCancellare.SetColour(ListColour::Idle);
+    const std::string failure = CallNextStep(frame_.nextStep);
+    frame_.statusBar.SetProgress("");
+    frame_.statusBar.SetPanel(1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_));
+    return failure;
+  });
+}
+
+void TCancellaOrfaniThread::Execute() {
+  const int total = orphans_.Count();
   int counter = 1;
-  while (counter <= orphans.Count()) {
-    const std::string target = orphans.Row(counter - 1);
-    // Only an orphan whose source directory still exists is deleted; without a source drive
-    // letter no source directory can be named. Its counterpart is asked for again just before:
-    // a source file that is back, or that cannot be looked at, keeps its backup.
+  for (int row = 0; row < total; ++row) {
+    const std::string target(orphans_.Row(row));
+    // Only an orphan whose source directory still exists is deleted. Its counterpart is asked
+    // for again just before: a source file that is back, or that cannot be looked at, keeps its
+    // backup.
     const std::string source =
-        editSrc.empty() ? std::string() : PathOnDriveReplacingLetter(target, editSrc);
-    const bool sourceDirExists = !source.empty() && DirOfPathExists(drives, source);
-    if (!sourceDirExists || !platform::EntryIsAbsent(drives, source)) {
+        FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
+    const bool sourceDirExists = !source.empty() && DirOfPathExists(frame_.drives, source);
+    std::function<void()> show;
+    if (!sourceDirExists || !platform::EntryIsAbsent(frame_.drives, source)) {
+      ++kept_;
+      if (!sourceDirExists) ++keptWithoutSourceDir_;
       ++counter;
-    } else if (platform::DeleteFileAt(drives, target)) {
-      orphans.Delete(counter - 1);
-      orphans.RepaintNow();
+      show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
+    } else if (platform::DeleteFileAt(frame_.drives, target)) {
+      ++deleted_;
+      show = [this, counter] {
+        FListDaCancellare.Delete(counter - 1);
+        FListDaCancellare.RepaintNow();
+        FListDaCancellare.SetItemIndex(counter);
+      };
     } else {
+      ++failed_;
       ++counter;
-      errors.Add("NON Cancellato: " + target);
-      errors.RepaintNow();
+      show = [this, counter, target] {
+        FListError.Add("NON Cancellato: " + target);
+        FListError.RepaintNow();
+        FListDaCancellare.SetItemIndex(counter);
+      };
     }
-    orphans.SetItemIndex(counter);
+    if (!Queue(std::move(show))) return;
+    if (pace_.Due() || row + 1 == total) {
+      Queue([this, handled = row + 1, total] {
+        frame_.statusBar.SetProgress(RowsOfRows(handled, total));
+      });
+    }
   }
-  orphans.SetColour(ListColour::Idle);
-  controls.frame.nextStep();
+}
+
+void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
+  new TCancellaOrfaniThread(controls.listBoxDaCancellare, controls.listBoxError, editSrc,
+                            controls.labelERROR, controls.frame);
+}
+
+std::string DeletionNote(int deleted, int kept, int keptWithoutSourceDir, int failed) {
+  return "Cancellati: " + CountToText(deleted) + " - lasciati: " + CountToText(kept) +
+         " (cartella sorgente assente: " + CountToText(keptWithoutSourceDir) +
+         ") - non cancellati: " + CountToText(failed);
 }
 
 }  // namespace engine

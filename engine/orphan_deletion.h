@@ -1,15 +1,48 @@
 #pragma once
 // The orphan deletion: deletes the listed orphans whose source directory still exists, files
-// only. User-interface thread only: it runs inside the command, from start to end.
+// only; and its command. It runs as a job, so the window paints and refuses input while it
+// runs. Thread contract: command and constructor on the user-interface thread; the deletion on
+// its own thread, reaching the lists and the window only through hand-overs.
 #include <string>
 
+#include "engine/TThread.h"
 #include "engine/job_controls.h"
+#include "engine/progress_pace.h"
+#include "engine/row_snapshot.h"
 
 namespace engine {
 
+class TCancellaOrfaniThread final : public TThread {
+ public:
+  // Sets the error heading, empties the error list, turns the orphan list busy and starts the
+  // deletion over the orphan list's rows; only the first character of pathSRC, the source drive
+  // letter, is used (with none, nothing is deleted). Create with new and keep no pointer.
+  TCancellaOrfaniThread(TextList& listDaCancellare, TextList& listError, std::string pathSRC,
+                        CounterLabel& labelERROR, const JobFrame& frame);
+
+ private:
+  ~TCancellaOrfaniThread() override;
+  void Execute() override;
+
+  TextList& FListDaCancellare;
+  TextList& FListError;
+  std::string FPathSRC;
+  JobFrame frame_;
+  RowSnapshot orphans_;  // the orphan list at the press
+  ProgressPace pace_;
+  int deleted_ = 0;
+  int kept_ = 0;
+  int keptWithoutSourceDir_ = 0;
+  int failed_ = 0;
+};
+
 // "Cancella Files Orfani": deleted rows leave the orphan list, failures go into the error list as
-// "NON Cancellato: " rows, then NextStep (whose failure passes to the caller). editSrc gives the
-// source drive letter; with an empty editSrc no source directory is found and nothing is deleted.
+// "NON Cancellato: " rows; at the end the orphan list turns idle, NextStep runs and status panel
+// 1 tells how many were deleted, kept (and of these how many because their source directory is
+// gone), and not deleted.
 void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc);
+
+// That note: "Cancellati: 3 - lasciati: 2 (cartella sorgente assente: 1) - non cancellati: 1".
+std::string DeletionNote(int deleted, int kept, int keptWithoutSourceDir, int failed);
 
 }  // namespace engine

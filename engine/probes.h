@@ -11,7 +11,8 @@
 namespace engine {
 
 // Whether any entry (file or directory, hidden and system too) exists at path; fills entry if so.
-bool FindEntry(const platform::DriveTable& drives, std::string_view path, platform::FileEntry& entry);
+bool FindEntry(const platform::DriveTable& drives, std::string_view path,
+               platform::FileEntry& entry);
 
 // Whether the directory part of path exists as a directory the directory mask admits.
 bool DirOfPathExists(const platform::DriveTable& drives, std::string_view path);

@@ -74,7 +74,7 @@ TEST_P(JobEndTest, BusyFromTheCommandUntilTheEndUnitWhichRunsInOrderInOneHandOve
   EXPECT_TRUE(host.ReportedErrors().empty());
 }
 
-const Block kIdleStatus = {"panel0 in attesa di comandi", "panel1 "};
+const Block kIdleStatus = {"panel0 in attesa di comandi", "panel1 ", "progress "};
 
 Block Joined(Block head, const Block& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
@@ -121,14 +121,13 @@ TEST_F(JobFrameTest, AFailingNextStepLetsTheRestOfTheEndRunAndIsReported) {
 TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
   for (int k = 0; k < 40; ++k) tree.File("src/usr/f" + std::to_string(k) + ".txt");
   LeggiSRCClick(controls, editSrc, lastScanRoot);
-  int handOvers = 0;
-  host.RunUntil([&] { return ++handOvers == 3; });
+  host.RunUntil([&] { return window.listBoxSRC.Rows().size() == 2; });
   const std::size_t entriesAtClose = window.log.Entries().size();
   host.Close();
   host.WaitForJobsToEnd();
   EXPECT_EQ(window.log.Entries().size(), entriesAtClose);
   EXPECT_EQ(window.nextSteps, 0);
-  EXPECT_EQ(window.listBoxSRC.Rows().size(), 2u);  // the first hand-over wrote panel 0
+  EXPECT_EQ(window.listBoxSRC.Rows().size(), 2u);
 }
 
 // A job whose body meets failures in its hand-overs.

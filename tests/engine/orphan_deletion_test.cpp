@@ -39,6 +39,7 @@ TEST_P(OrphanDeletionTest, DeletesOrphansWhoseSourceDirectoryExists) {
   window.listBoxError.SetRows({"d:\\usr\\failed copy"});
   window.labelContaDaCancellare.SetCaption("3");
   CancellaOrfaniTRGClick(controls, "d:\\usr\\");
+  RunJobs();
   EXPECT_EQ(window.listBoxDaCancellare.Rows(), c.orphansAfter);
   EXPECT_EQ(window.listBoxError.Rows(), c.errors);
   EXPECT_EQ(window.listBoxDaCancellare.ItemIndexes(), c.itemIndexes);
@@ -47,10 +48,30 @@ TEST_P(OrphanDeletionTest, DeletesOrphansWhoseSourceDirectoryExists) {
                       c.targetFilesAfter.end();
     EXPECT_EQ(tree.Exists(file), kept) << file;
   }
-  const Rows& log = window.log.Entries();
+  Rows log;
+  for (const std::string& entry : window.log.Entries()) {
+    if (entry != "--" && !entry.starts_with("progress")) log.push_back(entry);
+  }
   EXPECT_EQ(Rows(log.begin() + 1, log.begin() + 4),
             (Rows{"LabelERROR Errori in cancellazioni files", "Error clear", "DaCancellare busy"}));
-  EXPECT_EQ(Rows(log.end() - 2, log.end()), (Rows{"DaCancellare idle", "NextStep"}));
+  EXPECT_EQ(Rows(log.end() - 3, log.end() - 1), (Rows{"DaCancellare idle", "NextStep"}));
+  // The note counts what left the list, what failed, and what stayed without an error, telling
+  // apart the rows whose source directory is gone.
+  std::size_t kept = 0;
+  std::size_t withoutSourceDir = 0;
+  for (const std::string& row : c.orphansAfter) {
+    if (std::find(c.errors.begin(), c.errors.end(), "NON Cancellato: " + row) != c.errors.end()) {
+      continue;
+    }
+    ++kept;
+    std::string sourceDir = "src" + row.substr(2, row.rfind('\\') - 2);
+    std::replace(sourceDir.begin(), sourceDir.end(), '\\', '/');
+    if (!tree.Exists(sourceDir)) ++withoutSourceDir;
+  }
+  EXPECT_EQ(log.back(), "panel1 " + engine::DeletionNote(
+                                        static_cast<int>(c.orphans.size() - c.orphansAfter.size()),
+                                        static_cast<int>(kept), static_cast<int>(withoutSourceDir),
+                                        static_cast<int>(c.errors.size())));
   EXPECT_EQ(window.labelContaDaCancellare.Caption(), "3");
   EXPECT_EQ(window.nextSteps, 1);
 }
@@ -110,6 +131,7 @@ TEST_F(OrphanDeletionTest, NoDirectoryIsRemovedEvenWhenEmptied) {
   tree.File("dst/usr/sub/only.txt");
   window.listBoxDaCancellare.SetRows({"g:\\usr\\sub\\only.txt"});
   CancellaOrfaniTRGClick(controls, "d:\\usr\\");
+  RunJobs();
   EXPECT_FALSE(tree.Exists("dst/usr/sub/only.txt"));
   EXPECT_TRUE(tree.Exists("dst/usr/sub"));
 }
@@ -120,6 +142,7 @@ TEST_F(OrphanDeletionTest, AFileBehindALinkedTargetLevelIsNeverDeleted) {
   tree.Symlink("dst/usr/lnk", tree.Native("outside"));
   window.listBoxDaCancellare.SetRows({"g:\\usr\\lnk\\f.txt"});
   CancellaOrfaniTRGClick(controls, "d:\\usr\\");
+  RunJobs();
   EXPECT_TRUE(tree.Exists("outside/f.txt"));
   EXPECT_EQ(window.listBoxError.Rows(), Rows{"NON Cancellato: g:\\usr\\lnk\\f.txt"});
 }
@@ -129,15 +152,20 @@ TEST_F(OrphanDeletionTest, WithoutASourceTextNothingIsDeleted) {
   tree.File("dst/usr/a.txt");
   window.listBoxDaCancellare.SetRows({"g:\\usr\\a.txt"});
   CancellaOrfaniTRGClick(controls, "");
+  RunJobs();
   EXPECT_TRUE(tree.Exists("dst/usr/a.txt"));
   EXPECT_EQ(window.listBoxDaCancellare.Rows(), Rows{"g:\\usr\\a.txt"});
   EXPECT_EQ(window.nextSteps, 1);
 }
 
-TEST_F(OrphanDeletionTest, AFailingNextStepPassesToTheCommandsCaller) {
+TEST_F(OrphanDeletionTest, AFailingNextStepIsReportedAndTheRestOfTheEndRuns) {
   window.nextStepFailure = "Cannot open file x";
-  EXPECT_THROW(CancellaOrfaniTRGClick(controls, "d:\\usr\\"), std::runtime_error);
+  CancellaOrfaniTRGClick(controls, "d:\\usr\\");
+  RunJobs();
+  EXPECT_EQ(host.ReportedErrors(), std::vector<std::string>{"Cannot open file x"});
   EXPECT_EQ(window.listBoxDaCancellare.Colour(), engine::ListColour::Idle);
+  EXPECT_EQ(window.statusBar.Panel(1), engine::DeletionNote(0, 0, 0, 0));
 }
+
 
 }  // namespace

@@ -149,13 +149,16 @@ TEST_F(WindowActionOrderTest, AWholeCycleKeepsTheOrderOfItsWindowActions) {
                           "panel0 in attesa di comandi",
                           "panel1 "}));
 
+  // The deletion ends with a note of what it did, after NextStep.
   engine::CancellaOrfaniTRGClick(controls, "d:\\usr\\");
   RunJobs();
   EXPECT_EQ(Step(), (Rows{"LabelERROR Errori in cancellazioni files", "Error clear",
                           "DaCancellare busy", "DaCancellare index 2",
                           "Error add NON Cancellato: g:\\usr\\ro.txt", "Error repaint",
                           "DaCancellare index 3", "DaCancellare delete 2", "DaCancellare repaint",
-                          "DaCancellare index 3", "DaCancellare idle", "NextStep"}));
+                          "DaCancellare index 3", "DaCancellare idle", "NextStep",
+                          "panel1 Cancellati: 1 - lasciati: 1 (cartella sorgente assente: 1) - "
+                          "non cancellati: 1"}));
 }
 
 }  // namespace

@@ -95,6 +95,11 @@ void PlainStatusSink::SetPanel(int panel, const std::string& text) {
   panels_[panel] = text;
 }
 
+void PlainStatusSink::SetProgress(const std::string& text) {
+  log_.Add("progress " + text);
+  progress_ = text;
+}
+
 PlainCounterLabel::PlainCounterLabel(EventLog& log, std::string name, std::string caption)
     : log_(log), name_(std::move(name)), caption_(std::move(caption)) {}
 

@@ -62,16 +62,19 @@ class PlainTextList final : public engine::TextList {
   bool logItemIndexes_ = false;
 };
 
-// Logs "panel<k> <text>".
+// Logs "panel<k> <text>" and "progress <text>".
 class PlainStatusSink final : public engine::StatusSink {
  public:
   explicit PlainStatusSink(EventLog& log) : log_(log) {}
   void SetPanel(int panel, const std::string& text) override;
+  void SetProgress(const std::string& text) override;
   const std::string& Panel(int panel) const { return panels_[panel]; }
+  const std::string& Progress() const { return progress_; }
 
  private:
   EventLog& log_;
   std::string panels_[2];
+  std::string progress_;
 };
 
 // Logs "<name> <caption>".

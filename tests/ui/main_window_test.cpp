@@ -136,7 +136,7 @@ TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
   window.Snapshot("step5");
 
   // Step 6: the orphan deletion. Only the orphan whose source directory exists goes.
-  QTest::mouseClick(form.CancellaOrfaniTRG, Qt::LeftButton);
+  window.ClickAndWait(form.CancellaOrfaniTRG);
   EXPECT_EQ(form.Step(), 6);
   EXPECT_FALSE(window.tree.Exists("dst/usr/old/gone.txt"));
   EXPECT_TRUE(window.tree.Exists("dst/usr/old"));

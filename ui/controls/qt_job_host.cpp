@@ -46,9 +46,11 @@ QtJobHost::Wake QtJobHost::ArrangeDrain(bool urgent) {
 
 void QtJobHost::Post(Wake wake) {
   if (wake == Wake::Now) {
-    QMetaObject::invokeMethod(userInterface_, [this] { Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        userInterface_, [this] { Drain(); }, Qt::QueuedConnection);
   } else if (wake == Wake::AtNextFrame) {
-    QMetaObject::invokeMethod(userInterface_, [this] { StartFrameTimer(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        userInterface_, [this] { StartFrameTimer(); }, Qt::QueuedConnection);
   }
 }
 

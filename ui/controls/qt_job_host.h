@@ -71,7 +71,7 @@ class QtJobHost final : public engine::JobHost {
   std::condition_variable changed_;  // jobs wait here: an answer, room in the queue, closing
   std::atomic<bool> closing_{false};
   int runningJobs_ = 0;
-  std::deque<Entry> queued_;  // under the lock: handed over, not yet taken by the window
+  std::deque<Entry> queued_;    // under the lock: handed over, not yet taken by the window
   bool drainArranged_ = false;  // under the lock: a batch is due (timer or event on its way)
   bool urgentPosted_ = false;   // under the lock: an immediate batch is on its way
   // User-interface thread only: the batch being applied, ahead of everything in queued_.

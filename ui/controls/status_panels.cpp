@@ -14,13 +14,23 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
     panels_[panel]->setFixedSize(widths[panel], panels_[panel]->sizeHint().height());
     bar->addWidget(panels_[panel]);
   }
+  progress_ = new QLabel(panels_[0]);
+  progress_->setTextFormat(Qt::PlainText);
+  progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  progress_->setGeometry(panels_[0]->contentsRect().adjusted(0, 0, -3, 0));
 }
 
 void StatusPanels::SetPanel(int panel, const std::string& text) {
   panels_[panel]->setText(QString::fromStdString(text));
 }
 
+void StatusPanels::SetProgress(const std::string& text) {
+  progress_->setText(QString::fromStdString(text));
+}
+
 QString StatusPanels::PanelText(int panel) const { return panels_[panel]->text(); }
+
+QString StatusPanels::ProgressText() const { return progress_->text(); }
 
 CaptionLabel::CaptionLabel(QLabel* label, bool keepRightEdge)
     : label_(label), keepRightEdge_(keepRightEdge) {}

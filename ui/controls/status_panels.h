@@ -11,10 +11,13 @@ class StatusPanels : public engine::StatusSink {
  public:
   StatusPanels(QStatusBar* bar, int width0, int width1);
   void SetPanel(int panel, const std::string& text) override;
+  void SetProgress(const std::string& text) override;
   QString PanelText(int panel) const;
+  QString ProgressText() const;
 
  private:
   QLabel* panels_[2];
+  QLabel* progress_;  // at the right end of panel 0, over the room its texts leave
 };
 
 // A label whose caption the jobs set: a counter, or the heading of the error list. A
