@@ -13,8 +13,8 @@ class TextList {
  public:
   virtual ~TextList() = default;
   virtual void Clear() = 0;
-  virtual void Add(
-      const std::string& row) = 0;  // at its sorted place in a sorted list, else at the end
+  // At its sorted place in a sorted list, else at the end.
+  virtual void Add(const std::string& row) = 0;
   // Adds a row as Add does, together with why it is there (a failure's text from the system).
   // The reason is shown to the user beside the row but never becomes part of the row's text,
   // so what the lists hand on (Row, the clipboard texts) stays the row alone.
