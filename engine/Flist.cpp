@@ -28,6 +28,7 @@ void TSearchThread::Execute() {
   if (!Queue([this] { frame_.statusBar.SetPanel(0, "in elaborazione"); })) return;
   ListFiles(FRoot);
   ScanSubdirs(FRoot);
+  Queue([this, found = found_] { frame_.statusBar.SetProgress(CountToText(found)); });
 }
 
 void TSearchThread::ListFiles(const std::string& dir) {

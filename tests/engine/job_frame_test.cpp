@@ -2,6 +2,7 @@
 // NextStep, and a program that closes while a job runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/Orfani.h"
 #include "engine/TThread.h"
 #include "engine/Trovasco.h"
+#include "engine/orphan_deletion.h"
 #include "support/job_fixture.h"
 
 namespace {
@@ -117,6 +119,53 @@ TEST_F(JobFrameTest, AFailingNextStepLetsTheRestOfTheEndRunAndIsReported) {
   EXPECT_EQ(Blocks(window.log.Entries()).back(), Joined({"NextStep", "SRC idle"}, kIdleStatus));
   EXPECT_EQ(host.ReportedErrors(), std::vector<std::string>{"Cannot open file /x/Ok.bmp"});
 }
+
+// Each step shows how far it has come while it runs; its last count, before its end, is all
+// of its rows (the files read, for a scan).
+struct ProgressCase {
+  const char* job;
+  std::function<void(JobFrameTest&)> start;
+  std::string lastProgress;
+};
+
+class ProgressTest : public JobFrameTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressTest, TheLastProgressBeforeTheEndCountsEveryRow) {
+  for (const char* name : {"a", "b", "c"}) {
+    tree.File("src/usr/" + std::string(name) + ".txt");
+    tree.File("dst/usr/old/" + std::string(name) + ".txt");
+  }
+  tree.Dir("src/usr/old");
+  window.listBoxSRC.SetRows({"d:\\usr\\a.txt", "d:\\usr\\b.txt", "d:\\usr\\c.txt"});
+  window.listBoxTRG.SetRows({"g:\\usr\\old\\a.txt", "g:\\usr\\old\\b.txt", "g:\\usr\\old\\c.txt"});
+  window.listBoxDaCancellare.SetRows(window.listBoxTRG.Rows());
+  GetParam().start(*this);
+  RunJobs();
+  const std::vector<std::string>& log = window.log.Entries();
+  const auto end = std::find(log.begin(), log.end(), "NextStep");
+  std::vector<std::string> progress;
+  for (auto entry = log.begin(); entry != end; ++entry) {
+    if (entry->starts_with("progress ")) progress.push_back(*entry);
+  }
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), "progress " + GetParam().lastProgress);
+  EXPECT_EQ(window.statusBar.Progress(), "");  // an idle window shows none
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, ProgressTest,
+    ::testing::Values(
+        ProgressCase{"scan",
+                     [](JobFrameTest& t) { LeggiSRCClick(t.controls, t.editSrc, t.lastScanRoot); },
+                     "3"},
+        ProgressCase{"update", [](JobFrameTest& t) { ConfrontaClick(t.controls, "g", false); },
+                     "3 / 3"},
+        ProgressCase{"orphans", [](JobFrameTest& t) { CercaOrfaniTRGClick(t.controls, t.editSrc); },
+                     "3 / 3"},
+        ProgressCase{"deletion",
+                     [](JobFrameTest& t) { CancellaOrfaniTRGClick(t.controls, t.editSrc); },
+                     "3 / 3"}),
+    [](const auto& info) { return std::string(info.param.job); });
 
 TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
   for (int k = 0; k < 40; ++k) tree.File("src/usr/f" + std::to_string(k) + ".txt");

@@ -1,0 +1,125 @@
+// The window while the steps of a cycle run on a tree of some thousand files: it keeps answering
+// its event loop, refuses input instead of replaying it later, and closes at once, leaving no
+// half-written copy behind.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "ui/controls/drive_combo_box.h"
+#include "window_fixture.h"
+
+namespace {
+
+using windowtest::WindowFixture;
+
+constexpr int kDirectories = 20;
+constexpr int kFilesPerDirectory = 100;
+constexpr std::time_t kStamp = 1600000000;
+
+// The longest wait of the event loop between two turns while a probe timer runs.
+class LoopDelayProbe {
+ public:
+  LoopDelayProbe() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { longest_ = std::max(longest_, sinceLast_.restart()); });
+    sinceLast_.start();
+    timer_.start();
+  }
+  qint64 LongestMs() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer sinceLast_;
+  qint64 longest_ = 0;
+};
+
+// Source files, with current copies on the target when asked, and as many orphans on the target
+// as a directory holds, their source directory still there.
+void BuildTrees(WindowFixture& window, bool targetCurrent) {
+  for (int d = 0; d < kDirectories; ++d) {
+    for (int f = 0; f < kFilesPerDirectory; ++f) {
+      const std::string name = "d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt";
+      window.tree.File("src/usr/" + name, name, kStamp);
+      if (targetCurrent) window.tree.File("dst/usr/" + name, name, kStamp);
+    }
+  }
+  for (int f = 0; f < kFilesPerDirectory; ++f) {
+    window.tree.File("dst/usr/d0/orphan" + std::to_string(f) + ".txt", "orphan");
+  }
+}
+
+// Every file on the target is either a whole copy of its source or an orphan; no temporary
+// file is left beside them.
+void ExpectNothingHalfWritten(const WindowFixture& window) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::recursive_directory_iterator(window.tree.Native("dst"))) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with(".trovasco32-")) << entry.path();
+    const std::string relative = fs::relative(entry.path(), window.tree.Native("dst")).string();
+    if (name.starts_with("orphan")) continue;
+    EXPECT_EQ(window.tree.Read("dst/" + relative), window.tree.Read("src/" + relative)) << relative;
+  }
+}
+
+QPushButton* CommandOfStep(TForm1& form, int step) {
+  QPushButton* const commands[] = {form.LeggiSRC, form.Confronta, form.LeggiTRG,
+                                   form.CercaOrfaniTRG, form.CancellaOrfaniTRG};
+  return commands[step - 1];
+}
+
+TEST(JobResponsiveness, TheWindowAnswersDuringEveryStepAndRefusesInputWithoutReplayingIt) {
+  WindowFixture window;
+  BuildTrees(window, false);
+  window.Open();
+  TForm1& form = *window.form;
+  for (int step = 1; step <= 5; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    LoopDelayProbe probe;
+    QTest::mouseClick(CommandOfStep(form, step), Qt::LeftButton);
+    ASSERT_TRUE(form.JobRunning());
+    // Input while the step runs is refused at once: a pick of another drive is not applied
+    // later, when the job has ended.
+    QTest::keyClick(form.DriveComboBoxSRC, Qt::Key_Down);
+    window.WaitForJobs();
+    EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
+    EXPECT_EQ(form.Step(), step + 1);
+    // A bound on the window's answer, far above a frame, not a measure of speed.
+    EXPECT_LT(probe.LongestMs(), 100);
+  }
+  EXPECT_EQ(form.ListBoxCopiati->Count(), kDirectories * kFilesPerDirectory);
+  EXPECT_EQ(form.ListBoxDaCancellare->Count(), 0);  // every orphan deleted
+  ExpectNothingHalfWritten(window);
+}
+
+class ClosingDuringAStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(ClosingDuringAStep, EndsTheJobAndLeavesNothingHalfWritten) {
+  const int step = GetParam();
+  WindowFixture window;
+  // The update pass is closed while it copies; the later steps find the copies current.
+  BuildTrees(window, step != 2);
+  window.Open();
+  TForm1& form = *window.form;
+  for (int earlier = 1; earlier < step; ++earlier)
+    window.ClickAndWait(CommandOfStep(form, earlier));
+  ASSERT_EQ(form.Step(), step);
+  QTest::mouseClick(CommandOfStep(form, step), Qt::LeftButton);
+  ASSERT_TRUE(form.JobRunning());
+  QApplication::processEvents();  // the first rows are shown
+  window.form.reset();  // returns once the job has stopped; a hang would time the test out
+  ExpectNothingHalfWritten(window);
+  EXPECT_TRUE(window.tree.Exists("TROVASCO32.INI"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, ClosingDuringAStep, ::testing::Range(1, 6),
+                         [](const auto& info) { return "step" + std::to_string(info.param); });
+
+}  // namespace
