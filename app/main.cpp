@@ -1,11 +1,16 @@
-// Program entry: the application object with its title and icon, the main window, the message
-// loop.
+// Program entry: the command line when it asks for it (no window, no display needed), else the
+// application object with its title and icon, the main window, the message loop.
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QIcon>
 
+#include <string>
+#include <vector>
+
 #include "app/termination_signals.h"
+#include "batch/batch_main.h"
+#include "batch/command_line.h"
 #include "platform/drive_table.h"
 #include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
@@ -32,6 +37,8 @@ QIcon ApplicationIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (batch::IsCommandLineCall(arguments)) return batch::CommandLineMain(arguments);
   platform::RaiseOpenFileLimit();
   TerminationSignals termination;
   QApplication application(argc, argv);

@@ -4,19 +4,20 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "platform/cycle_settings.h"
 #include "platform/profile_file.h"
+#include "platform/profile_values.h"
 #include "ui/Info.h"
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/platform_error.h"
-#include "ui/settings_values.h"
 #include "ui/test.h"
 #include "ui/window_frame.h"
 
 namespace {
 
-const char kSettingsName[] = "TROVASCO32.INI";
-const char kSection[] = "Defaults";
+const char* const kSettingsName = platform::kSettingsFileName;
+const char* const kSection = platform::kSettingsSection;
 
 }  // namespace
 
@@ -28,13 +29,14 @@ void TForm1::LoadSettings() {
     return file.ReadString(kSection, key, fallback);
   };
   const auto number = [&](const char* key, int fallback) {
-    return ui::ReadWholeNumber(text(key, std::to_string(fallback)), fallback);
+    return platform::ReadWholeNumber(text(key, std::to_string(fallback)), fallback);
   };
-  SetEditText(EditSrc, text("SrcPath", "D:\\usr\\"));
-  SetEditText(EditTrg, text("TrgDrive", "G"));
-  Opz_ShowTips->setChecked(ui::ReadFlag(text("ShowTips", "1")));
-  Opz_AutoTRG->setChecked(ui::ReadFlag(text("ShowAutoTRG", "1")));
-  Opz_CancellaSeCopiati->setChecked(ui::ReadFlag(text("ShowCancellaSeCopiati", "1")));
+  const platform::CycleChoices cycle = platform::ReadCycleChoices(file);
+  SetEditText(EditSrc, cycle.srcPath);
+  SetEditText(EditTrg, cycle.trgDrive);
+  Opz_ShowTips->setChecked(platform::ReadFlag(text("ShowTips", "1")));
+  Opz_AutoTRG->setChecked(platform::ReadFlag(text("ShowAutoTRG", "1")));
+  Opz_CancellaSeCopiati->setChecked(cycle.cancellaSeCopiati);
   // Each value is applied as it is read, and the next one defaults to the window as it now is.
   const auto applyOuter = [&](const char* key, int (QRect::*get)() const, void (QRect::*set)(int)) {
     QRect outer = ui::OuterOfClient(geometry());
@@ -54,9 +56,9 @@ void TForm1::SaveSettings() {
   const std::vector<std::pair<std::string, std::string>> values = {
       {"SrcPath", EditText(EditSrc)},
       {"TrgDrive", EditText(EditTrg)},
-      {"ShowTips", ui::FlagText(Opz_ShowTips->isChecked())},
-      {"ShowAutoTRG", ui::FlagText(Opz_AutoTRG->isChecked())},
-      {"ShowCancellaSeCopiati", ui::FlagText(Opz_CancellaSeCopiati->isChecked())},
+      {"ShowTips", platform::FlagText(Opz_ShowTips->isChecked())},
+      {"ShowAutoTRG", platform::FlagText(Opz_AutoTRG->isChecked())},
+      {"ShowCancellaSeCopiati", platform::FlagText(Opz_CancellaSeCopiati->isChecked())},
       {"TopCorner", std::to_string(outer.top())},
       {"LeftCorner", std::to_string(outer.left())},
       {"Height", std::to_string(outer.height())},

@@ -1,10 +1,10 @@
 #pragma once
 // The common frame of the engine's job tests: a temporary tree whose "src" stands for drive d and
-// whose "dst" stands for drive g, the plain window, and the plain host, on the test's thread.
+// whose "dst" stands for drive g, the plain window, and the loop-free host, on the test's thread.
 #include <gtest/gtest.h>
 
 #include "engine/job_controls.h"
-#include "plain_job_host.h"
+#include "engine/loop_free_job_host.h"
 #include "plain_window.h"
 #include "platform/drive_table.h"
 #include "temp_tree.h"
@@ -31,7 +31,7 @@ class JobFixture : public ::testing::Test {
   platform::DriveTable drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
   PlainWindow window;
   engine::JobControls controls = window.Controls(drives);
-  PlainJobHost host;
+  engine::LoopFreeJobHost host;
 };
 
 }  // namespace testsupport

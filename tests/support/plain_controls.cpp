@@ -1,22 +1,12 @@
 #include "plain_controls.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <utility>
 
+#include "engine/row_chunks.h"
+
 namespace testsupport {
-
-namespace {
-
-// Alphabetical with letter case ignored, as the window's sorted lists order their rows.
-bool CaseBlindLess(const std::string& left, const std::string& right) {
-  return std::lexicographical_compare(
-      left.begin(), left.end(), right.begin(), right.end(),
-      [](unsigned char a, unsigned char b) { return std::tolower(a) < std::tolower(b); });
-}
-
-}  // namespace
 
 void EventLog::Add(std::string entry) {
   CheckThread();
@@ -49,7 +39,7 @@ void PlainTextList::Add(const std::string& row) { AddWithReason(row, std::string
 void PlainTextList::AddWithReason(const std::string& row, const std::string& reason) {
   log_.Add(name_ + " add " + row);
   const auto place =
-      sorted_ ? std::upper_bound(rows_.begin(), rows_.end(), row, CaseBlindLess) : rows_.end();
+      sorted_ ? std::upper_bound(rows_.begin(), rows_.end(), row, engine::FoldedLess) : rows_.end();
   reasons_.insert(reasons_.begin() + (place - rows_.begin()), reason);
   rows_.insert(place, row);
 }

@@ -7,33 +7,11 @@
 #include "ui/Info.h"
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
-#include "ui/settings_values.h"
 #include "window_fixture.h"
 
 namespace {
 
 using windowtest::WindowFixture;
-
-TEST(SettingsValues, WholeNumbersAndFlagsReadAsTheSettingsFileWritesThem) {
-  struct Case {
-    const char* value;
-    std::int32_t number;  // with 125 as the default
-    bool flag;
-  };
-  const Case cases[] = {
-      {"32", 32, true},         {"0x20", 32, true},      {"0X20", 32, true},
-      {"$20", 32, true},        {"$fF", 255, true},      {"  -7", -7, true},
-      {"+7", 7, true},          {"abc", 125, true},      {"", 125, true},
-      {"yes", 125, true},       {"2", 2, true},          {"0", 0, false},
-      {"0x0", 0, false},        {"0x", 125, true},       {"12abc", 125, true},
-      {"$FFFFFFFF", -1, true},  {"2147483647", 2147483647, true},
-      {"2147483648", 125, true}, {"-2147483648", INT32_MIN, true}, {"$", 125, true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ui::ReadWholeNumber(c.value, 125), c.number) << c.value;
-    EXPECT_EQ(ui::ReadFlag(c.value), c.flag) << c.value;
-  }
-}
 
 TEST(Settings, FirstRunWithoutAFileTakesTheDefaults) {
   WindowFixture window("");

@@ -4,7 +4,7 @@
 #include <QAbstractListModel>
 #include <string>
 
-#include "ui/controls/row_chunks.h"
+#include "engine/row_chunks.h"
 
 namespace ui {
 
@@ -29,10 +29,10 @@ class PathListModel : public QAbstractListModel {
 
  private:
   const Order order_;
-  RowChunks rows_;
+  engine::RowChunks rows_;
   // Row by row beside rows_, kept only once a row with a reason was added, so that lists that
   // never hold one (the long source and target lists) pay nothing for it.
-  RowChunks reasons_;
+  engine::RowChunks reasons_;
   bool keeps_reasons_ = false;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace engine {
 
 class RowChunks {
  public:
@@ -41,4 +41,4 @@ class RowChunks {
 // folded to lower case; other bytes (UTF-8 sequences included) compare by value.
 bool FoldedLess(const std::string& left, const std::string& right);
 
-}  // namespace ui
+}  // namespace engine

@@ -1,10 +1,10 @@
-#include "ui/controls/row_chunks.h"
+#include "engine/row_chunks.h"
 
 #include <algorithm>
 #include <cassert>
 #include <iterator>
 
-namespace ui {
+namespace engine {
 
 namespace {
 
@@ -158,4 +158,4 @@ void RowChunks::MergeIfSparse(std::size_t chunk) {
   RebuildIndex();
 }
 
-}  // namespace ui
+}  // namespace engine

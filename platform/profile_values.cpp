@@ -1,8 +1,8 @@
-#include "ui/settings_values.h"
+#include "platform/profile_values.h"
 
 #include <cctype>
 
-namespace ui {
+namespace platform {
 
 std::int32_t ReadWholeNumber(const std::string& value, std::int32_t fallback) {
   std::string text = value;
@@ -43,4 +43,4 @@ std::int32_t ReadWholeNumber(const std::string& value, std::int32_t fallback) {
 
 bool ReadFlag(const std::string& value) { return ReadWholeNumber(value, 1) != 0; }
 
-}  // namespace ui
+}  // namespace platform

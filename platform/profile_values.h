@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-namespace ui {
+namespace platform {
 
 std::int32_t ReadWholeNumber(const std::string& value, std::int32_t fallback);
 bool ReadFlag(const std::string& value);
 inline std::string FlagText(bool on) { return on ? "1" : "0"; }
 
-}  // namespace ui
+}  // namespace platform

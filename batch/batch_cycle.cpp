@@ -1,0 +1,105 @@
+#include "batch/batch_cycle.h"
+
+#include "engine/Flist.h"
+#include "engine/Orfani.h"
+#include "engine/Trovasco.h"
+#include "engine/orphan_deletion.h"
+
+namespace batch {
+
+BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHost& host,
+                       ProgressReport& report)
+    : host_(host),
+      report_(report),
+      listBoxError_(
+          engine::RowList::Order::AsAdded,
+          [this](const std::string& row, const std::string& reason) { AddError(row, reason); }),
+      controls_{engine::JobFrame{drives, report, [this] { ++nextSteps_; }},
+                listBoxSRC_,
+                listBoxTRG_,
+                listBoxCopiati_,
+                listBoxError_,
+                listBoxDaCancellare_,
+                captions_,
+                captions_,
+                captions_} {}
+
+void BatchCycle::AddError(const std::string& row, const std::string& reason) {
+  errorRows_.push_back(row);
+  report_.Error(errorHeading_ + row + (reason.empty() ? "" : " (" + reason + ")"));
+}
+
+bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start) {
+  if (host_.Closing()) return false;
+  report_.BeginStep(name);
+  const int nextStepsBefore = nextSteps_;
+  const std::size_t failuresBefore = host_.ReportedErrors().size();
+  start();
+  host_.RunUntil([this] {
+    report_.Tick();
+    return false;
+  });
+  const std::vector<std::string>& failures = host_.ReportedErrors();
+  for (std::size_t k = failuresBefore; k < failures.size(); ++k) {
+    report_.Error(std::string(name) + ": " + failures[k]);
+    ++jobFailures_;
+  }
+  return nextSteps_ > nextStepsBefore && failures.size() == failuresBefore && !host_.Closing();
+}
+
+bool BatchCycle::Run(const CycleChoice& choice) {
+  std::string lastScanRoot;
+  if (!RunJobStep("Leggi Sorgente",
+                  [&] { engine::LeggiSRCClick(controls_, choice.editSrc, lastScanRoot); })) {
+    return false;
+  }
+  counts_.read = listBoxSRC_.Count();
+  report_.EndStep(std::to_string(counts_.read) + " file");
+
+  errorHeading_ = "NON Copiato: ";
+  if (!RunJobStep("Esegui Aggiornamento", [&] {
+        engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati);
+      })) {
+    return false;
+  }
+  counts_.copied = listBoxCopiati_.Count();
+  counts_.failed = static_cast<int>(errorRows_.size());
+  report_.EndStep(std::to_string(counts_.copied) + " copiati, " + std::to_string(counts_.failed) +
+                  " non copiati");
+  errorHeading_.clear();
+
+  if (!RunJobStep("Leggi Destinazione", [&] {
+        engine::LeggiTRGClick(controls_, choice.editSrc, choice.editTrg, lastScanRoot);
+      })) {
+    return false;
+  }
+  report_.EndStep(std::to_string(listBoxTRG_.Count()) + " file");
+
+  // The search empties the error list; the run keeps the update's failures all the same.
+  if (!RunJobStep("Ricerca Orfani da cancellare",
+                  [&] { engine::CercaOrfaniTRGClick(controls_, choice.editSrc); })) {
+    return false;
+  }
+  counts_.orphans = listBoxDaCancellare_.Count();
+  report_.EndStep(std::to_string(counts_.orphans) + " orfani");
+
+  if (!choice.deleteOrphans) {
+    report_.Line("Cancella Files Orfani: non eseguito senza --delete-orphans");
+    return true;
+  }
+  const std::size_t errorsBefore = errorRows_.size();
+  if (!RunJobStep("Cancella Files Orfani",
+                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc); })) {
+    return false;
+  }
+  const int notDeleted = static_cast<int>(errorRows_.size() - errorsBefore);
+  counts_.failed = static_cast<int>(errorRows_.size());
+  counts_.deleted = counts_.orphans - listBoxDaCancellare_.Count();
+  counts_.keptByGuard = listBoxDaCancellare_.Count() - notDeleted;
+  report_.EndStep(std::to_string(counts_.deleted) + " cancellati, " +
+                  std::to_string(counts_.keptByGuard) + " lasciati, " + std::to_string(notDeleted) +
+                  " non cancellati");
+  return true;
+}
+
+}  // namespace batch

@@ -1,0 +1,77 @@
+#pragma once
+// The five steps of the cycle, in order, on lists that show nothing: the same commands and jobs
+// as the window's, served by the loop-free host on the calling thread.
+// Thread contract: created and run on the thread that created the host.
+#include <string>
+#include <vector>
+
+#include "batch/progress_report.h"
+#include "engine/job_controls.h"
+#include "engine/loop_free_job_host.h"
+#include "engine/row_list.h"
+#include "platform/drive_table.h"
+
+namespace batch {
+
+struct CycleChoice {
+  std::string editSrc;  // the source directory text, "d:\usr\"
+  std::string editTrg;  // the target drive text, "g"
+  bool cancellaSeCopiati = true;
+  bool deleteOrphans = false;
+};
+
+// What the summary tells.
+struct CycleCounts {
+  int read = 0;  // files of the source list after its scan
+  int copied = 0;
+  int failed = 0;   // error rows: failed copies and deletions
+  int orphans = 0;  // found by the search
+  int deleted = 0;
+  int keptByGuard = 0;  // orphans left: their source directory is gone or their source is back
+};
+
+class BatchCycle {
+ public:
+  BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHost& host,
+             ProgressReport& report);
+  BatchCycle(const BatchCycle&) = delete;
+  BatchCycle& operator=(const BatchCycle&) = delete;
+
+  // Runs the steps until the last one or until one of them did not end: a closed host (a request
+  // to end) or a job that failed. True when every step ended.
+  bool Run(const CycleChoice& choice);
+
+  const CycleCounts& Counts() const { return counts_; }
+  const engine::TextList& Copied() const { return listBoxCopiati_; }
+  const engine::TextList& Orphans() const { return listBoxDaCancellare_; }
+  const std::vector<std::string>& ErrorRows() const { return errorRows_; }
+  // The failures that ended a job early, as the window's error handler would show them.
+  int JobFailures() const { return jobFailures_; }
+
+ private:
+  // A job step: start begins it, the hand-overs are served to its end. True when it ended (its
+  // NextStep ran) without a failure.
+  bool RunJobStep(const char* name, const std::function<void()>& start);
+  void AddError(const std::string& row, const std::string& reason);
+
+  engine::LoopFreeJobHost& host_;
+  ProgressReport& report_;
+  std::string errorHeading_;  // what the error output puts before an error row of this step
+  std::vector<std::string> errorRows_;
+  int jobFailures_ = 0;
+  int nextSteps_ = 0;
+  CycleCounts counts_;
+
+  engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};
+  engine::RowList listBoxTRG_{engine::RowList::Order::Sorted};
+  engine::RowList listBoxCopiati_{engine::RowList::Order::AsAdded};
+  engine::RowList listBoxError_;
+  engine::RowList listBoxDaCancellare_{engine::RowList::Order::AsAdded};
+  class Caption final : public engine::CounterLabel {
+   public:
+    void SetCaption(const std::string&) override {}
+  } captions_;
+  engine::JobControls controls_;
+};
+
+}  // namespace batch

@@ -1,0 +1,116 @@
+#include "batch/batch_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "batch/batch_cycle.h"
+#include "batch/command_line.h"
+#include "batch/cycle_inputs.h"
+#include "batch/progress_report.h"
+#include "batch/run_lists.h"
+#include "batch/stop_requests.h"
+#include "engine/loop_free_job_host.h"
+#include "platform/cycle_settings.h"
+#include "platform/drive_table.h"
+#include "platform/open_file_limit.h"
+#include "platform/profile_file.h"
+#include "platform/target_lock.h"
+
+namespace batch {
+
+namespace {
+
+void CheckListsDirectory(const std::string& directory) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error) || access(directory.c_str(), W_OK) != 0) {
+    throw UsageError("--lists: \"" + directory + "\" non e' una directory scrivibile");
+  }
+}
+
+std::string Summary(const CycleCounts& counts) {
+  return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
+         std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
+         " errori, " + std::to_string(counts.orphans) + " orfani trovati, " +
+         std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
+         " lasciati";
+}
+
+int RunBatch(const Options& options) {
+  // Made before any thread, so that every thread holds the requests back for the watcher; the
+  // watcher goes before the host it closes.
+  engine::LoopFreeJobHost host;
+  StopRequests stop;
+  stop.Watch([&host] { host.Close(); });
+  platform::RaiseOpenFileLimit();
+
+  // Everything the run needs is checked before anything is touched. The settings are only read.
+  const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
+  const platform::CycleChoices stored =
+      platform::ReadCycleChoices(platform::ProfileFile(settingsFile));
+  const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
+  CycleChoice choice;
+  choice.editSrc = SourceText(drives, options.source.value_or(stored.srcPath));
+  choice.editTrg = TargetText(drives, options.target.value_or(stored.trgDrive));
+  choice.cancellaSeCopiati = stored.cancellaSeCopiati;
+  choice.deleteOrphans = options.deleteOrphans;
+  if (options.listsDir) CheckListsDirectory(*options.listsDir);
+  std::string lockFailure;
+  const std::unique_ptr<platform::TargetLock> lock =
+      platform::TargetLock::TryTake(drives.Find(choice.editTrg[0])->root, lockFailure);
+  if (!lock) throw UsageError(choice.editTrg + ": " + lockFailure);
+
+  const std::time_t started = std::time(nullptr);
+  ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);
+  report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
+  BatchCycle cycle(drives, host, report);
+  const bool completed = cycle.Run(choice);
+
+  bool listsWritten = true;
+  if (options.listsDir) {
+    for (const std::string& failure :
+         WriteRunLists(*options.listsDir, started,
+                       RunLists{cycle.Copied(), cycle.ErrorRows(), cycle.Orphans()})) {
+      report.Error("lista non scritta: " + failure);
+      listsWritten = false;
+    }
+  }
+  report.Line(Summary(cycle.Counts()));
+  if (stop.Requested()) {
+    report.Error("Interrotto: il ciclo si e' fermato al file in corso.");
+    return kStopped;
+  }
+  const bool clean = completed && cycle.ErrorRows().empty() && listsWritten;
+  return clean ? kAllDone : kSomeRowsFailed;
+}
+
+}  // namespace
+
+int CommandLineMain(const std::vector<std::string>& arguments) {
+  try {
+    const Options options = ParseCommandLine(arguments);
+    switch (options.action) {
+      case Options::Action::Help:
+        std::fputs(HelpText().c_str(), stdout);
+        return kAllDone;
+      case Options::Action::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return kAllDone;
+      case Options::Action::Batch:
+        return RunBatch(options);
+    }
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "trovasco32: %s\nProva 'trovasco32 --help'.\n", error.what());
+    return kUsageError;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "trovasco32: %s\n", error.what());
+    return kSomeRowsFailed;
+  }
+  return kUsageError;
+}
+
+}  // namespace batch

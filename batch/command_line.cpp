@@ -1,0 +1,95 @@
+#include "batch/command_line.h"
+
+#include <algorithm>
+
+namespace batch {
+
+namespace {
+
+bool Present(const std::vector<std::string>& arguments, const char* option) {
+  return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+}
+
+}  // namespace
+
+bool IsCommandLineCall(const std::vector<std::string>& arguments) {
+  return std::any_of(arguments.begin(), arguments.end(),
+                     [](const std::string& argument) { return argument.starts_with("--"); });
+}
+
+Options ParseCommandLine(const std::vector<std::string>& arguments) {
+  Options options;
+  if (Present(arguments, "--help")) {
+    options.action = Options::Action::Help;
+    return options;
+  }
+  if (Present(arguments, "--version")) {
+    options.action = Options::Action::Version;
+    return options;
+  }
+  bool batch = false;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    std::string name = arguments[at];
+    std::optional<std::string> value;
+    if (const std::size_t equals = name.find('=');
+        name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const auto takeValue = [&]() -> std::string {
+      if (value) return *value;
+      if (at + 1 >= arguments.size()) throw UsageError("l'opzione " + name + " vuole un valore");
+      return arguments[++at];
+    };
+    const auto noValue = [&] {
+      if (value) throw UsageError("l'opzione " + name + " non vuole un valore");
+    };
+    if (name == "--batch") {
+      noValue();
+      batch = true;
+    } else if (name == "--source") {
+      options.source = takeValue();
+    } else if (name == "--target") {
+      options.target = takeValue();
+    } else if (name == "--lists") {
+      options.listsDir = takeValue();
+    } else if (name == "--delete-orphans") {
+      noValue();
+      options.deleteOrphans = true;
+    } else if (name == "--quiet") {
+      noValue();
+      options.quiet = true;
+    } else if (name.starts_with("-")) {
+      throw UsageError("opzione sconosciuta: " + name);
+    } else {
+      throw UsageError("argomento inatteso: " + name);
+    }
+  }
+  if (!batch) throw UsageError("manca --batch: senza finestra il ciclo parte solo con --batch");
+  return options;
+}
+
+std::string HelpText() {
+  return "Uso: trovasco32 [--batch [opzioni]]\n"
+         "Senza argomenti apre la finestra. Con --batch esegue il ciclo completo senza finestra:\n"
+         "legge la sorgente, aggiorna la destinazione, legge la destinazione, cerca gli orfani\n"
+         "e, solo con --delete-orphans, li cancella.\n"
+         "\n"
+         "  --source PATH      directory sorgente, come d:\\usr\\ o come directory del sistema\n"
+         "                     (predefinita: SrcPath del file di impostazioni)\n"
+         "  --target LETTER    lettera del disco di destinazione (predefinita: TrgDrive)\n"
+         "  --delete-orphans   cancella gli orfani la cui directory sorgente esiste ancora\n"
+         "  --lists DIR        scrive in DIR la lista dei copiati, la lista degli errori e lo\n"
+         "                     script di cancellazione degli orfani\n"
+         "  --quiet            scrive solo gli errori\n"
+         "  --help             mostra questo aiuto\n"
+         "  --version          mostra la versione\n"
+         "\n"
+         "Il file di impostazioni TROVASCO32.INI ($XDG_CONFIG_HOME, altrimenti ~/.config) e' solo\n"
+         "letto. Stato d'uscita: 0 tutto eseguito senza errori, 1 alcuni file non copiati o non\n"
+         "cancellati, 2 errore d'uso o d'impostazione (nulla e' stato toccato), 130 interrotto.\n";
+}
+
+std::string VersionText() { return std::string("trovasco32 ") + TROVASCO_VERSION + "\n"; }
+
+}  // namespace batch

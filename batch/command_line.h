@@ -1,0 +1,38 @@
+#pragma once
+// The program's command line: the options of a batch run, --help and --version.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+struct Options {
+  enum class Action { Batch, Help, Version };
+  Action action = Action::Batch;
+  std::optional<std::string> source;    // --source PATH
+  std::optional<std::string> target;    // --target LETTER
+  bool deleteOrphans = false;           // --delete-orphans
+  std::optional<std::string> listsDir;  // --lists DIR
+  bool quiet = false;                   // --quiet
+};
+
+// A command line or a setting that leaves the run nothing sound to do: the run ends before
+// anything is touched.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Whether the arguments (after the program's name) are meant for the command line rather than
+// the window: any of them begins with "--". The window's own toolkit options begin with one "-".
+bool IsCommandLineCall(const std::vector<std::string>& arguments);
+
+// --help and --version win over everything else; a batch run needs --batch. Options with a value
+// take it as the next argument or after "=". Throws UsageError.
+Options ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace batch

@@ -1,0 +1,88 @@
+#include "batch/cycle_inputs.h"
+
+#include <cctype>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#include "batch/command_line.h"
+#include "engine/probes.h"
+
+namespace batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsDriveLetterPath(const std::string& text) {
+  return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
+// Whether the directory text (ending in a backslash) names an existing directory, reached the
+// way the jobs reach it.
+bool DirectoryExists(const platform::DriveTable& drives, const std::string& directory) {
+  return drives.ToNative(directory).has_value() && engine::DirOfPathExists(drives, directory + "x");
+}
+
+}  // namespace
+
+std::optional<std::string> PathFormOfNative(const platform::DriveTable& drives,
+                                            const std::string& native) {
+  std::error_code error;
+  const fs::path wanted = fs::weakly_canonical(fs::absolute(native, error), error);
+  if (error) return std::nullopt;
+  // The drive whose root holds the directory most closely: the one with the shortest way down.
+  const platform::Drive* holder = nullptr;
+  fs::path below;
+  for (const platform::Drive& drive : drives.Drives()) {
+    const fs::path root = fs::weakly_canonical(drive.root, error);
+    if (error) continue;
+    const fs::path relative = wanted.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    if (holder == nullptr || std::distance(relative.begin(), relative.end()) <
+                                 std::distance(below.begin(), below.end())) {
+      holder = &drive;
+      below = relative;
+    }
+  }
+  if (holder == nullptr) return std::nullopt;
+  std::string text = std::string(1, holder->letter) + ":\\";
+  for (const fs::path& name : below) {
+    if (name.empty() || name == ".") continue;
+    if (!platform::NativeNameIsRepresentable(name.native())) return std::nullopt;
+    text += platform::NativeNameToPathForm(name.native()) + "\\";
+  }
+  return text;
+}
+
+std::string SourceText(const platform::DriveTable& drives, const std::string& given) {
+  std::optional<std::string> text;
+  if (IsDriveLetterPath(given)) {
+    text = given;
+    (*text)[0] = platform::LowerDriveLetter((*text)[0]);
+    if (!text->ends_with('\\')) *text += '\\';
+  } else if (!given.empty()) {
+    text = PathFormOfNative(drives, given);
+  }
+  if (!text || !DirectoryExists(drives, *text)) {
+    throw UsageError("la sorgente \"" + given + "\" non e' una directory esistente");
+  }
+  return *text;
+}
+
+std::string TargetText(const platform::DriveTable& drives, const std::string& given) {
+  const bool letterOnly = given.size() == 1 || (given.size() == 2 && given[1] == ':');
+  const platform::Drive* drive = letterOnly && std::isalpha(static_cast<unsigned char>(given[0]))
+                                     ? drives.Find(given[0])
+                                     : nullptr;
+  if (drive == nullptr) {
+    throw UsageError("la destinazione \"" + given + "\" non e' la lettera di un disco");
+  }
+  const std::string text(1, drive->letter);
+  if (!DirectoryExists(drives, text + ":\\")) {
+    throw UsageError("il disco di destinazione " + text + ": non si puo' aprire");
+  }
+  return text;
+}
+
+}  // namespace batch

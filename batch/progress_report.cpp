@@ -1,0 +1,121 @@
+#include "batch/progress_report.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace batch {
+
+namespace {
+
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+
+std::size_t TerminalWidth(std::FILE* out) {
+  winsize size{};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+// The end of text that fits in width columns, with "..." before it when cut; counts a UTF-8
+// sequence as one column and never cuts one.
+std::string Tail(const std::string& text, std::size_t width) {
+  std::size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (columns <= width) return text;
+  if (width <= 3) return std::string(width, '.');
+  std::size_t at = text.size();
+  for (std::size_t kept = 0; at > 0 && kept < width - 3;) {
+    --at;
+    kept += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+  }
+  return "..." + text.substr(at);
+}
+
+}  // namespace
+
+ProgressReport::ProgressReport(Mode mode, std::FILE* out, std::FILE* errors)
+    : mode_(mode), out_(out), errors_(errors) {}
+
+ProgressReport::Mode ProgressReport::ModeFor(std::FILE* out, bool quiet) {
+  if (quiet) return Mode::Quiet;
+  return isatty(fileno(out)) ? Mode::Terminal : Mode::Lines;
+}
+
+void ProgressReport::BeginStep(std::string name) {
+  step_ = std::move(name);
+  progress_.clear();
+  current_.clear();
+  stepStart_ = Clock::now();
+  lastDraw_ = Clock::time_point();
+  Tick();
+}
+
+void ProgressReport::Tick() {
+  if (mode_ != Mode::Terminal) return;
+  const Clock::time_point now = Clock::now();
+  if (now - lastDraw_ < kRedrawEvery) return;
+  lastDraw_ = now;
+  Draw();
+}
+
+void ProgressReport::Draw() {
+  std::string line = step_ + "  " + Elapsed();
+  if (!progress_.empty()) line += "  " + progress_;
+  const std::size_t width = TerminalWidth(out_) - 1;  // the last column would wrap the line
+  if (!current_.empty() && line.size() + 2 < width) {
+    line += "  " + Tail(current_, width - line.size() - 2);
+  }
+  std::fprintf(out_, "\r\033[K%s", Tail(line, width).c_str());
+  std::fflush(out_);
+  lineShown_ = true;
+}
+
+void ProgressReport::ClearLine() {
+  if (!lineShown_) return;
+  std::fputs("\r\033[K", out_);
+  std::fflush(out_);
+  lineShown_ = false;
+}
+
+std::string ProgressReport::Elapsed() const {
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - stepStart_).count();
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return text;
+}
+
+void ProgressReport::EndStep(const std::string& outcome) {
+  if (mode_ == Mode::Quiet) return;
+  ClearLine();
+  std::fprintf(out_, "%s: %s (%s)\n", step_.c_str(), outcome.c_str(), Elapsed().c_str());
+  std::fflush(out_);
+}
+
+void ProgressReport::Error(const std::string& text) {
+  ClearLine();
+  std::fprintf(errors_, "%s\n", text.c_str());
+  std::fflush(errors_);
+}
+
+void ProgressReport::Line(const std::string& text) {
+  if (mode_ == Mode::Quiet) return;
+  ClearLine();
+  std::fprintf(out_, "%s\n", text.c_str());
+  std::fflush(out_);
+}
+
+void ProgressReport::SetPanel(int panel, const std::string& text) {
+  if (panel == 1) current_ = text;
+  Tick();
+}
+
+void ProgressReport::SetProgress(const std::string& text) {
+  // The end of a job empties it: the step's line keeps the last count until the step's end.
+  if (!text.empty()) progress_ = text;
+  Tick();
+}
+
+}  // namespace batch

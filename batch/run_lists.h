@@ -1,0 +1,24 @@
+#pragma once
+// The lists of a batch run written as files, each with the same bytes that the window's "Salva"
+// puts on the clipboard, named after the run's start. Re-entrant.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/job_window.h"
+
+namespace batch {
+
+struct RunLists {
+  const engine::TextList& copied;
+  const std::vector<std::string>& errors;  // every error row of the run, in order
+  const engine::TextList& orphans;
+};
+
+// Writes "trovasco32-YYYYMMDD-HHMMSS-copiati.txt", "...-errori.txt" and "...-cancella-orfani.bat"
+// (local time of started) into directory; each file appears whole or not at all. Returns the
+// failures, one text per file that could not be written.
+std::vector<std::string> WriteRunLists(const std::string& directory, std::time_t started,
+                                       const RunLists& lists);
+
+}  // namespace batch

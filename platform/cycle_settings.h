@@ -1,0 +1,22 @@
+#pragma once
+// The settings file of the program and the choices of the cycle that it stores: read alike by the
+// window at start-up and by a batch run (which never writes it). Re-entrant.
+#include <string>
+
+#include "platform/profile_file.h"
+
+namespace platform {
+
+inline constexpr char kSettingsFileName[] = "TROVASCO32.INI";
+inline constexpr char kSettingsSection[] = "Defaults";
+
+struct CycleChoices {
+  std::string srcPath;     // "SrcPath", the source directory text
+  std::string trgDrive;    // "TrgDrive", the target drive text
+  bool cancellaSeCopiati;  // "ShowCancellaSeCopiati": handled rows leave the source list
+};
+
+// The stored choices, each with its default where the file or the key is missing.
+CycleChoices ReadCycleChoices(const ProfileFile& file);
+
+}  // namespace platform

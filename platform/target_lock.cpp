@@ -1,0 +1,84 @@
+#include "platform/target_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A file name that stands for the root alone: letters and digits as they are, every other byte
+// as "%" and two hexadecimal digits, so two roots never share a lock.
+std::string LockFileName(const std::string& driveRoot) {
+  std::string name = "trovasco32-target-";
+  for (const char c : driveRoot) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z')) {
+      name += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      name += escaped;
+    }
+  }
+  return name + ".lock";
+}
+
+// A shared temporary directory would let another user hold or replace the lock file: the
+// fall-back is a directory that only this user owns and may enter.
+bool OwnPrivateDirectory(const std::string& directory) {
+  if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat status;
+  return lstat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         status.st_uid == geteuid() && (status.st_mode & 0077) == 0;
+}
+
+const char* RuntimeDirectory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime != nullptr && runtime[0] == '/' ? runtime : nullptr;
+}
+
+}  // namespace
+
+TargetLock::~TargetLock() { close(fd_); }
+
+std::string TargetLock::Directory() {
+  if (const char* runtime = RuntimeDirectory()) return runtime;
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
+  return base + "/trovasco32-" + std::to_string(geteuid());
+}
+
+std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
+                                                std::string& failure) {
+  const std::string directory = Directory();
+  if (RuntimeDirectory() == nullptr && !OwnPrivateDirectory(directory)) {
+    failure = "la directory dei blocchi " + directory + " non e' utilizzabile";
+    return nullptr;
+  }
+  const std::string path = directory + "/" + LockFileName(driveRoot);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    failure = "il file di blocco " + path + " non si puo' aprire: " + std::strerror(errno);
+    return nullptr;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    failure = error == EWOULDBLOCK
+                  ? "la destinazione e' gia' in uso da un'altra esecuzione di trovasco32"
+                  : "il file di blocco " + path + " non si puo' bloccare: " + std::strerror(error);
+    return nullptr;
+  }
+  return std::unique_ptr<TargetLock>(new TargetLock(fd));
+}
+
+}  // namespace platform
