@@ -1,5 +1,6 @@
-// The benchmark: the real window through three whole cycles over a generated tree, against find,
-// cp and rsync on the same tree in the same run. See README.md beside this file.
+// The benchmark: the real window through three whole cycles over a generated tree, then the batch
+// mode's whole cycle, against find, cp and rsync on the same tree in the same run. See README.md
+// beside this file.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -15,8 +17,8 @@
 
 #include "bench_tree.h"
 #include "memory.h"
-#include "platform/open_file_limit.h"
 #include "peers.h"
+#include "platform/open_file_limit.h"
 #include "ui/controls/list_box.h"
 #include "window_driver.h"
 
@@ -94,6 +96,7 @@ class Benchmark {
         target_(scratch + "/dst/usr"),
         peerCp_(scratch + "/peer-cp"),
         peerRsync_(scratch + "/peer-rsync"),
+        scratch_(scratch),
         window_(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory) {}
 
   static void Prepare(const std::string& scratch, const bench::TreeShape& shape) {
@@ -108,6 +111,7 @@ class Benchmark {
     const bench::Changes changes = bench::TouchAndDelete(source_, shape_);
     sync();
     Cycle(3, changes.touched, changes.deleted);
+    BatchCycles();
     Print();
   }
 
@@ -217,6 +221,38 @@ class Benchmark {
     if (cycle == 3) ratios_.orphans = orphans.Ratio();
   }
 
+  // The batch mode, a process of its own, runs the whole cycle into a fresh target and then once
+  // more with nothing changed; rsync -a does the same into a fresh directory of its own.
+  void BatchCycles() {
+    const std::string batchTarget = scratch_ + "/batch-dst";
+    const std::string batchRsync = scratch_ + "/batch-rsync";
+    MakeDirectory(scratch_ + "/batch-cfg");
+    MakeDirectory(scratch_ + "/batch-run");
+    MakeDirectory(batchTarget);
+    {
+      std::ofstream settings(scratch_ + "/batch-cfg/TROVASCO32.INI");
+      settings << "[Drives]\nd=" << scratch_ << "/src\nh=" << batchTarget
+               << "\n[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=h\n";
+    }
+    const std::string batch = "XDG_CONFIG_HOME=" + bench::ShellQuoted(scratch_ + "/batch-cfg") +
+                              " XDG_RUNTIME_DIR=" + bench::ShellQuoted(scratch_ + "/batch-run") +
+                              " " + bench::ShellQuoted(TROVASCO_PROGRAM) + " --batch --quiet";
+    const std::string rsync =
+        "rsync -a " + bench::ShellQuoted(source_) + "/ " + bench::ShellQuoted(batchRsync) + "/";
+    sync();
+    for (const char* run : {"batch: whole cycle (first copy)", "batch: whole cycle (unchanged)"}) {
+      Line line{run, {}, "rsync -a", Settled(bench::TimedShell(rsync))};
+      line.ours.seconds = Settled(bench::TimedShell(batch));
+      lines_.push_back(line);
+      std::string difference;
+      if (!bench::IsTrueCopy(source_, batchTarget + "/usr", difference)) {
+        throw std::runtime_error(std::string(run) + ": the target is no true copy: " + difference);
+      }
+    }
+    ratios_.batchCopy = lines_[lines_.size() - 2].Ratio();
+    ratios_.batchNochange = lines_.back().Ratio();
+  }
+
   void Print() const {
     std::printf("%-36s %9s %9s  %-18s %9s %7s\n", "step", "ours [s]", "cpu [s]", "peer", "peer [s]",
                 "ratio");
@@ -236,14 +272,17 @@ class Benchmark {
                 static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
     std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
                 ratios_.copyDurable);
-    std::printf("bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f bytes_per_row=%lld\n",
-                ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans,
-                static_cast<long long>(bytesPerRow_));
+    std::printf(
+        "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f bytes_per_row=%lld "
+        "batch_copy=%.2f batch_nochange=%.2f\n",
+        ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans,
+        static_cast<long long>(bytesPerRow_), ratios_.batchCopy, ratios_.batchNochange);
     std::fflush(stdout);
   }
 
   struct Ratios {
     double scan = 0, copy = 0, copyCp = 0, copyDurable = 0, nochange = 0, orphans = 0;
+    double batchCopy = 0, batchNochange = 0;
   };
 
   const bench::TreeShape shape_;
@@ -251,6 +290,7 @@ class Benchmark {
   const std::string target_;
   const std::string peerCp_;
   const std::string peerRsync_;
+  const std::string scratch_;
   bench::WindowDriver window_;
   std::vector<Line> lines_;
   std::int64_t deletedSoFar_ = 0;

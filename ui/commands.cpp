@@ -1,5 +1,6 @@
 // The commands of the cycle: the window forwards each click to the job logic, over its own
-// controls, and refuses a command while a job still uses the lists.
+// controls, and refuses a command while a job still uses the lists, or one that writes to the
+// target drive while a batch run writes there.
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -8,13 +9,18 @@
 #include "engine/Trovasco.h"
 #include "engine/orphan_deletion.h"
 #include "ui/controls/list_box.h"
+#include "ui/controls/platform_error.h"
 #include "ui/controls/qt_job_host.h"
 #include "ui/controls/status_panels.h"
 #include "ui/test.h"
 
 engine::JobControls TForm1::Controls() {
   return engine::JobControls{
-      engine::JobFrame{environment_.drives, *statusPanels_, [this] { NextStep(); }},
+      engine::JobFrame{environment_.drives, *statusPanels_,
+                       [this] {
+                         targetLock_.reset();  // the update pass no longer writes
+                         NextStep();
+                       }},
       *ListBoxSRC,
       *ListBoxTRG,
       *ListBoxCopiati,
@@ -25,6 +31,16 @@ engine::JobControls TForm1::Controls() {
       *labelErrorCaption_};
 }
 
+std::unique_ptr<platform::TargetLock> TForm1::TakeTargetLock() {
+  const std::string target = EditText(EditTrg);
+  const platform::Drive* drive = target.empty() ? nullptr : environment_.drives.Find(target[0]);
+  if (drive == nullptr) return nullptr;
+  std::string failure;
+  std::unique_ptr<platform::TargetLock> lock = platform::TargetLock::TryTake(drive->root, failure);
+  if (!lock) throw ui::PlatformError(std::string(1, drive->letter) + ": " + failure);
+  return lock;
+}
+
 void TForm1::LeggiSRCClick(QObject*) {
   if (JobRunning()) return;
   engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
@@ -32,6 +48,7 @@ void TForm1::LeggiSRCClick(QObject*) {
 
 void TForm1::ConfrontaClick(QObject*) {
   if (JobRunning()) return;
+  targetLock_ = TakeTargetLock();
   engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked());
 }
 
@@ -47,5 +64,6 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   if (JobRunning()) return;
+  const std::unique_ptr<platform::TargetLock> lock = TakeTargetLock();
   engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc));
 }

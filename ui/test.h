@@ -11,6 +11,7 @@
 
 #include "engine/job_controls.h"
 #include "platform/drive_table.h"
+#include "platform/target_lock.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -132,6 +133,9 @@ class TForm1 : public QWidget {
   std::string EditText(const QLineEdit* edit) const;
   engine::JobControls Controls();
   void ExportList(ui::ListBox* list);
+  // The lock of the target drive named by the target drive text, the one a batch run holds;
+  // throws when another run holds it. Nothing when the text names no drive.
+  std::unique_ptr<platform::TargetLock> TakeTargetLock();
 
   Environment environment_;
   std::string lastScanRoot_;
@@ -143,4 +147,6 @@ class TForm1 : public QWidget {
   std::unique_ptr<ui::CaptionLabel> labelContaDaCancellareCaption_;
   std::unique_ptr<ui::CaptionLabel> labelErrorCaption_;
   std::unique_ptr<ui::QtJobHost> jobHost_;
+  // Held by a running update pass, which writes to the target drive, until its end.
+  std::unique_ptr<platform::TargetLock> targetLock_;
 };

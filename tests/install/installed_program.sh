@@ -45,6 +45,16 @@ check_layout() {
   for icon in scalable/apps/trovasco32.svg 48x48/apps/trovasco32.png; do
     [ -s "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"
   done
+  # The scheduled mirror: a user service that runs the installed program's batch mode, and a
+  # daily timer that nobody has enabled yet.
+  local units=$prefix/lib/systemd/user
+  grep -qx "ExecStart=$prefix/bin/trovasco32 --batch" "$units/trovasco32-mirror.service" ||
+    fail "the service does not start the installed batch mode"
+  grep -qx "OnCalendar=daily" "$units/trovasco32-mirror.timer" || fail "the timer is not daily"
+  [ -z "$(find "$prefix" -name '*.wants')" ] || fail "the install enables a unit"
+  # The command line answers without a display.
+  env -i PATH="$PATH" "$prefix/bin/trovasco32" --version | grep -q '^trovasco32 ' ||
+    fail "--version of the installed program"
 }
 
 # Starts the program as a desktop session would (its own configuration and runtime directories,
