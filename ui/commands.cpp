@@ -18,7 +18,7 @@ engine::JobControls TForm1::Controls() {
   return engine::JobControls{
       engine::JobFrame{environment_.drives, *statusPanels_,
                        [this] {
-                         targetLock_.reset();  // the update pass no longer writes
+                         targetLock_.reset();  // the job that wrote to the target drive has ended
                          NextStep();
                        }},
       *ListBoxSRC,
@@ -64,6 +64,6 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   if (JobRunning()) return;
-  const std::unique_ptr<platform::TargetLock> lock = TakeTargetLock();
+  targetLock_ = TakeTargetLock();
   engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc));
 }

@@ -147,6 +147,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<ui::CaptionLabel> labelContaDaCancellareCaption_;
   std::unique_ptr<ui::CaptionLabel> labelErrorCaption_;
   std::unique_ptr<ui::QtJobHost> jobHost_;
-  // Held by a running update pass, which writes to the target drive, until its end.
+  // Held by a running job that writes to the target drive (the update pass, the orphan
+  // deletion) until its end.
   std::unique_ptr<platform::TargetLock> targetLock_;
 };

@@ -87,8 +87,7 @@ TEST(WindowAndBatch, LeaveByteIdenticalTargetsAndTheSameListsForTheSameTrees) {
   const std::string errors = Clipboard(form.SalvaErrori);
   window.ClickAndWait(form.LeggiTRG);
   window.ClickAndWait(form.CercaOrfaniTRG);
-  QTest::mouseClick(form.CancellaOrfaniTRG, Qt::LeftButton);
-  QApplication::processEvents();
+  window.ClickAndWait(form.CancellaOrfaniTRG);
   const std::string script = Clipboard(form.SalvaCancellare);
   ASSERT_EQ(form.Step(), 6);
 
