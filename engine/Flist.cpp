@@ -12,7 +12,7 @@
 namespace engine {
 
 TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& frame)
-    : FList(list), FMask("*.*"), FRoot(std::move(root)), frame_(frame) {
+    : FList(list), FMask("*.*"), FRoot(std::move(root)), frame_(frame), walk_(frame_.drives) {
   FList.SetColour(ListColour::Busy);
   Start();
 }
@@ -32,7 +32,7 @@ void TSearchThread::Execute() {
 }
 
 void TSearchThread::ListFiles(const std::string& dir) {
-  platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kFilesMask,
+  platform::DirectorySearch search(walk_, dir + FMask, platform::kFilesMask,
                                    platform::DirectorySearch::Detail::NamesAndKinds);
   platform::FileEntry entry;
   while (search.Next(entry)) {
@@ -53,7 +53,7 @@ void TSearchThread::ScanSubdirs(const std::string& dir) {
   // with the depth of the tree; the order of descent stays the order of the search.
   std::vector<std::string> subdirs;
   {
-    platform::DirectorySearch search(frame_.drives, dir + FMask, platform::kDirectoryMask,
+    platform::DirectorySearch search(walk_, dir + FMask, platform::kDirectoryMask,
                                      platform::DirectorySearch::Detail::NamesAndKinds);
     platform::FileEntry entry;
     while (search.Next(entry)) {

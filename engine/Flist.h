@@ -7,6 +7,7 @@
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
+#include "platform/path_walk.h"
 
 namespace engine {
 
@@ -27,7 +28,8 @@ class TSearchThread final : public TThread {
   std::string FRoot;
   std::string FCorrente;
   JobFrame frame_;
-  int found_ = 0;  // files listed so far
+  platform::PathWalk walk_;  // follows the scan down the tree, its directories kept open
+  int found_ = 0;            // files listed so far
   ProgressPace pace_;
 };
 

@@ -20,7 +20,8 @@ TOrfaniThread::TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, Text
       FListTRG(listTRG),
       FPathSRC(std::move(pathSRC)),
       labelContaDaCancellare_(labelContaDaCancellare),
-      frame_(frame) {
+      frame_(frame),
+      walk_(frame_.drives) {
   FListTRG.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListDaCancellare.SetColour(ListColour::Busy);
@@ -57,9 +58,7 @@ void TOrfaniThread::Execute() {
     bool orphan = false;
     if (!FPathSRC.empty()) {
       const std::string source = PathOnDriveReplacingLetter(target, FPathSRC);
-      platform::FileEntry entry;
-      orphan = !FindEntry(frame_.drives, source, entry) &&
-               platform::EntryIsAbsent(frame_.drives, source);
+      orphan = platform::EntryIsAbsent(walk_, source);
     }
     std::function<void()> show = [this, counter] { FListTRG.SetItemIndex(counter); };
     if (orphan) {

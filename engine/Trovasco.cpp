@@ -6,7 +6,6 @@
 #include "engine/paths.h"
 #include "engine/probes.h"
 #include "engine/row_snapshot.h"
-#include "platform/directory_search.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
 
@@ -21,7 +20,8 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       FCancellaSeCopiati(cancellaSeCopiati),
       FDriveTRG(std::move(driveTRG)),
       labelContaCopiati_(labelContaCopiati),
-      frame_(frame) {
+      frame_(frame),
+      walk_(frame_.drives) {
   FListSRC.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
@@ -81,7 +81,7 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter)
   Outcome outcome;
   platform::FileEntry sourceEntry;
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
-  if (!FindEntry(frame_.drives, source, sourceEntry)) {
+  if (!FindEntry(walk_, source, sourceEntry)) {
     outcome.kind = Outcome::Kind::Failed;
     outcome.row = source;
     ++counter;
@@ -89,11 +89,23 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter)
   }
   const std::string target = PathOnDrivePrefixing(source, FDriveTRG);
   platform::FileEntry targetEntry;
+  const platform::Presence found = walk_.Look(target, targetEntry);
+  // A target that cannot be looked at (a link on a level, no access), or a link or directory
+  // standing in for a plain file, would let its time stamp hide a missing copy: the row fails.
+  constexpr std::uint32_t kNoPlainFile = platform::kDirectory | platform::kSystem;
+  if (found == platform::Presence::Unknown ||
+      (found == platform::Presence::Found && (targetEntry.attributes & kNoPlainFile) &&
+       !(sourceEntry.attributes & kNoPlainFile))) {
+    outcome.kind = Outcome::Kind::Failed;
+    outcome.row = source;
+    ++counter;
+    return outcome;
+  }
   const bool due =
-      !FindEntry(frame_.drives, target, targetEntry) || IsNewer(sourceEntry.time, targetEntry.time);
+      found == platform::Presence::Absent || IsNewer(sourceEntry.time, targetEntry.time);
   if (due) {
-    MakeDirPath(frame_.drives, target);
-    if (!copies_.Copy(frame_.drives, source, target)) {
+    MakeDirPath(walk_, target);
+    if (!copies_.Copy(walk_, source, target)) {
       outcome.kind = Outcome::Kind::Failed;
       outcome.row = source;
       ++counter;
@@ -127,18 +139,10 @@ void TTrovasco::Show(const Outcome& outcome) {
   }
 }
 
-void TTrovasco::MakeDirPath(const platform::DriveTable& drives, const std::string& path) {
-  // The levels are the prefixes of the directory part up to each of its backslashes, from the
-  // drive root down, and last the directory part itself. A level's own entry is searched as the
-  // level, a backslash and one dot.
-  const std::string dir = DirOfPath(path);
-  const std::string walk = dir + "\\.";
-  for (std::size_t at = walk.find('\\'); at != std::string::npos; at = walk.find('\\', at + 1)) {
-    const std::string level = at < dir.size() ? dir.substr(0, at + 1) : dir + "\\";
-    platform::DirectorySearch search(drives, level + ".", platform::kDirectoryMask);
-    platform::FileEntry entry;
-    if (!search.Next(entry)) platform::MakeDirectory(drives, level);
-  }
+void TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
+  // The walk goes down the levels of the directory part from the drive root and creates each
+  // one it does not find, at any depth.
+  walk.MakeDirectories(DirOfPath(path));
 }
 
 void ConfrontaClick(const JobControls& controls, const std::string& editTrg,

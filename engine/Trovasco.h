@@ -9,6 +9,7 @@
 #include "engine/progress_pace.h"
 #include "platform/drive_table.h"
 #include "platform/file_operations.h"
+#include "platform/path_walk.h"
 
 namespace engine {
 
@@ -19,9 +20,9 @@ class TTrovasco final : public TThread {
   TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError, std::string driveTRG,
             bool cancellaSeCopiati, CounterLabel& labelContaCopiati, const JobFrame& frame);
 
-  // Creates, from the drive root down, every directory level of the file path `path` that a
-  // directory search does not find; failures are left for the copy to meet. Any thread.
-  static void MakeDirPath(const platform::DriveTable& drives, const std::string& path);
+  // Creates, from the drive root down, every directory level of the file path `path` that the
+  // walk does not find; failures are left for the copy to meet. Any thread, with its own walk.
+  static void MakeDirPath(platform::PathWalk& walk, const std::string& path);
 
  private:
   // What a handled row leaves to show; shown at the start of the next hand-over.
@@ -44,6 +45,7 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
+  platform::PathWalk walk_;  // the pass's way to both drives, kept open for its run
   ProgressPace pace_;
   platform::CopyRun copies_;  // the pass's copies reach the disk together
 };

@@ -17,7 +17,8 @@ TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextLis
     : FListDaCancellare(listDaCancellare),
       FListError(listError),
       FPathSRC(std::move(pathSRC)),
-      frame_(frame) {
+      frame_(frame),
+      walk_(frame_.drives) {
   labelERROR.SetCaption("Errori in cancellazioni files");
   FListError.Clear();
   FListDaCancellare.SetColour(ListColour::Busy);
@@ -45,14 +46,14 @@ void TCancellaOrfaniThread::Execute() {
     // backup.
     const std::string source =
         FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
-    const bool sourceDirExists = !source.empty() && DirOfPathExists(frame_.drives, source);
+    const bool sourceDirExists = !source.empty() && DirOfPathExists(walk_, source);
     std::function<void()> show;
-    if (!sourceDirExists || !platform::EntryIsAbsent(frame_.drives, source)) {
+    if (!sourceDirExists || !platform::EntryIsAbsent(walk_, source)) {
       ++kept_;
       if (!sourceDirExists) ++keptWithoutSourceDir_;
       ++counter;
       show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
-    } else if (platform::DeleteFileAt(frame_.drives, target)) {
+    } else if (platform::DeleteFileAt(walk_, target)) {
       ++deleted_;
       show = [this, counter] {
         FListDaCancellare.Delete(counter - 1);

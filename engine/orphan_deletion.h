@@ -9,6 +9,7 @@
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
 #include "engine/row_snapshot.h"
+#include "platform/path_walk.h"
 
 namespace engine {
 
@@ -28,7 +29,8 @@ class TCancellaOrfaniThread final : public TThread {
   TextList& FListError;
   std::string FPathSRC;
   JobFrame frame_;
-  RowSnapshot orphans_;  // the orphan list at the press
+  platform::PathWalk walk_;  // the deletion's way to both drives, kept open for its run
+  RowSnapshot orphans_;      // the orphan list at the press
   ProgressPace pace_;
   int deleted_ = 0;
   int kept_ = 0;

@@ -7,16 +7,26 @@
 
 namespace engine {
 
+bool FindEntry(platform::PathWalk& walk, std::string_view path, platform::FileEntry& entry) {
+  platform::DirectorySearch search(walk, path, platform::kAnyEntryMask);
+  return search.Next(entry);
+}
+
 bool FindEntry(const platform::DriveTable& drives, std::string_view path,
                platform::FileEntry& entry) {
-  platform::DirectorySearch search(drives, path, platform::kAnyEntryMask);
+  platform::PathWalk walk(drives);
+  return FindEntry(walk, path, entry);
+}
+
+bool DirOfPathExists(platform::PathWalk& walk, std::string_view path) {
+  platform::DirectorySearch search(walk, DirOfPath(path) + "\\.", platform::kDirectoryMask);
+  platform::FileEntry entry;
   return search.Next(entry);
 }
 
 bool DirOfPathExists(const platform::DriveTable& drives, std::string_view path) {
-  platform::DirectorySearch search(drives, DirOfPath(path) + "\\.", platform::kDirectoryMask);
-  platform::FileEntry entry;
-  return search.Next(entry);
+  platform::PathWalk walk(drives);
+  return DirOfPathExists(walk, path);
 }
 
 std::string CountToText(std::int32_t count) {

@@ -7,14 +7,18 @@
 
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
+#include "platform/path_walk.h"
 
 namespace engine {
 
 // Whether any entry (file or directory, hidden and system too) exists at path; fills entry if so.
+// A job passes the walk it keeps for its run; a single look passes the drive table.
+bool FindEntry(platform::PathWalk& walk, std::string_view path, platform::FileEntry& entry);
 bool FindEntry(const platform::DriveTable& drives, std::string_view path,
                platform::FileEntry& entry);
 
 // Whether the directory part of path exists as a directory the directory mask admits.
+bool DirOfPathExists(platform::PathWalk& walk, std::string_view path);
 bool DirOfPathExists(const platform::DriveTable& drives, std::string_view path);
 
 // A source stamp is newer when it is greater as an unsigned packed value.

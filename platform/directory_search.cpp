@@ -6,33 +6,12 @@
 
 #include <optional>
 
-#include "platform/dos_time.h"
+#include "platform/entry_attributes.h"
 #include "platform/name_mapping.h"
+#include "platform/path_walk_level.h"
 
 namespace platform {
 namespace {
-
-constexpr std::uint32_t kFilteredBits = kHidden | kSystem | kVolumeLabel | kDirectory;
-
-bool Admitted(std::uint32_t attributes, std::uint32_t mask) {
-  return (attributes & kFilteredBits & ~mask) == 0;
-}
-
-// Hidden: a dot name. System: whatever leads elsewhere or is no plain file or directory, and a
-// directory on another file system than its parent (a mount point), so no scan follows a link
-// or leaves its drive's file system.
-std::uint32_t AttributesOf(const struct stat& info, const char* name, dev_t parentDevice) {
-  std::uint32_t attributes = 0;
-  if (S_ISDIR(info.st_mode)) {
-    attributes |= kDirectory;
-    if (info.st_dev != parentDevice) attributes |= kSystem;
-  } else if (!S_ISREG(info.st_mode)) {
-    attributes |= kSystem;
-  }
-  if ((info.st_mode & S_IWUSR) == 0) attributes |= kReadOnly;
-  if (name[0] == '.') attributes |= kHidden;
-  return attributes;
-}
 
 // The bits an entry is sure to carry, known from its name and type before it is examined.
 std::uint32_t LeastAttributesOf(const dirent& entry) {
@@ -51,12 +30,6 @@ std::uint32_t LeastAttributesOf(const dirent& entry) {
   }
 }
 
-void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes) {
-  entry.time = PackDosTime(info.st_mtime);
-  entry.size = static_cast<std::uint32_t>(info.st_size);
-  entry.attributes = attributes;
-}
-
 // Most names need no mapping; they are copied as they are, into the caller's buffer.
 bool SetPathFormName(FileEntry& entry, std::string_view nativeName) {
   for (const char c : nativeName) {
@@ -73,17 +46,14 @@ bool SetPathFormName(FileEntry& entry, std::string_view nativeName) {
   return true;
 }
 
-std::optional<dev_t> DeviceOf(const std::string& nativePath) {
-  struct stat info {};
-  if (stat(nativePath.c_str(), &info) != 0) return std::nullopt;
-  return info.st_dev;
-}
-
 }  // namespace
 
 struct DirectorySearch::State {
-  std::uint32_t mask = 0;
-  bool namesOnly = false;  // a plain file's name and kind come from the directory entry alone
+  State(std::uint32_t mask, Detail detail)
+      : mask(mask), namesOnly(detail == Detail::NamesAndKinds) {}
+
+  std::uint32_t mask;
+  bool namesOnly;  // a plain file's name and kind come from the directory entry alone
   // Every entry of a directory ("*.*").
   DIR* dir = nullptr;
   dev_t device = 0;
@@ -91,76 +61,59 @@ struct DirectorySearch::State {
   // One entry (an exact path or a directory's own entry), yielded once.
   std::optional<FileEntry> single;
 
-  void OpenListing(const DriveTable::NativePath& native);
-  void OpenSingle(const DriveTable::NativePath& native, std::string_view pathFormName,
-                  bool directoryOnly);
+  void Open(PathWalk& walk, std::string_view pattern);
+  void OpenListing(PathWalk& walk, std::string_view dirText);
+  void OpenSingle(PathWalk& walk, std::string_view path, bool directoryOnly);
 };
 
-void DirectorySearch::State::OpenListing(const DriveTable::NativePath& native) {
-  atDriveRoot = native.names.empty();
-  // The drive's root may be a link; a level below it that is one carries the system bit and is
-  // never listed through.
-  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (atDriveRoot ? 0 : O_NOFOLLOW);
-  const int fd = open(native.Joined(native.names.size()).c_str(), flags);
-  if (fd < 0) return;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !(dir = fdopendir(fd))) {
-    close(fd);
-    return;
-  }
-  device = info.st_dev;
-}
-
-void DirectorySearch::State::OpenSingle(const DriveTable::NativePath& native,
-                                        std::string_view pathFormName, bool directoryOnly) {
-  struct stat info {};
-  std::uint32_t attributes = 0;
-  if (native.names.empty()) {
-    // The drive's root is the drive itself: a directory, never hidden or system.
-    if (stat(native.root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-    attributes = kDirectory | ((info.st_mode & S_IWUSR) ? 0 : std::uint32_t{kReadOnly});
-  } else {
-    if (lstat(native.Joined(native.names.size()).c_str(), &info) != 0) return;
-    // "a.txt\." and "link\." name no directory: a link is never followed to one.
-    if (directoryOnly && !S_ISDIR(info.st_mode)) return;
-    dev_t parentDevice = info.st_dev;
-    if (S_ISDIR(info.st_mode)) {
-      const std::optional<dev_t> device = DeviceOf(native.Joined(native.names.size() - 1));
-      if (!device) return;
-      parentDevice = *device;
-    }
-    attributes = AttributesOf(info, native.names.back().c_str(), parentDevice);
-  }
-  if (!Admitted(attributes, mask)) return;
-  FileEntry entry;
-  Fill(entry, info, attributes);
-  entry.name.assign(pathFormName);
-  single = std::move(entry);
-}
-
-DirectorySearch::DirectorySearch(const DriveTable& drives, std::string_view pattern,
-                                 std::uint32_t mask, Detail detail)
-    : state_(std::make_unique<State>()) {
-  state_->mask = mask;
-  state_->namesOnly = detail == Detail::NamesAndKinds;
+void DirectorySearch::State::Open(PathWalk& walk, std::string_view pattern) {
   const std::size_t separator = pattern.rfind('\\');
   if (separator == std::string_view::npos) return;
   const std::string_view last = pattern.substr(separator + 1);
   if (last.empty()) return;  // "g:\usr\" names no entry
-  const bool ownEntry = last == ".";
-  const bool everyEntry = last == "*.*" || last == "*";
-  const std::optional<DriveTable::NativePath> native =
-      drives.ToNativePath(ownEntry || everyEntry ? pattern.substr(0, separator + 1) : pattern);
-  if (!native) return;
-  if (everyEntry) {
-    state_->OpenListing(*native);
-  } else if (ownEntry) {
-    state_->OpenSingle(
-        *native, native->names.empty() ? std::string() : NativeNameToPathForm(native->names.back()),
-        true);
+  if (last == "*.*" || last == "*") {
+    OpenListing(walk, pattern.substr(0, separator + 1));
   } else {
-    state_->OpenSingle(*native, last, false);
+    // "g:\usr\." names g:\usr, "g:\." the root: the walk drops a "." level.
+    OpenSingle(walk, pattern, last == ".");
   }
+}
+
+void DirectorySearch::State::OpenListing(PathWalk& walk, std::string_view dirText) {
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* level = walk.Directory(dirText, why);
+  if (!level) return;
+  // The walk's levels are opened for looking only; the listing reads its own descriptor.
+  const int fd = openat(level->fd.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (!(dir = fdopendir(fd))) {
+    close(fd);
+    return;
+  }
+  device = level->device;
+  atDriveRoot = level->name.empty();
+}
+
+void DirectorySearch::State::OpenSingle(PathWalk& walk, std::string_view path, bool directoryOnly) {
+  FileEntry entry;
+  if (walk.Look(path, entry) != Presence::Found) return;
+  // "a.txt\." and "link\." name no directory: a link is never followed to one.
+  if (directoryOnly && !(entry.attributes & kDirectory)) return;
+  if (!Admitted(entry.attributes, mask)) return;
+  single = std::move(entry);
+}
+
+DirectorySearch::DirectorySearch(PathWalk& walk, std::string_view pattern, std::uint32_t mask,
+                                 Detail detail)
+    : state_(std::make_unique<State>(mask, detail)) {
+  state_->Open(walk, pattern);
+}
+
+DirectorySearch::DirectorySearch(const DriveTable& drives, std::string_view pattern,
+                                 std::uint32_t mask, Detail detail)
+    : state_(std::make_unique<State>(mask, detail)) {
+  PathWalk walk(drives);
+  state_->Open(walk, pattern);
 }
 
 DirectorySearch::~DirectorySearch() {

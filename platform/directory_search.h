@@ -6,14 +6,16 @@
 // end of any other name is part of the name, as native names may end in one.
 // An entry carrying hidden, system, volume-label or directory bits that the mask lacks is skipped.
 // A native name that already holds a stand-in of the name mapping is skipped too: its path form
-// would name another file. A missing, unreadable or over-long path yields nothing.
-// Each search belongs to the caller that opened it; nothing is shared between searches.
+// would name another file. A missing or unreadable path, or one with a symbolic link below the
+// drive's root on the way, yields nothing; any depth is reached (see PathWalk).
+// Each search belongs to the caller that opened it and is used on one thread.
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
+#include "platform/path_walk.h"
 
 namespace platform {
 
@@ -24,6 +26,11 @@ class DirectorySearch {
   // names only.
   enum class Detail { Full, NamesAndKinds };
 
+  // A search that reaches its directory through walk; the walk may serve other calls while the
+  // search is open.
+  DirectorySearch(PathWalk& walk, std::string_view pattern, std::uint32_t mask,
+                  Detail detail = Detail::Full);
+  // A search on a walk of its own, for a single look.
   DirectorySearch(const DriveTable& drives, std::string_view pattern, std::uint32_t mask,
                   Detail detail = Detail::Full);
   ~DirectorySearch();  // closes the search

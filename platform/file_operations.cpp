@@ -4,37 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "platform/open_file_limit.h"
+#include "platform/path_walk_level.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
 namespace platform {
 namespace {
-
-// The directory that holds the last name of a path, reached level by level from the drive's
-// root without following a link below the root (the root itself may be one).
-struct Parent {
-  UniqueFd fd;       // O_PATH descriptor of the directory
-  std::string name;  // native last name
-};
-
-std::optional<Parent> OpenParent(const DriveTable& drives, std::string_view path) {
-  const std::optional<DriveTable::NativePath> native = drives.ToNativePath(path);
-  if (!native || native->names.empty()) return std::nullopt;
-  UniqueFd fd(open(native->root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  for (std::size_t level = 0; fd.Valid() && level + 1 < native->names.size(); ++level) {
-    fd = UniqueFd(openat(fd.Get(), native->names[level].c_str(),
-                         O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
-  if (!fd.Valid()) return std::nullopt;
-  return Parent{std::move(fd), native->names.back()};
-}
 
 // A file path never ends in a backslash; "g:\usr\a\" names no file.
 bool NamesFile(std::string_view path) { return !path.empty() && path.back() != '\\'; }
@@ -78,23 +60,27 @@ bool CopyData(int from, int to) {
 // The stamp says "out of date" until the data is known to be on the disk, so that a copy a
 // crash emptied is copied again by the next pass. Returns the copy's open file and the source's
 // last-write time, or nothing when the copy failed (the old target then stays as it was).
-std::optional<PendingCopy> CopyUnstamped(const DriveTable& drives, std::string_view source,
+std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
                                          std::string_view target) {
   if (!NamesFile(source) || !NamesFile(target)) return std::nullopt;
-  const std::optional<std::string> sourceNative = drives.ToNative(source);
-  if (!sourceNative) return std::nullopt;
+  // The source is opened before the walk moves on to the target: both may lie on one drive.
+  std::string name;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* sourceDir = walk.Parent(source, name, why);
+  if (!sourceDir) return std::nullopt;
   // No link is followed and a FIFO or device opens without waiting; only a plain file is copied.
-  UniqueFd in(open(sourceNative->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd in(
+      openat(sourceDir->fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat sourceInfo {};
   if (!in.Valid() || fstat(in.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
     return std::nullopt;
   }
 
-  std::optional<Parent> parent = OpenParent(drives, target);
-  if (!parent) return std::nullopt;
-  const int dir = parent->fd.Get();
+  const PathWalk::Level* targetDir = walk.Parent(target, name, why);
+  if (!targetDir) return std::nullopt;
+  const int dir = targetDir->fd.Get();
   struct stat targetInfo {};
-  const bool replacing = fstatat(dir, parent->name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool replacing = fstatat(dir, name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing && (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo))) return std::nullopt;
   if (!replacing && errno != ENOENT) return std::nullopt;
 
@@ -112,10 +98,9 @@ std::optional<PendingCopy> CopyUnstamped(const DriveTable& drives, std::string_v
   const bool written = CopyData(in.Get(), out.Get()) &&
                        fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
                        futimens(out.Get(), oldest) == 0;
-  const char* name = parent->name.c_str();
   if (unnamed) {
-    if (!written || !NameUnnamedFile(out.Get(), dir, name)) return std::nullopt;
-  } else if (!written || renameat(dir, tempName.c_str(), dir, name) != 0) {
+    if (!written || !NameUnnamedFile(out.Get(), dir, name.c_str())) return std::nullopt;
+  } else if (!written || renameat(dir, tempName.c_str(), dir, name.c_str()) != 0) {
     unlinkat(dir, tempName.c_str(), 0);
     return std::nullopt;
   }
@@ -128,8 +113,8 @@ CopyRun::CopyRun() : mostWaiting_(std::clamp<std::size_t>(OpenFileLimit() / 4, 1
 
 CopyRun::~CopyRun() { Flush(); }
 
-bool CopyRun::Copy(const DriveTable& drives, std::string_view source, std::string_view target) {
-  std::optional<PendingCopy> copy = CopyUnstamped(drives, source, target);
+bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target) {
+  std::optional<PendingCopy> copy = CopyUnstamped(walk, source, target);
   if (!copy) return false;
   waiting_.push_back(std::move(*copy));
   // Each waiting copy holds its file open, to stamp exactly the file it wrote.
@@ -161,22 +146,19 @@ void CopyRun::Flush() {
   waiting_.clear();
 }
 
-bool MakeDirectory(const DriveTable& drives, std::string_view path) {
-  const std::optional<Parent> parent = OpenParent(drives, path);
-  return parent && mkdirat(parent->fd.Get(), parent->name.c_str(), 0777) == 0;
-}
-
-bool DeleteFileAt(const DriveTable& drives, std::string_view path) {
+bool DeleteFileAt(PathWalk& walk, std::string_view path) {
   if (!NamesFile(path)) return false;
-  const std::optional<Parent> parent = OpenParent(drives, path);
+  std::string name;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* parent = walk.Parent(path, name, why);
   if (!parent) return false;
   struct stat info {};
   // A link is removed as a link: its own mode, never its target's, decides.
-  if (fstatat(parent->fd.Get(), parent->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
       S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && IsReadOnly(info))) {
     return false;
   }
-  return unlinkat(parent->fd.Get(), parent->name.c_str(), 0) == 0;
+  return unlinkat(parent->fd.Get(), name.c_str(), 0) == 0;
 }
 
 }  // namespace platform

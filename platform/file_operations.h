@@ -1,12 +1,13 @@
 #pragma once
-// The changes the jobs make on a drive. Paths are in drive-letter form. A directory level below
-// the drive's root that is a symbolic link is never followed: the operation fails instead.
-// Re-entrant: job threads and the user-interface thread call them at once.
+// The changes the jobs make on a drive. Paths are in drive-letter form, reached through a walk
+// (see PathWalk): a directory level below the drive's root that is a symbolic link is never
+// followed, the operation fails instead; any depth is reached. Re-entrant: job threads and the
+// user-interface thread call them at once, each with a walk of its own.
 #include <ctime>
 #include <string_view>
 #include <vector>
 
-#include "platform/drive_table.h"
+#include "platform/path_walk.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -33,7 +34,7 @@ class CopyRun {
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;
 
-  bool Copy(const DriveTable& drives, std::string_view source, std::string_view target);
+  bool Copy(PathWalk& walk, std::string_view source, std::string_view target);
   void Flush();
 
  private:
@@ -43,10 +44,7 @@ class CopyRun {
   std::vector<PendingCopy> waiting_;
 };
 
-// Creates one directory whose parent exists; a trailing backslash is accepted.
-bool MakeDirectory(const DriveTable& drives, std::string_view path);
-
-// Deletes one file; a read-only file, a directory or a missing file fails.
-bool DeleteFileAt(const DriveTable& drives, std::string_view path);
+// Deletes one file (a link as a link); a read-only file, a directory or a missing file fails.
+bool DeleteFileAt(PathWalk& walk, std::string_view path);
 
 }  // namespace platform

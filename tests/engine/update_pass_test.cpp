@@ -240,6 +240,41 @@ TEST_F(UpdatePassTest, ALinkedTargetLevelIsNeverWrittenThrough) {
   EXPECT_TRUE(tree.List("outside").empty());
 }
 
+// A target reached through a link, or a link or directory where the plain file's copy should
+// be, is never taken as an up-to-date copy, however new it looks: the row fails and nothing
+// behind the link is touched.
+TEST_F(UpdatePassTest, ATargetTheWalkCannotTrustFailsTheRow) {
+  struct Case {
+    const char* source;  // under src/usr, stamped old
+    void (*plant)(testsupport::TempTree& tree);
+  };
+  const Case cases[] = {
+      {"lnk/f.txt",
+       [](testsupport::TempTree& tree) {
+         tree.File("outside/lnk/f.txt", "theirs", kNew);
+         tree.Symlink("dst/usr/lnk", tree.Native("outside/lnk"));
+       }},
+      {"f.txt",
+       [](testsupport::TempTree& tree) {
+         tree.File("outside/f.txt", "theirs", kNew);
+         tree.Symlink("dst/usr/f.txt", tree.Native("outside/f.txt"));
+       }},
+      {"d.txt", [](testsupport::TempTree& tree) { tree.Dir("dst/usr/d.txt"); }},
+  };
+  Rows sources;
+  for (const Case& c : cases) {
+    tree.File("src/usr/" + std::string(c.source), "ours", kOld);
+    c.plant(tree);
+    sources.push_back("d:\\usr\\" + std::string(c.source));
+    for (char& ch : sources.back()) ch = ch == '/' ? '\\' : ch;
+  }
+  Pass(sources, "g", false);
+  EXPECT_EQ(window.listBoxError.Rows(), sources);
+  EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
+  EXPECT_EQ(tree.Read("outside/lnk/f.txt"), "theirs");
+  EXPECT_EQ(tree.Read("outside/f.txt"), "theirs");
+}
+
 struct DirPathCase {
   const char* name;
   std::string path;     // the target file path given
@@ -261,7 +296,8 @@ std::string LongChain(char separator, int levels) {
 TEST_P(MakeDirPathTest, MakesEveryMissingLevelFromTheRootDown) {
   const DirPathCase& c = GetParam();
   for (const std::string& dir : c.existingBefore) tree.Dir(dir);
-  engine::TTrovasco::MakeDirPath(drives, c.path);
+  platform::PathWalk walk(drives);
+  engine::TTrovasco::MakeDirPath(walk, c.path);
   for (const std::string& dir : c.existingAfter) EXPECT_TRUE(tree.Exists(dir)) << dir;
 }
 
@@ -279,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MakeDirPathTest, AFileInTheWayIsLeftAlone) {
   tree.File("dst/usr", "a file");
-  engine::TTrovasco::MakeDirPath(drives, "g:\\usr\\a\\b.txt");
+  platform::PathWalk walk(drives);
+  engine::TTrovasco::MakeDirPath(walk, "g:\\usr\\a\\b.txt");
   EXPECT_EQ(tree.Read("dst/usr"), "a file");
 }
 

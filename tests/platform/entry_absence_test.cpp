@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,14 @@ TEST(EntryAbsence, OnlyANameTheSystemDoesNotKnowIsAbsent) {
     bool absent;
   };
   const Case cases[] = {
-      {"d:\\usr\\missing.txt", true},      {"d:\\usr\\nodir\\x.txt", true},
-      {"d:\\usr\\a.txt\\x", true},         {"d:\\usr\\a.txt", false},
-      {"d:\\usr\\dir", false},             {"d:\\usr\\link", false},
-      {"d:\\usr\\link\\inner", false},     {"d:\\usr\\link\\nothing", false},
-      {"q:\\usr\\a.txt", false},           {"d:\\usr\\bad/..\\a.txt", false},
+      {"d:\\usr\\missing.txt", true},  {"d:\\usr\\nodir\\x.txt", true},
+      {"d:\\usr\\a.txt\\x", true},     {"d:\\usr\\a.txt", false},
+      {"d:\\usr\\dir", false},         {"d:\\usr\\link", false},
+      {"d:\\usr\\link\\inner", false}, {"d:\\usr\\link\\nothing", false},
+      {"q:\\usr\\a.txt", false},       {"d:\\usr\\bad/..\\a.txt", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::EntryIsAbsent(drives, c.path), c.absent) << c.path;
+  platform::PathWalk walk(drives);
+  for (const Case& c : cases) EXPECT_EQ(platform::EntryIsAbsent(walk, c.path), c.absent) << c.path;
 }
 
 TEST(EntryAbsence, AFileBeyondTheLongestNativePathIsThere) {
@@ -54,10 +54,9 @@ TEST(EntryAbsence, AFileBeyondTheLongestNativePathIsThere) {
   ASSERT_GE(file, 0);
   close(file);
   close(level);
-  EXPECT_FALSE(platform::EntryIsAbsent(drives, path + "\\f.txt"));
-  EXPECT_TRUE(platform::EntryIsAbsent(drives, path + "\\g.txt"));
-  // The tree's own removal works on whole paths; this part goes first.
-  ASSERT_EQ(std::system(("rm -rf '" + tree.Native("src") + "/" + std::string(240, 'a') + "'").c_str()), 0);
+  platform::PathWalk walk(drives);
+  EXPECT_FALSE(platform::EntryIsAbsent(walk, path + "\\f.txt"));
+  EXPECT_TRUE(platform::EntryIsAbsent(walk, path + "\\g.txt"));
 }
 
 }  // namespace

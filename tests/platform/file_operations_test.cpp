@@ -16,20 +16,16 @@
 
 namespace {
 
-using platform::DeleteFileAt;
-using platform::MakeDirectory;
-
 // One copy as a pass makes it, in a run of its own that ends (and so syncs) at once.
 bool CopyInARunOfItsOwn(const platform::DriveTable& drives, std::string_view source,
-                       std::string_view target) {
+                        std::string_view target) {
+  platform::PathWalk walk(drives);
   platform::CopyRun run;
-  return run.Copy(drives, source, target);
+  return run.Copy(walk, source, target);
 }
 
 class FileOperationsTest : public testing::Test {
  protected:
-  void SetUp() override { drives = tree.Drives({{'d', "src"}, {'g', "dst"}}); }
-
   struct stat Stat(const std::string& relative) {
     struct stat info {};
     EXPECT_EQ(lstat(tree.Native(relative).c_str(), &info), 0) << relative;
@@ -37,7 +33,8 @@ class FileOperationsTest : public testing::Test {
   }
 
   testsupport::TempTree tree;
-  platform::DriveTable drives;
+  platform::DriveTable drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
+  platform::PathWalk walk{drives};
 };
 
 TEST_F(FileOperationsTest, CopyCreatesTargetWithTimeAndPermissions) {
@@ -61,9 +58,9 @@ TEST_F(FileOperationsTest, ARunsCopiesTakeTheirStampsOnlyWhenFlushed) {
   tree.File("dst/b.txt", "old", 1'500'000'000);
   {
     platform::CopyRun run;
-    ASSERT_TRUE(run.Copy(drives, "d:\\a.txt", "g:\\a.txt"));
-    ASSERT_TRUE(run.Copy(drives, "d:\\b.txt", "g:\\b.txt"));
-    EXPECT_FALSE(run.Copy(drives, "d:\\missing.txt", "g:\\missing.txt"));
+    ASSERT_TRUE(run.Copy(walk, "d:\\a.txt", "g:\\a.txt"));
+    ASSERT_TRUE(run.Copy(walk, "d:\\b.txt", "g:\\b.txt"));
+    EXPECT_FALSE(run.Copy(walk, "d:\\missing.txt", "g:\\missing.txt"));
     EXPECT_EQ(tree.Read("dst/a.txt"), "aaa");
     EXPECT_EQ(tree.Read("dst/b.txt"), "bbb");
     EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 0);
@@ -71,7 +68,7 @@ TEST_F(FileOperationsTest, ARunsCopiesTakeTheirStampsOnlyWhenFlushed) {
     run.Flush();
     EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 1'600'000'000);
     EXPECT_EQ(Stat("dst/b.txt").st_mtim.tv_sec, 1'600'000'002);
-    ASSERT_TRUE(run.Copy(drives, "d:\\a.txt", "g:\\c.txt"));
+    ASSERT_TRUE(run.Copy(walk, "d:\\a.txt", "g:\\c.txt"));
   }  // the run's end flushes what still waits
   EXPECT_EQ(Stat("dst/c.txt").st_mtim.tv_sec, 1'600'000'000);
   EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
@@ -93,7 +90,7 @@ TEST_F(FileOperationsTest, ARunStaysWithinTheOpenFileLimit) {
     platform::CopyRun run;
     for (int i = 0; i < kFiles; ++i) {
       const std::string number = std::to_string(i);
-      copied += run.Copy(drives, "d:\\f" + number, "g:\\f" + number);
+      copied += run.Copy(walk, "d:\\f" + number, "g:\\f" + number);
     }
     EXPECT_EQ(Stat("dst/f0").st_mtim.tv_sec, 1'600'000'000);  // flushed before the run's end
   }
@@ -238,19 +235,6 @@ TEST_F(FileOperationsTest, CopyIntoALinkedDriveRoot) {
   EXPECT_EQ(tree.Read("dst/a.txt"), "x");
 }
 
-TEST_F(FileOperationsTest, MakeDirectory) {
-  EXPECT_TRUE(MakeDirectory(drives, "g:\\usr"));
-  EXPECT_TRUE(MakeDirectory(drives, "g:\\usr\\a\\"));  // trailing backslash accepted
-  EXPECT_TRUE(S_ISDIR(Stat("dst/usr/a").st_mode));
-  EXPECT_FALSE(MakeDirectory(drives, "g:\\usr\\a"));  // exists already
-  EXPECT_FALSE(MakeDirectory(drives, "g:\\x\\y"));    // parent missing
-  EXPECT_FALSE(MakeDirectory(drives, "g:\\"));        // the root is no new directory
-  EXPECT_FALSE(MakeDirectory(drives, "q:\\usr"));     // no such drive
-  tree.Symlink("dst/linked", "usr");
-  EXPECT_FALSE(MakeDirectory(drives, "g:\\linked\\b"));  // a linked level is never followed
-  EXPECT_FALSE(tree.Exists("dst/usr/b"));
-}
-
 TEST_F(FileOperationsTest, DeleteFile) {
   tree.File("dst/a.txt");
   tree.File("dst/locked.txt");
@@ -260,16 +244,16 @@ TEST_F(FileOperationsTest, DeleteFile) {
   tree.Symlink("dst/linked", "real");
   tree.Symlink("dst/filelink", "real/kept.txt");
   tree.Symlink("dst/dangling", "nowhere");
-  EXPECT_TRUE(DeleteFileAt(drives, "g:\\a.txt"));
+  EXPECT_TRUE(DeleteFileAt(walk, "g:\\a.txt"));
   EXPECT_FALSE(tree.Exists("dst/a.txt"));
-  EXPECT_FALSE(DeleteFileAt(drives, "g:\\a.txt"));  // gone already
-  EXPECT_FALSE(DeleteFileAt(drives, "g:\\locked.txt"));
+  EXPECT_FALSE(DeleteFileAt(walk, "g:\\a.txt"));  // gone already
+  EXPECT_FALSE(DeleteFileAt(walk, "g:\\locked.txt"));
   EXPECT_TRUE(tree.Exists("dst/locked.txt"));
-  EXPECT_FALSE(DeleteFileAt(drives, "g:\\dir"));
-  EXPECT_FALSE(DeleteFileAt(drives, "g:\\dir\\"));
-  EXPECT_FALSE(DeleteFileAt(drives, "g:\\linked\\kept.txt"));
-  EXPECT_TRUE(DeleteFileAt(drives, "g:\\filelink"));  // the link goes, its target stays
-  EXPECT_TRUE(DeleteFileAt(drives, "g:\\dangling"));
+  EXPECT_FALSE(DeleteFileAt(walk, "g:\\dir"));
+  EXPECT_FALSE(DeleteFileAt(walk, "g:\\dir\\"));
+  EXPECT_FALSE(DeleteFileAt(walk, "g:\\linked\\kept.txt"));
+  EXPECT_TRUE(DeleteFileAt(walk, "g:\\filelink"));  // the link goes, its target stays
+  EXPECT_TRUE(DeleteFileAt(walk, "g:\\dangling"));
   EXPECT_EQ(tree.Read("dst/real/kept.txt"), "kept");
   EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"dir", "linked", "locked.txt", "real"}));
 }

@@ -1,5 +1,6 @@
 #include "support/temp_tree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -9,21 +10,66 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/unique_fd.h"
 
 namespace testsupport {
 namespace {
-
-namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
   throw std::runtime_error("TempTree: " + what + " " + path + ": " + std::strerror(errno));
 }
 
-void MakeParents(const std::string& path) { fs::create_directories(fs::path(path).parent_path()); }
+// Everything below the directory dirFd goes, read-only directories included.
+void RemoveBelow(int dirFd) {
+  const int listed = dup(dirFd);
+  DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
+  if (!dir) {
+    if (listed >= 0) close(listed);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) {
+    struct stat info {};
+    if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+      fchmodat(dirFd, name.c_str(), 0700, 0);
+      const platform::UniqueFd sub(
+          openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+      if (sub.Valid()) RemoveBelow(sub.Get());
+      unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+    } else {
+      unlinkat(dirFd, name.c_str(), 0);
+    }
+  }
+}
+
+// Where relative lies below root: reached level by level, following links as a whole path
+// would, so that a relative path of any length works. Throws when a level cannot be opened.
+struct Place {
+  platform::UniqueFd dir;  // the directory that holds name
+  std::string name;
+};
+
+Place Locate(const std::string& root, std::string relative, bool makeParents) {
+  while (relative.size() > 1 && relative.back() == '/') relative.pop_back();
+  Place place{platform::UniqueFd(open(root.c_str(), O_PATH | O_DIRECTORY)), relative};
+  std::size_t at = 0;
+  for (std::size_t slash; (slash = relative.find('/', at)) != std::string::npos; at = slash + 1) {
+    const std::string level = relative.substr(at, slash - at);
+    if (level.empty()) continue;
+    if (makeParents) mkdirat(place.dir.Get(), level.c_str(), 0755);
+    place.dir = platform::UniqueFd(openat(place.dir.Get(), level.c_str(), O_PATH | O_DIRECTORY));
+    if (!place.dir.Valid()) Fail("open", root + "/" + relative);
+  }
+  place.name = relative.substr(at);
+  return place;
+}
 
 }  // namespace
 
@@ -35,13 +81,11 @@ TempTree::TempTree() {
 }
 
 TempTree::~TempTree() {
-  // Read-only directories would stop the removal of their entries: open them up first.
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root_, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error)) chmod(it->path().c_str(), 0700);
-  }
-  fs::remove_all(root_, error);
+  // Level by level, so that trees deeper than a native path can name go too.
+  chmod(root_.c_str(), 0700);
+  const platform::UniqueFd root(open(root_.c_str(), O_RDONLY | O_DIRECTORY));
+  if (root.Valid()) RemoveBelow(root.Get());
+  rmdir(root_.c_str());
 }
 
 std::string TempTree::Native(const std::string& relative) const {
@@ -49,64 +93,91 @@ std::string TempTree::Native(const std::string& relative) const {
 }
 
 void TempTree::File(const std::string& relative, const std::string& content, std::time_t mtime) {
-  const std::string path = Native(relative);
-  MakeParents(path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) Fail("create", path);
-  out << content;
-  out.close();
-  if (!out) Fail("write", path);
+  const Place place = Locate(root_, relative, true);
+  const platform::UniqueFd out(
+      openat(place.dir.Get(), place.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+  if (!out.Valid()) Fail("create", Native(relative));
+  for (std::size_t done = 0; done < content.size();) {
+    const ssize_t wrote = write(out.Get(), content.data() + done, content.size() - done);
+    if (wrote <= 0) Fail("write", Native(relative));
+    done += static_cast<std::size_t>(wrote);
+  }
   if (mtime != 0) SetMtime(relative, mtime);
 }
 
-void TempTree::Dir(const std::string& relative) { fs::create_directories(Native(relative)); }
+void TempTree::Dir(const std::string& relative) {
+  if (relative.empty()) return;
+  const Place place = Locate(root_, relative, true);
+  if (mkdirat(place.dir.Get(), place.name.c_str(), 0755) != 0 && errno != EEXIST) {
+    Fail("mkdir", Native(relative));
+  }
+}
 
 void TempTree::Symlink(const std::string& relative, const std::string& linkTarget) {
-  const std::string path = Native(relative);
-  MakeParents(path);
-  if (symlink(linkTarget.c_str(), path.c_str()) != 0) Fail("symlink", path);
+  const Place place = Locate(root_, relative, true);
+  if (symlinkat(linkTarget.c_str(), place.dir.Get(), place.name.c_str()) != 0) {
+    Fail("symlink", Native(relative));
+  }
 }
 
 void TempTree::Fifo(const std::string& relative) {
-  const std::string path = Native(relative);
-  MakeParents(path);
-  if (mkfifo(path.c_str(), 0644) != 0) Fail("mkfifo", path);
+  const Place place = Locate(root_, relative, true);
+  if (mkfifoat(place.dir.Get(), place.name.c_str(), 0644) != 0) Fail("mkfifo", Native(relative));
 }
 
 void TempTree::SetReadOnly(const std::string& relative, bool readOnly) {
-  const std::string path = Native(relative);
+  const Place place = Locate(root_, relative, false);
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) Fail("stat", path);
+  if (fstatat(place.dir.Get(), place.name.c_str(), &info, 0) != 0) Fail("stat", Native(relative));
   mode_t mode = info.st_mode & 07777;
   mode = readOnly ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
-  if (chmod(path.c_str(), mode) != 0) Fail("chmod", path);
+  if (fchmodat(place.dir.Get(), place.name.c_str(), mode, 0) != 0) {
+    Fail("chmod", Native(relative));
+  }
 }
 
 void TempTree::SetMtime(const std::string& relative, std::time_t mtime) {
-  const std::string path = Native(relative);
+  const Place place = Locate(root_, relative, false);
   const timespec times[2] = {{mtime, 0}, {mtime, 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) Fail("utimensat", path);
+  if (utimensat(place.dir.Get(), place.name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    Fail("utimensat", Native(relative));
+  }
 }
 
 std::string TempTree::Read(const std::string& relative) const {
-  const std::string path = Native(relative);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("open", path);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  const Place place = Locate(root_, relative, false);
+  const platform::UniqueFd in(openat(place.dir.Get(), place.name.c_str(), O_RDONLY));
+  if (!in.Valid()) Fail("open", Native(relative));
+  std::string content;
+  char buffer[4096];
+  for (ssize_t got; (got = read(in.Get(), buffer, sizeof buffer)) != 0;) {
+    if (got < 0) Fail("read", Native(relative));
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
 }
 
 bool TempTree::Exists(const std::string& relative) const {
-  struct stat info {};
-  return lstat(Native(relative).c_str(), &info) == 0;
+  try {
+    const Place place = Locate(root_, relative, false);
+    struct stat info {};
+    return fstatat(place.dir.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  } catch (const std::runtime_error&) {
+    return false;  // a level on the way is missing
+  }
 }
 
 std::vector<std::string> TempTree::List(const std::string& relative) const {
+  const Place place = Locate(root_, relative.empty() ? "." : relative, false);
+  const int fd = openat(place.dir.Get(), place.name.c_str(), O_RDONLY | O_DIRECTORY);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (!dir) Fail("open", Native(relative));
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(Native(relative))) {
-    names.push_back(entry.path().filename().string());
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
   }
+  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary directory tree for tests, removed with everything in it when the object dies.
-// Paths given to the helpers are relative to the tree's root ("src/a/b.txt"); parent
-// directories are created as needed. Use from one thread.
+// Paths given to the helpers are relative to the tree's root ("src/a/b.txt"), of any length;
+// parent directories are created as needed. Use from one thread.
 #include <ctime>
 #include <initializer_list>
 #include <string>

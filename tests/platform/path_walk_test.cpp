@@ -1,0 +1,167 @@
+// The level-by-level walk from a drive's root: what a look tells, one walk over many paths, links
+// never followed below the root, and directories made on the way.
+#include "platform/path_walk.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_entry.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using platform::Presence;
+
+const char* Name(Presence presence) {
+  switch (presence) {
+    case Presence::Found:
+      return "found";
+    case Presence::Absent:
+      return "absent";
+    case Presence::Unknown:
+      return "unknown";
+  }
+  return "?";
+}
+
+struct LookCase {
+  std::string path;
+  Presence presence;
+  std::uint32_t attributes = 0;  // checked when found
+};
+
+// Each case looks through one walk kept from case to case, as a job keeps it, and through a walk
+// of its own: the kept open directories never change an answer.
+void ExpectLooks(const platform::DriveTable& drives, const std::vector<LookCase>& cases) {
+  platform::PathWalk kept(drives);
+  for (const LookCase& c : cases) {
+    platform::PathWalk fresh(drives);
+    for (platform::PathWalk* walk : {&kept, &fresh}) {
+      platform::FileEntry entry;
+      const Presence presence = walk->Look(c.path, entry);
+      EXPECT_STREQ(Name(presence), Name(c.presence))
+          << c.path << (walk == &kept ? " (kept walk)" : " (fresh walk)");
+      if (presence == Presence::Found && c.presence == Presence::Found) {
+        EXPECT_EQ(entry.attributes, c.attributes) << c.path;
+      }
+    }
+  }
+}
+
+TEST(PathWalk, ALookTellsFoundAbsentOrUnknown) {
+  testsupport::TempTree tree;
+  tree.File("dst/usr/a.txt", "a");
+  tree.File("dst/usr/.hidden", "h");
+  tree.Dir("dst/usr/dir/inner");
+  tree.File("elsewhere/inner/x.txt", "x");
+  tree.Symlink("dst/usr/link", tree.Native("elsewhere"));
+  tree.Symlink("dst/usr/filelink", "a.txt");
+  tree.Fifo("dst/usr/pipe");
+  const platform::DriveTable drives = tree.Drives({{'g', "dst"}, {'m', "missing-root"}});
+  rmdir(tree.Native("missing-root").c_str());
+  using platform::kDirectory, platform::kHidden, platform::kSystem;
+  ExpectLooks(drives, {
+                          {"g:\\", Presence::Found, kDirectory},
+                          {"g:\\usr", Presence::Found, kDirectory},
+                          {"g:\\usr\\", Presence::Found, kDirectory},
+                          {"g:\\usr\\a.txt", Presence::Found, 0},
+                          {"g:\\usr\\.hidden", Presence::Found, kHidden},
+                          {"g:\\usr\\dir\\inner", Presence::Found, kDirectory},
+                          {"g:\\usr\\missing.txt", Presence::Absent},
+                          {"g:\\usr\\nodir\\x.txt", Presence::Absent},
+                          {"g:\\usr\\a.txt\\x.txt", Presence::Absent},  // below a plain file
+                          {"g:\\usr\\pipe\\x.txt", Presence::Absent},
+                          // A link is found as itself and never walked through.
+                          {"g:\\usr\\link", Presence::Found, kSystem},
+                          {"g:\\usr\\filelink", Presence::Found, kSystem},
+                          {"g:\\usr\\pipe", Presence::Found, kSystem},
+                          {"g:\\usr\\link\\inner\\x.txt", Presence::Unknown},
+                          {"g:\\usr\\link\\nothing", Presence::Unknown},
+                          {"g:\\usr\\filelink\\x", Presence::Unknown},
+                          // No path of a drive, or a drive that cannot be opened.
+                          {"q:\\usr\\a.txt", Presence::Unknown},
+                          {"g:\\usr\\..\\a.txt", Presence::Unknown},
+                          {"m:\\a.txt", Presence::Unknown},
+                          {"g:\\usr\\a.txt", Presence::Found, 0},
+                      });
+}
+
+// A chain of directories deeper than the walk keeps open, visited down, sideways and back up in
+// sorted order; the levels above the open ones are opened again on the way back.
+TEST(PathWalk, OneWalkFollowsSortedRowsAtAnyDepth) {
+  testsupport::TempTree tree;
+  std::string native = "dst", path = "g:";
+  std::vector<std::string> levelPaths;
+  for (int level = 0; level < 80; ++level) {
+    native += "/l" + std::to_string(level);
+    path += "\\l" + std::to_string(level);
+    tree.File(native + "/f.txt", "f");
+    levelPaths.push_back(path);
+  }
+  tree.File("dst/l0/l1/side/s.txt", "s");
+  const platform::DriveTable drives = tree.Drives({{'g', "dst"}});
+  std::vector<LookCase> cases;
+  for (const std::string& level : levelPaths) cases.push_back({level + "\\f.txt", Presence::Found});
+  cases.push_back({"g:\\l0\\l1\\side\\s.txt", Presence::Found});
+  cases.push_back({"g:\\l0\\l1\\side\\t.txt", Presence::Absent});
+  for (auto level = levelPaths.rbegin(); level != levelPaths.rend(); ++level) {
+    cases.push_back({*level + "\\f.txt", Presence::Found});
+    cases.push_back({*level + "\\x\\g.txt", Presence::Absent});
+  }
+  ExpectLooks(drives, cases);
+}
+
+// A directory that the walk holds open and that is then swapped for a link: the walk keeps
+// looking into the directory it opened, never through the link.
+TEST(PathWalk, ALinkSwappedInIsNeverWalkedThrough) {
+  testsupport::TempTree tree;
+  tree.File("dst/usr/a/x.txt", "x");
+  tree.File("elsewhere/y.txt", "y");
+  const platform::DriveTable drives = tree.Drives({{'g', "dst"}});
+  platform::PathWalk walk(drives);
+  platform::FileEntry entry;
+  ASSERT_EQ(walk.Look("g:\\usr\\a\\x.txt", entry), Presence::Found);
+  ASSERT_EQ(rename(tree.Native("dst/usr/a").c_str(), tree.Native("dst/usr/old").c_str()), 0);
+  tree.Symlink("dst/usr/a", tree.Native("elsewhere"));
+  EXPECT_NE(walk.Look("g:\\usr\\a\\y.txt", entry), Presence::Found);
+  walk.MakeDirectories("g:\\usr\\a\\new");
+  platform::PathWalk fresh(drives);
+  EXPECT_EQ(fresh.Look("g:\\usr\\a\\y.txt", entry), Presence::Unknown);
+  EXPECT_FALSE(fresh.MakeDirectories("g:\\usr\\a\\new"));
+  EXPECT_EQ(tree.List("elsewhere"), std::vector<std::string>{"y.txt"});
+}
+
+TEST(PathWalk, MakeDirectoriesMakesEveryMissingLevel) {
+  testsupport::TempTree tree;
+  tree.Dir("dst/usr");
+  tree.File("dst/file", "f");
+  tree.Dir("real");
+  tree.Symlink("dst/linked", tree.Native("real"));
+  const platform::DriveTable drives = tree.Drives({{'g', "dst"}});
+  struct Case {
+    const char* dir;
+    bool made;
+  };
+  const Case cases[] = {
+      {"g:\\usr", true},                // there already
+      {"g:\\usr\\a\\b\\", true},        // trailing backslash accepted
+      {"g:\\new\\c", true},             //
+      {"g:\\", true},                   // the root
+      {"q:\\usr", false},               // no such drive
+      {"g:\\file\\x", false},           // a file in the way
+      {"g:\\linked\\b", false},         // a linked level is never followed
+      {"g:\\usr\\..\\..\\out", false},  // never outside the drive
+  };
+  platform::PathWalk walk(drives);
+  for (const Case& c : cases) EXPECT_EQ(walk.MakeDirectories(c.dir), c.made) << c.dir;
+  EXPECT_TRUE(tree.Exists("dst/usr/a/b"));
+  EXPECT_TRUE(tree.Exists("dst/new/c"));
+  EXPECT_EQ(tree.Read("dst/file"), "f");
+  EXPECT_TRUE(tree.List("real").empty());
+  EXPECT_FALSE(tree.Exists("out"));
+}
+
+}  // namespace
