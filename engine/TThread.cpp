@@ -1,31 +1,14 @@
 #include "engine/TThread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "engine/failure_text.h"
+#include "platform/thread_priority.h"
 
 namespace engine {
-
-namespace {
-
-// Two steps above normal, the highest below time-critical. Unprivileged processes may not raise
-// a thread's priority on this system; the job then runs at the normal one.
-void RaiseThisThreadsPriority() {
-  const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, thread);
-  if (errno == 0) setpriority(PRIO_PROCESS, thread, nice - 2);
-}
-
-}  // namespace
 
 TThread::TThread() : host_(InstalledJobHost()) {
   if (host_ == nullptr) throw std::logic_error("no job host installed");
@@ -48,7 +31,7 @@ void TThread::Start() {
 }
 
 void TThread::Run() {
-  RaiseThisThreadsPriority();
+  platform::RaiseThisThreadsPriority();
   try {
     Execute();
   } catch (...) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/mount_table.h"
 #include "platform/name_mapping.h"
-#include "platform/profile_file.h"
 
 namespace platform {
 namespace {
@@ -34,12 +32,6 @@ DriveTable::DriveTable(std::vector<Drive> drives) {
   }
   std::sort(drives_.begin(), drives_.end(),
             [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
-}
-
-DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
-  std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
-  AddVolumeFacts(volumes);
-  return ComposeDriveTable(ProfileFile(settingsFile).ReadSection("Drives"), volumes);
 }
 
 const Drive* DriveTable::Find(char letter) const {

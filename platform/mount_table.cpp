@@ -15,6 +15,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/profile_file.h"
+
 namespace platform {
 namespace {
 
@@ -278,6 +280,13 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
     ++next;
   }
   return DriveTable(std::move(drives));
+}
+
+// On this system the drives are the mounted volumes, and the settings may bind letters.
+DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
+  std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
+  AddVolumeFacts(volumes);
+  return ComposeDriveTable(ProfileFile(settingsFile).ReadSection("Drives"), volumes);
 }
 
 }  // namespace platform

@@ -1,19 +1,10 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
-#include "platform/temp_file.h"
-#include "platform/write_all.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -85,12 +76,16 @@ struct Lines {
   }
 };
 
-std::optional<Lines> Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+// The file's lines; nothing when it cannot be read, with missing set when it does not exist.
+std::optional<Lines> Load(const std::string& path, bool& missing) {
+  const std::optional<std::string> text = ReadWholeFile(path, missing);
+  if (!text) return std::nullopt;
   Lines result;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string line(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
       result.lineEnd = "\r\n";
@@ -100,39 +95,9 @@ std::optional<Lines> Load(const std::string& path) {
   return result;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Creates the missing levels of a directory (the configuration directory may not exist yet).
-void MakeDirectories(const std::string& directory) {
-  for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-    mkdir(directory.substr(0, slash).c_str(), 0700);
-    if (slash == std::string::npos) return;
-  }
-}
-
-// The whole file goes to a temporary file beside it, which replaces it by rename only when
-// complete: a crash or a full disk never leaves the settings half written. The new file keeps
-// the old one's permission bits, when there was one.
-bool Store(const std::string& path, const Lines& content, const struct stat* old) {
-  std::string text;
-  for (const std::string& line : content.lines) text += line + content.lineEnd;
-  const std::string directory = DirectoryOf(path);
-  MakeDirectories(directory);
-  const UniqueFd dir(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.Valid()) return false;
-  std::string tempName;
-  UniqueFd out = CreateTempFile(dir.Get(), 0666, tempName);
-  if (!out.Valid()) return false;
-  const bool complete = WriteAll(out.Get(), text) &&
-                        (!old || fchmod(out.Get(), old->st_mode & 07777) == 0) &&
-                        fsync(out.Get()) == 0 && out.Close() &&
-                        rename((directory + "/" + tempName).c_str(), path.c_str()) == 0;
-  if (!complete) unlinkat(dir.Get(), tempName.c_str(), 0);
-  return complete;
+std::optional<Lines> Load(const std::string& path) {
+  bool missing = false;
+  return Load(path, missing);
 }
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
@@ -212,30 +177,14 @@ bool ProfileFile::WriteStrings(const std::string& section,
   for (const auto& [key, value] : values) {
     if (!IsWritable(section, key, value)) return false;
   }
-  std::optional<Lines> loaded = Load(path_);
-  struct stat info {};
-  const bool exists = stat(path_.c_str(), &info) == 0;
-  if (!loaded && exists) return false;  // there, but unreadable
-  // A read-only settings file refuses the write, for every user: replacing it by rename would
-  // otherwise get round the mark.
-  if (exists && (info.st_mode & S_IWUSR) == 0) return false;
+  bool missing = false;
+  std::optional<Lines> loaded = Load(path_, missing);
+  if (!loaded && !missing) return false;  // there, but unreadable
   Lines content = std::move(loaded).value_or(Lines{});
   for (const auto& [key, value] : values) SetValue(content, section, key, value);
-  return Store(path_, content, exists ? &info : nullptr);
-}
-
-std::string ConfigurationFilePath(const std::string& fileName) {
-  std::string directory;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-    directory = config;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-    directory = std::string(home) + "/.config";
-  } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-    directory = std::string(user->pw_dir) + "/.config";
-  } else {
-    directory = ".";
-  }
-  return directory + "/" + fileName;
+  std::string text;
+  for (const std::string& line : content.lines) text += line + content.lineEnd;
+  return ReplaceWholeFile(path_, text);
 }
 
 }  // namespace platform

@@ -14,19 +14,20 @@ namespace testsupport {
 
 class TempTree {
  public:
-  TempTree();   // creates a fresh directory under $TMPDIR (else /tmp)
+  TempTree();   // creates a fresh directory in the system's temporary directory
   ~TempTree();  // removes it, read-only entries included
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
   const std::string& Root() const { return root_; }
-  std::string Native(const std::string& relative) const;  // root + "/" + relative
+  // root, the system's separator, relative ("/" in it stands for the separator)
+  std::string Native(const std::string& relative) const;
 
   // A file with the given content; when mtime is not 0 it becomes the last-write time.
   void File(const std::string& relative, const std::string& content = "", std::time_t mtime = 0);
   void Dir(const std::string& relative);
   void Symlink(const std::string& relative, const std::string& linkTarget);
-  void Fifo(const std::string& relative);
+  void Fifo(const std::string& relative);  // Windows has none: throws there
   void SetReadOnly(const std::string& relative, bool readOnly = true);
   void SetMtime(const std::string& relative, std::time_t mtime);
 

@@ -12,7 +12,11 @@ inline std::time_t Utc(int year, int month, int day, int hour, int minute, int s
   parts.tm_hour = hour;
   parts.tm_min = minute;
   parts.tm_sec = second;
+#ifdef _WIN32
+  return _mkgmtime(&parts);
+#else
   return timegm(&parts);
+#endif
 }
 
 }  // namespace testsupport

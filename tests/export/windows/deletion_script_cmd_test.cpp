@@ -1,0 +1,127 @@
+// The deletion script run for real by the Windows command interpreter, on a drive letter mapped
+// for the test. The script is saved in the OEM code page: the one cmd reads a batch file in,
+// and the one an editor saves in when asked for a DOS or OEM text (Notepad's "ANSI" and UTF-8
+// would turn accented names into other names for cmd). Names hold blanks, % & ( ) ^ ! and
+// accented letters.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "export/deletion_script.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::wstring Wide(const std::string& utf8) {
+  const std::u8string text(utf8.begin(), utf8.end());
+  return fs::path(text).wstring();
+}
+
+std::string Oem(const std::string& utf8) {
+  const std::wstring wide = Wide(utf8);
+  BOOL lost = FALSE;
+  const int size = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, &lost);
+  std::string oem(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), size,
+                      nullptr, &lost);
+  EXPECT_FALSE(lost) << "the OEM code page cannot hold " << utf8;
+  return oem;
+}
+
+// A drive letter bound to a directory for the life of the object, as "subst" binds one.
+class MappedDrive {
+ public:
+  explicit MappedDrive(const std::string& directory) {
+    const DWORD used = GetLogicalDrives();
+    for (wchar_t letter = L'P'; letter <= L'Y' && device_.empty(); ++letter) {
+      if (used & (DWORD{1} << (letter - L'A'))) continue;
+      const std::wstring device{letter, L':'};
+      if (DefineDosDeviceW(0, device.c_str(), Wide(directory).c_str())) device_ = device;
+    }
+  }
+  ~MappedDrive() {
+    if (!device_.empty()) DefineDosDeviceW(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr);
+  }
+  bool Mapped() const { return !device_.empty(); }
+  char Letter() const { return static_cast<char>(device_[0] - L'A' + 'a'); }
+
+ private:
+  std::wstring device_;
+};
+
+// Runs "cmd /c script" with an empty input, so that "pause" goes on at once; its exit code.
+DWORD RunScript(const std::string& script, const std::string& log) {
+  std::wstring command = L"cmd.exe /c \"" + Wide(script) + L"\"";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE output = CreateFileW(Wide(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                    CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process{};
+  DWORD code = ~DWORD{0};
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                     nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(input);
+  CloseHandle(output);
+  return code;
+}
+
+TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories) {
+  testsupport::TempTree tree;
+  const std::vector<std::string> orphans = {
+      "usr/100% pieno/a & b (1).txt",
+      "usr/100% pieno/^caret!.txt",
+      "usr/città vecchia/perché.txt",
+      "usr/città vecchia/sub (x)/è già.txt",
+      "usr/keep/go%PATH%.txt",
+      "usr/keep/!bang! ^^ & (x).txt",
+      "root file.txt",
+  };
+  const std::vector<std::string> kept = {"usr/keep/stay.txt", "usr/keep/%PATH%/x.txt",
+                                         "usr/perché.txt", "usr/100%.txt"};
+  for (const std::string& file : orphans) tree.File("drive/" + file, "orphan");
+  for (const std::string& file : kept) tree.File("drive/" + file, "kept");
+  const MappedDrive drive(tree.Native("drive"));
+  ASSERT_TRUE(drive.Mapped()) << "no drive letter could be mapped";
+
+  std::vector<std::string> rows;
+  for (std::string file : orphans) {
+    for (char& c : file) c = c == '/' ? '\\' : c;
+    rows.push_back(std::string{drive.Letter(), ':', '\\'} + file);
+  }
+  const std::string script = exporting::BuildDeletionScript(
+      static_cast<int>(rows.size()), [&](int index) { return std::string_view(rows.at(index)); });
+  {
+    std::ofstream out(Wide(tree.Native("script.bat")), std::ios::binary);
+    out << Oem(script) << "\r\n";
+  }
+  RunScript(tree.Native("script.bat"), tree.Native("cmd.log"));
+
+  for (const std::string& file : orphans) EXPECT_FALSE(tree.Exists("drive/" + file)) << file;
+  for (const std::string& file : kept) EXPECT_EQ(tree.Read("drive/" + file), "kept") << file;
+  EXPECT_FALSE(tree.Exists("drive/usr/città vecchia"));
+  EXPECT_FALSE(tree.Exists("drive/usr/100% pieno"));
+  EXPECT_EQ(tree.List("drive/usr"), (std::vector<std::string>{"100%.txt", "keep", "perché.txt"}));
+  EXPECT_EQ(tree.List("drive"), std::vector<std::string>{"usr"});
+  if (HasFailure()) std::cout << "script:\n" << script << "\ncmd said:\n" << tree.Read("cmd.log");
+}
+
+}  // namespace

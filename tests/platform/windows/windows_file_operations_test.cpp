@@ -1,0 +1,107 @@
+// Copies, directories and deletions on Windows: never in place, attributes and stamps carried,
+// read-only marks respected, no reparse point below a drive's root passed for a change.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_operations.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using platform::DeleteFileAt;
+using platform::MakeDirectory;
+
+std::wstring Wide(const std::string& utf8) {
+  const std::u8string text(utf8.begin(), utf8.end());
+  return std::filesystem::path(text).wstring();
+}
+
+bool Copy(const platform::DriveTable& drives, std::string_view source, std::string_view target) {
+  platform::CopyRun run;
+  return run.Copy(drives, source, target);
+}
+
+class WindowsFileOperationsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
+    tree.File("outside/keep.txt", "outside");
+    tree.Dir("dst/usr");
+    tree.Symlink("dst/usr/link", tree.Native("outside"));
+  }
+
+  WIN32_FILE_ATTRIBUTE_DATA Info(const std::string& relative) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    EXPECT_TRUE(GetFileAttributesExW(Wide(tree.Native(relative)).c_str(), GetFileExInfoStandard,
+                                     &info))
+        << relative;
+    return info;
+  }
+
+  void SetAttributes(const std::string& relative, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesW(Wide(tree.Native(relative)).c_str(), attributes)) << relative;
+  }
+
+  testsupport::TempTree tree;
+  platform::DriveTable drives;
+};
+
+TEST_F(WindowsFileOperationsTest, ACopyCarriesDataStampAndBitsAndLeavesNoTemporaryFile) {
+  tree.File("src/usr/a b.txt", "new contents", 1'600'000'000);
+  SetAttributes("src/usr/a b.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  tree.File("dst/usr/a b.txt", "old");
+  ASSERT_TRUE(Copy(drives, "d:\\usr\\a b.txt", "g:\\usr\\a b.txt"));
+  EXPECT_EQ(tree.Read("dst/usr/a b.txt"), "new contents");
+  const WIN32_FILE_ATTRIBUTE_DATA source = Info("src/usr/a b.txt");
+  const WIN32_FILE_ATTRIBUTE_DATA target = Info("dst/usr/a b.txt");
+  EXPECT_EQ(CompareFileTime(&source.ftLastWriteTime, &target.ftLastWriteTime), 0);
+  EXPECT_EQ(target.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+            DWORD{FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_EQ(tree.List("dst/usr"), (std::vector<std::string>{"a b.txt", "link"}));
+}
+
+TEST_F(WindowsFileOperationsTest, AReadOnlyTargetRefusesAndStaysAsItWas) {
+  tree.File("src/usr/a.txt", "new");
+  tree.File("dst/usr/a.txt", "old");
+  tree.SetReadOnly("dst/usr/a.txt");
+  EXPECT_FALSE(Copy(drives, "d:\\usr\\a.txt", "g:\\usr\\a.txt"));
+  EXPECT_EQ(tree.Read("dst/usr/a.txt"), "old");
+  EXPECT_EQ(tree.List("dst/usr"), (std::vector<std::string>{"a.txt", "link"}));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\usr\\a.txt"));
+  EXPECT_TRUE(tree.Exists("dst/usr/a.txt"));
+}
+
+TEST_F(WindowsFileOperationsTest, NothingIsChangedThroughALinkBelowTheRoot) {
+  tree.File("src/usr/link/keep.txt", "from the source");
+  EXPECT_FALSE(Copy(drives, "d:\\usr\\link\\keep.txt", "g:\\usr\\link\\keep.txt"));
+  EXPECT_FALSE(Copy(drives, "d:\\usr\\link\\keep.txt", "g:\\usr\\link\\new.txt"));
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\usr\\link\\sub"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\usr\\link\\keep.txt"));
+  EXPECT_EQ(tree.List("outside"), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(tree.Read("outside/keep.txt"), "outside");
+}
+
+TEST_F(WindowsFileOperationsTest, ALinkAsSourceIsNotFollowed) {
+  tree.File("src/usr/real.txt", "real");
+  tree.Symlink("src/usr/linked.txt", tree.Native("src/usr/real.txt"));
+  EXPECT_FALSE(Copy(drives, "d:\\usr\\linked.txt", "g:\\usr\\linked.txt"));
+  EXPECT_FALSE(tree.Exists("dst/usr/linked.txt"));
+}
+
+TEST_F(WindowsFileOperationsTest, DirectoriesAreMadeOneLevelAtATimeAndDeletionTakesFilesOnly) {
+  EXPECT_TRUE(MakeDirectory(drives, "g:\\usr\\già\\"));
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\usr\\x\\y"));  // its parent is missing
+  EXPECT_FALSE(MakeDirectory(drives, "g:\\usr\\già"));   // already there
+  tree.File("dst/usr/già/f.txt");
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\usr\\già"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\usr\\già\\"));
+  EXPECT_TRUE(DeleteFileAt(drives, "g:\\usr\\già\\f.txt"));
+  EXPECT_FALSE(DeleteFileAt(drives, "g:\\usr\\già\\f.txt"));  // gone
+  EXPECT_TRUE(tree.Exists("dst/usr/già"));
+}
+
+}  // namespace
