@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories)
   const std::string script = exporting::BuildDeletionScript(
       static_cast<int>(rows.size()), [&](int index) { return std::string_view(rows.at(index)); });
   {
-    std::ofstream out(Wide(tree.Native("script.bat")), std::ios::binary);
+    std::ofstream out(fs::path(Wide(tree.Native("script.bat"))), std::ios::binary);
     out << Oem(script) << "\r\n";
   }
   RunScript(tree.Native("script.bat"), tree.Native("cmd.log"));

@@ -30,6 +30,40 @@ std::string Utf8Of(const fs::path& path) {
 
 void MakeParents(const std::string& path) { fs::create_directories(PathOf(path).parent_path()); }
 
+// Wine 8 answers CreateSymbolicLinkW with success and makes nothing; a link that the Unix side
+// makes is shown by Wine as a reparse point, as Windows shows a symbolic link.
+bool MakeUnixLink(const std::string& path, const std::string& target) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unixName == nullptr) return false;
+  char* unixPath = unixName(PathOf(path).c_str());
+  if (unixPath == nullptr) return false;
+  std::string unixTarget = target;
+  if (PathOf(target).is_absolute()) {
+    char* resolved = unixName(PathOf(target).c_str());
+    if (resolved == nullptr) return false;
+    unixTarget = resolved;
+    HeapFree(GetProcessHeap(), 0, resolved);
+  } else {
+    std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
+  }
+  std::wstring command = L"Z:\\bin\\ln -s \"" + PathOf(unixTarget).wstring() + L"\" \"" +
+                         PathOf(unixPath).wstring() + L"\"";
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 }  // namespace
 
 TempTree::TempTree() {
@@ -80,9 +114,10 @@ void TempTree::Symlink(const std::string& relative, const std::string& linkTarge
                                                           : PathOf(path).parent_path() / PathOf(target);
   const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
                       (fs::is_directory(resolved) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
-  if (!CreateSymbolicLinkW(PathOf(path).c_str(), PathOf(target).c_str(), flags)) {
-    Fail("symlink", path);
+  if (CreateSymbolicLinkW(PathOf(path).c_str(), PathOf(target).c_str(), flags) && Exists(relative)) {
+    return;
   }
+  if (!MakeUnixLink(path, target)) Fail("symlink", path);
 }
 
 void TempTree::Fifo(const std::string& relative) {
