@@ -95,12 +95,14 @@ bool CopyOne(const DriveTable& drives, std::string_view source, std::string_view
     return false;
   }
   // A reparse point is opened as itself and refused: only a plain file is copied.
-  Handle in(CreateFileW(LongPath(*sourceNative).c_str(), GENERIC_READ,
+  const std::wstring sourcePath = LongPath(*sourceNative);
+  Handle in(CreateFileW(sourcePath.c_str(), GENERIC_READ,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   BY_HANDLE_FILE_INFORMATION sourceInfo{};
   if (!in.Valid() || !GetFileInformationByHandle(in.Get(), &sourceInfo) ||
-      (sourceInfo.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      (sourceInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      IsReparsePoint(sourceInfo.dwFileAttributes, sourcePath)) {
     return false;
   }
 

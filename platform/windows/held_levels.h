@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/drive_table.h"
@@ -33,6 +34,10 @@ class HeldLevels {
   void Release();
   std::vector<HANDLE> handles_;
 };
+
+// Whether an entry opened as itself is a reparse point; path is asked as well, and a path that
+// cannot be asked counts as one.
+bool IsReparsePoint(DWORD openedAttributes, const std::wstring& path);
 
 // Whether an error of the system says that a name does not exist.
 bool IsAbsence(DWORD error);

@@ -36,33 +36,82 @@ std::string Oem(const std::string& utf8) {
   return oem;
 }
 
-// A drive letter bound to a directory for the life of the object, as "subst" binds one.
+using UnixName = char*(CDECL*)(LPCWSTR);
+
+// Wine's own name of a path on the Unix side, or nothing when not under Wine.
+std::string UnixPathOf(const std::wstring& path) {
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* name = unixName ? unixName(path.c_str()) : nullptr;
+  if (name == nullptr) return {};
+  std::string result = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+
+// A drive letter bound to a directory for the life of the object, as "subst" binds one. Wine
+// keeps such a binding to the process that made it; there the drive is mapped in the prefix,
+// as a link in its dosdevices folder, so that cmd sees it too.
 class MappedDrive {
  public:
   explicit MappedDrive(const std::string& directory) {
     const DWORD used = GetLogicalDrives();
+    const std::string dosDevices = UnixPathOf(L"C:\\");
     for (wchar_t letter = L'P'; letter <= L'Y' && device_.empty(); ++letter) {
       if (used & (DWORD{1} << (letter - L'A'))) continue;
       const std::wstring device{letter, L':'};
-      if (DefineDosDeviceW(0, device.c_str(), Wide(directory).c_str())) device_ = device;
+      if (!dosDevices.empty()) {
+        // ".../dosdevices/c:/" gives ".../dosdevices/p:".
+        link_ = dosDevices.substr(0, dosDevices.rfind("c:")) + static_cast<char>(letter - L'A' + 'a') + ":";
+        RunUnix(L"Z:\\bin\\ln -s \"" + Wide(UnixPathOf(Wide(directory))) + L"\" \"" + Wide(link_) + L"\"");
+        device_ = device;
+      } else if (DefineDosDeviceW(0, device.c_str(), Wide(directory).c_str())) {
+        device_ = device;
+      }
     }
   }
   ~MappedDrive() {
-    if (!device_.empty()) DefineDosDeviceW(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr);
+    if (!link_.empty()) {
+      RunUnix(L"Z:\\bin\\rm -f \"" + Wide(link_) + L"\"");
+    } else if (!device_.empty()) {
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION, device_.c_str(), nullptr);
+    }
   }
-  bool Mapped() const { return !device_.empty(); }
+  // Wine starts a Unix program through a helper that may end before the program does: the
+  // link is waited for.
+  bool Mapped() const {
+    for (int attempt = 0; attempt < 200 && !device_.empty(); ++attempt) {
+      if (GetFileAttributesW((device_ + L"\\").c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      Sleep(50);
+    }
+    return false;
+  }
   char Letter() const { return static_cast<char>(device_[0] - L'A' + 'a'); }
 
  private:
+  static void RunUnix(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      return;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+
   std::wstring device_;
+  std::string link_;  // the prefix's link for the drive, under Wine
 };
 
-// Runs "cmd /c script" with an empty input, so that "pause" goes on at once; its exit code.
-DWORD RunScript(const std::string& script, const std::string& log) {
+// Runs "cmd /c script" with a key press waiting in its input, for "pause"; its exit code.
+DWORD RunScript(const std::string& script, const std::string& keys, const std::string& log) {
   std::wstring command = L"cmd.exe /c \"" + Wide(script) + L"\"";
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inherited, OPEN_EXISTING, 0, nullptr);
+  const HANDLE input = CreateFileW(Wide(keys).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited,
+                                   OPEN_EXISTING, 0, nullptr);
   const HANDLE output = CreateFileW(Wide(log).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                                     CREATE_ALWAYS, 0, nullptr);
   STARTUPINFOW startup{};
@@ -114,7 +163,8 @@ TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories)
     std::ofstream out(fs::path(Wide(tree.Native("script.bat"))), std::ios::binary);
     out << Oem(script) << "\r\n";
   }
-  RunScript(tree.Native("script.bat"), tree.Native("cmd.log"));
+  tree.File("keys.txt", "\r\n\r\n");
+  RunScript(tree.Native("script.bat"), tree.Native("keys.txt"), tree.Native("cmd.log"));
 
   for (const std::string& file : orphans) EXPECT_FALSE(tree.Exists("drive/" + file)) << file;
   for (const std::string& file : kept) EXPECT_EQ(tree.Read("drive/" + file), "kept") << file;
@@ -122,6 +172,7 @@ TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories)
   EXPECT_FALSE(tree.Exists("drive/usr/100% pieno"));
   EXPECT_EQ(tree.List("drive/usr"), (std::vector<std::string>{"100%.txt", "keep", "perché.txt"}));
   EXPECT_EQ(tree.List("drive"), std::vector<std::string>{"usr"});
+  EXPECT_EQ(tree.List(""), (std::vector<std::string>{"cmd.log", "drive", "keys.txt", "script.bat"}));
   if (HasFailure()) std::cout << "script:\n" << script << "\ncmd said:\n" << tree.Read("cmd.log");
 }
 

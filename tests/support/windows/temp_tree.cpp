@@ -61,7 +61,17 @@ bool MakeUnixLink(const std::string& path, const std::string& target) {
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return true;
+  // Wine starts a Unix program through a helper that may end before the program does.
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(PathOf(path).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return true;
+    }
+    Sleep(50);
+  }
+  return false;
 }
 
 }  // namespace
