@@ -18,6 +18,11 @@ bool IsDriveLetterPath(const std::string& text) {
   return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+// Paths inside the program are UTF-8, on every system.
+fs::path Utf8Path(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
 // Whether the directory text (ending in a backslash) names an existing directory, reached the
 // way the jobs reach it.
 bool DirectoryExists(const platform::DriveTable& drives, const std::string& directory) {
@@ -29,13 +34,13 @@ bool DirectoryExists(const platform::DriveTable& drives, const std::string& dire
 std::optional<std::string> PathFormOfNative(const platform::DriveTable& drives,
                                             const std::string& native) {
   std::error_code error;
-  const fs::path wanted = fs::weakly_canonical(fs::absolute(native, error), error);
+  const fs::path wanted = fs::weakly_canonical(fs::absolute(Utf8Path(native), error), error);
   if (error) return std::nullopt;
   // The drive whose root holds the directory most closely: the one with the shortest way down.
   const platform::Drive* holder = nullptr;
   fs::path below;
   for (const platform::Drive& drive : drives.Drives()) {
-    const fs::path root = fs::weakly_canonical(drive.root, error);
+    const fs::path root = fs::weakly_canonical(Utf8Path(drive.root), error);
     if (error) continue;
     const fs::path relative = wanted.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") continue;
@@ -49,8 +54,10 @@ std::optional<std::string> PathFormOfNative(const platform::DriveTable& drives,
   std::string text = std::string(1, holder->letter) + ":\\";
   for (const fs::path& name : below) {
     if (name.empty() || name == ".") continue;
-    if (!platform::NativeNameIsRepresentable(name.native())) return std::nullopt;
-    text += platform::NativeNameToPathForm(name.native()) + "\\";
+    const std::u8string utf8 = name.u8string();
+    const std::string nativeName(utf8.begin(), utf8.end());
+    if (!platform::NativeNameIsRepresentable(nativeName)) return std::nullopt;
+    text += platform::NativeNameToPathForm(nativeName) + "\\";
   }
   return text;
 }

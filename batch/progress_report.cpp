@@ -1,21 +1,14 @@
 #include "batch/progress_report.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <utility>
+
+#include "batch/terminal.h"
 
 namespace batch {
 
 namespace {
 
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
-
-std::size_t TerminalWidth(std::FILE* out) {
-  winsize size{};
-  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
 
 // The end of text that fits in width columns, with "..." before it when cut; counts a UTF-8
 // sequence as one column and never cuts one.
@@ -39,7 +32,7 @@ ProgressReport::ProgressReport(Mode mode, std::FILE* out, std::FILE* errors)
 
 ProgressReport::Mode ProgressReport::ModeFor(std::FILE* out, bool quiet) {
   if (quiet) return Mode::Quiet;
-  return isatty(fileno(out)) ? Mode::Terminal : Mode::Lines;
+  return IsTerminal(out) ? Mode::Terminal : Mode::Lines;
 }
 
 void ProgressReport::BeginStep(std::string name) {

@@ -1,0 +1,31 @@
+#include "batch/list_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/temp_file.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
+
+namespace batch {
+
+std::string WriteListFile(const std::string& directory, const std::string& name,
+                          std::string_view content) {
+  const platform::UniqueFd dir(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid()) return std::strerror(errno);
+  std::string temporary;
+  platform::UniqueFd file = platform::CreateTempFile(dir.Get(), 0644, temporary);
+  if (!file.Valid()) return std::strerror(errno);
+  if (platform::WriteAll(file.Get(), content) && fsync(file.Get()) == 0 && file.Close() &&
+      renameat(dir.Get(), temporary.c_str(), dir.Get(), name.c_str()) == 0) {
+    return {};
+  }
+  const std::string failure = std::strerror(errno);
+  unlinkat(dir.Get(), temporary.c_str(), 0);
+  return failure;
+}
+
+}  // namespace batch
