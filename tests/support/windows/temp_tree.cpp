@@ -58,10 +58,11 @@ bool MakeUnixLink(const std::string& path, const std::string& target) {
                       &startup, &process)) {
     return false;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  // Wine starts a Unix program through a helper that may end before the program does, or, in a
+  // program with windows, not at all: the link itself is what is waited for.
+  WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  // Wine starts a Unix program through a helper that may end before the program does.
   for (int attempt = 0; attempt < 200; ++attempt) {
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(PathOf(path).c_str(), &found);
