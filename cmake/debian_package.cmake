@@ -18,9 +18,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Built against this Qt, the program runs with it or any later 6.x; without the platform plugins
 # Qt finds no way to open a window. The C and C++ runtimes are those of Debian 12's GCC 12.
+# Liberation Sans (Arial's widths) is the window's first stand-in font: every caption fits its
+# place in it as laid out, with no narrowing.
 set(qt_at_least "${Qt6Core_VERSION_MAJOR}.${Qt6Core_VERSION_MINOR}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12), \
 libqt6core6 (>= ${qt_at_least}), libqt6gui6 (>= ${qt_at_least}), \
-libqt6widgets6 (>= ${qt_at_least}), qt6-qpa-plugins (>= ${qt_at_least})")
+libqt6widgets6 (>= ${qt_at_least}), qt6-qpa-plugins (>= ${qt_at_least}), \
+fonts-liberation")
 include(CPack)

@@ -6,6 +6,7 @@
 
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/fixed_colours.h"
 #include "ui/test.h"
 
 namespace {
@@ -28,12 +29,9 @@ std::string LabelOfItem(const std::string& item) {
 
 void MarkTarget(QLineEdit* edit, ui::DriveComboBox* box, const QColor& editColour,
                 const QColor& boxColour) {
-  QPalette palette = edit->palette();
-  // The field is always disabled, so both colour groups carry the mark.
-  palette.setColor(QPalette::Active, QPalette::Base, editColour);
-  palette.setColor(QPalette::Inactive, QPalette::Base, editColour);
-  palette.setColor(QPalette::Disabled, QPalette::Base, editColour);
-  edit->setPalette(palette);
+  // The field is always disabled, so every colour group carries the mark; its letter is black,
+  // as the classic window text on the marking colour, whatever the theme's text colour is.
+  ui::SetFixedColours(edit, Qt::black, editColour);
   QFont font = edit->font();
   font.setBold(true);
   edit->setFont(font);
@@ -55,7 +53,8 @@ void TForm1::DriveComboBoxSRCChange(QObject*) {
 
   MarkTarget(EditTrg, DriveComboBoxTRG, Qt::white, Qt::black);
   const int selected = DriveComboBoxSRC->SelectedIndex();
-  const std::string sourceItem = selected >= 0 ? DriveComboBoxSRC->ItemText(selected) : std::string();
+  const std::string sourceItem =
+      selected >= 0 ? DriveComboBoxSRC->ItemText(selected) : std::string();
   const std::string label = LabelOfItem(sourceItem);
   if (label.empty()) return;  // an empty label occurs nowhere
 

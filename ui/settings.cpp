@@ -64,8 +64,10 @@ void TForm1::SaveSettings() {
       {"Height", std::to_string(outer.height())},
       {"Width", std::to_string(outer.width())},
   };
+  // The described text first, then where the file is, so the user can act.
   if (!file.WriteStrings(kSection, values)) {
-    throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName);
+    throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName + "\n" +
+                            environment_.settingsFile);
   }
 }
 

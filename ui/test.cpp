@@ -34,10 +34,10 @@ TForm1::TForm1(Environment environment, QWidget* parent)
   setWindowTitle(QApplication::applicationName());
   WireEvents();
   Tips->installEventFilter(this);
-  for (QObject* chooser : {static_cast<QObject*>(DirectoryOutlineSRC->viewport()),
-                           static_cast<QObject*>(DirectoryOutlineSRC),
-                           static_cast<QObject*>(DriveComboBoxSRC),
-                           static_cast<QObject*>(DriveComboBoxTRG)}) {
+  for (QObject* chooser :
+       {static_cast<QObject*>(DirectoryOutlineSRC->viewport()),
+        static_cast<QObject*>(DirectoryOutlineSRC), static_cast<QObject*>(DriveComboBoxSRC),
+        static_cast<QObject*>(DriveComboBoxTRG)}) {
     chooser->installEventFilter(this);
   }
   Dispatch([this] { FormCreate(this); });
@@ -79,6 +79,7 @@ void TForm1::WireEvents() {
     connect(box, &ui::DriveComboBox::PickStarted, this, [this] { ++handlerDepth_; });
     connect(box, &ui::DriveComboBox::PickEnded, this, [this] {
       --handlerDepth_;
+      AlignSourceDriveWithTree();
       if (handlerDepth_ == 0) ui::RunGuarded([this] { RaisePendingError(); });
     });
     connect(box, &ui::DriveComboBox::Error, this, [](const QString& text) { ui::ShowError(text); });
@@ -112,6 +113,13 @@ void TForm1::Dispatch(const std::function<void()>& handler) {
     RaisePendingError();
   });
   --handlerDepth_;
+}
+
+void TForm1::AlignSourceDriveWithTree() {
+  // A source drive that could not be opened leaves the tree and the source path where they were;
+  // the box goes back to them, so the three never show different drives.
+  const char shown = DirectoryOutlineSRC->Drive();
+  if (shown != '\0' && DriveComboBoxSRC->Drive() != shown) DriveComboBoxSRC->ShowDrive(shown);
 }
 
 void TForm1::RaisePendingError() {
@@ -197,6 +205,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  // Another font (the desktop's stand-in, or a test's) may not fit the captions' places.
+  if (event->type() == QEvent::FontChange && built_) FitCaptions();
+  QWidget::changeEvent(event);
+}
+
 void TForm1::resizeEvent(QResizeEvent* event) {
   // Only the status bar follows the window: docked along the bottom edge.
   StatusBar->setGeometry(0, height() - StatusBar->height(), width(), StatusBar->height());
@@ -233,6 +247,5 @@ void TForm1::SalvaCancellareClick(QObject*) {
   const std::string script = exporting::BuildDeletionScript(
       ListBoxDaCancellare->Count(),
       [this](int k) { return std::string_view(ListBoxDaCancellare->Row(k)); });
-  QApplication::clipboard()->setText(
-      QString::fromStdString(script));
+  QApplication::clipboard()->setText(QString::fromStdString(script));
 }

@@ -117,6 +117,7 @@ class TForm1 : public QWidget {
   void SalvaCancellareClick(QObject* sender);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -125,9 +126,12 @@ class TForm1 : public QWidget {
  private:
   void Dispatch(const std::function<void()>& handler);
   void RaisePendingError();
+  void AlignSourceDriveWithTree();
   void BuildControls();
   void WireEvents();
   void SetTabOrder();
+  void FitCaptions();  // again whenever the window's font changes
+  void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);
   std::string EditText(const QLineEdit* edit) const;
@@ -141,6 +145,7 @@ class TForm1 : public QWidget {
   std::string lastScanRoot_;
   std::int32_t step_ = 1;
   int handlerDepth_ = 0;
+  bool built_ = false;  // every control exists
   std::exception_ptr pendingError_;
   std::unique_ptr<ui::StatusPanels> statusPanels_;
   std::unique_ptr<ui::CaptionLabel> labelContaCopiatiCaption_;

@@ -9,11 +9,13 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "ui/controls/caption_fit.h"
 #include "ui/controls/directory_outline.h"
-#include "ui/controls/window_font.h"
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/fixed_colours.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/status_panels.h"
+#include "ui/controls/window_font.h"
 #include "ui/test.h"
 
 namespace {
@@ -27,7 +29,8 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
                   int width, int height) {
-  auto* label = Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  auto* label =
+      Place(new QLabel(QString::fromUtf8(caption), parent), name, left, top, width, height);
   label->setTextFormat(Qt::PlainText);
   // Labels fit their caption, whatever width the font that stands in gives it.
   label->resize(label->sizeHint().width(), height);
@@ -36,7 +39,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int le
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                         int width, int height) {
-  auto* button = Place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
+  auto* button =
+      Place(new QPushButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
   // Enter and Esc are dispatched by the window itself, as its default and cancel buttons say.
   button->setAutoDefault(false);
   return button;
@@ -59,13 +63,6 @@ QLabel* MakeIndicator(QWidget* parent, const char* name, int top, const QPixmap&
   auto* image = Place(new QLabel(parent), name, 8, top, 16, 16);
   image->setPixmap(picture);
   return image;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Text, colour);
-  palette.setColor(QPalette::WindowText, colour);
-  widget->setPalette(palette);
 }
 
 ui::ListBox* MakeList(QWidget* parent, const char* name, bool sorted, int top, int height,
@@ -91,34 +88,38 @@ void TForm1::BuildControls() {
   LeggiSRC = MakeButton(this, "LeggiSRC", "Leggi Sorgente", 32, 208, 145, 25);
   LeggiSRC->setDefault(true);  // drawn as the window's default button
   ListBoxTRG = MakeList(this, "ListBoxTRG", true, 112, 73, 16);
-  SetTextColour(ListBoxTRG, Qt::darkGreen);
+  ListBoxTRG->SetTextColour(Qt::darkGreen);
   LeggiTRG = MakeButton(this, "LeggiTRG", "Leggi Destinazione", 32, 272, 145, 25);
   Confronta = MakeButton(this, "Confronta", "Esegui Aggiornamento", 32, 240, 145, 25);
   ListBoxError = MakeList(this, "ListBoxError", false, 384, 65, 13);
-  SetTextColour(ListBoxError, Qt::red);
+  ListBoxError->SetTextColour(Qt::red);
   EditSrc = Place(new QLineEdit(QStringLiteral("d:\\usr\\"), this), "EditSrc", 248, 88, 537, 21);
   LabelSRC = MakeLabel(this, "LabelSRC", "Sorgente", 192, 96, 43, 13);
   EditTrg = Place(new QLineEdit(QStringLiteral("g"), this), "EditTrg", 216, 160, 25, 21);
   ListBoxCopiati = MakeList(this, "ListBoxCopiati", false, 208, 65, 13);
-  SetTextColour(ListBoxCopiati, QColor(0, 0, 128));
+  ListBoxCopiati->SetTextColour(QColor(0, 0, 128));
   LabelCopiati = MakeLabel(this, "LabelCopiati", "Files Copiati", 249, 192, 56, 13);
   LabelERROR = MakeLabel(this, "LabelERROR", "Errori....", 252, 368, 36, 13);
-  DriveComboBoxTRG = Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxTRG",
-                           8, 160, 177, 19);
-  DriveComboBoxSRC = Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxSRC",
-                           8, 88, 177, 19);
+  DriveComboBoxTRG =
+      Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxTRG", 8, 160, 177, 19);
+  DriveComboBoxSRC =
+      Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxSRC", 8, 88, 177, 19);
   LabelTRG = MakeLabel(this, "LabelTRG", "Destinazione", 176, 136, 61, 13);
-  CercaOrfaniTRG = MakeButton(this, "CercaOrfaniTRG", "Ricerca Orfani da cancellare", 32, 304, 145, 25);
-  CancellaOrfaniTRG = MakeButton(this, "CancellaOrfaniTRG", "Cancella Files Orfani", 32, 336, 145, 25);
+  CercaOrfaniTRG =
+      MakeButton(this, "CercaOrfaniTRG", "Ricerca Orfani da cancellare", 32, 304, 145, 25);
+  CancellaOrfaniTRG =
+      MakeButton(this, "CancellaOrfaniTRG", "Cancella Files Orfani", 32, 336, 145, 25);
   Image1 = MakeIndicator(this, "Image1", 208, arrow);
   Image2 = MakeIndicator(this, "Image2", 240, arrow);
-  GroupBoxOpzioni = Place(new QGroupBox(QStringLiteral("Opzioni"), this), "GroupBoxOpzioni", 8, 408, 233, 97);
-  Opz_CancellaSeCopiati = Place(new QCheckBox(QStringLiteral("Cancella da lista sorgente se copiati"), GroupBoxOpzioni),
-                                "Opz_CancellaSeCopiati", 8, 16, 209, 17);
+  GroupBoxOpzioni =
+      Place(new QGroupBox(QStringLiteral("Opzioni"), this), "GroupBoxOpzioni", 8, 408, 233, 97);
+  Opz_CancellaSeCopiati =
+      Place(new QCheckBox(QStringLiteral("Cancella da lista sorgente se copiati"), GroupBoxOpzioni),
+            "Opz_CancellaSeCopiati", 8, 16, 209, 17);
   Opz_CancellaSeCopiati->setChecked(true);
   Tips = Place(new QPlainTextEdit(QStringLiteral("Tips"), this), "Tips", 248, 456, 537, 49);
   Tips->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  SetTextColour(Tips, Qt::red);
+  ui::SetFixedColours(Tips, Qt::red, ui::ClassicWindowColour());
   ListBoxDaCancellare = MakeList(this, "ListBoxDaCancellare", false, 296, 65, 13);
   ListBoxDaCancellare->SetMultipleSelection(true);
   LabelDaCancellare = MakeLabel(this, "LabelDaCancellare", "Files da Cancellare", 253, 280, 89, 13);
@@ -134,17 +135,21 @@ void TForm1::BuildControls() {
   BitBtnExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   BitBtnExit->setToolTip(QStringLiteral("Exit"));
   Image6 = MakeIndicator(this, "Image6", 368, arrow);
-  Opz_ShowTips = Place(new QCheckBox(QStringLiteral("Visualizza Istruzioni all'Avvio"), GroupBoxOpzioni),
-                       "Opz_ShowTips", 8, 40, 161, 17);
+  Opz_ShowTips =
+      Place(new QCheckBox(QStringLiteral("Visualizza Istruzioni all'Avvio"), GroupBoxOpzioni),
+            "Opz_ShowTips", 8, 40, 161, 17);
   SalvaCancellare = MakeButton(this, "SalvaCancellare", "Salva", 192, 296, 49, 17);
   SalvaErrori = MakeButton(this, "SalvaErrori", "Salva", 192, 384, 49, 17);
   SalvaCopiati = MakeButton(this, "SalvaCopiati", "Salva", 192, 208, 49, 17);
-  Opz_AutoTRG = Place(new QCheckBox(QStringLiteral("Selezione Automatica Destinazione"), GroupBoxOpzioni),
-                      "Opz_AutoTRG", 8, 64, 193, 17);
+  Opz_AutoTRG =
+      Place(new QCheckBox(QStringLiteral("Selezione Automatica Destinazione"), GroupBoxOpzioni),
+            "Opz_AutoTRG", 8, 64, 193, 17);
 
   // The two path fields only show what the choosers set.
   EditSrc->setEnabled(false);
   EditTrg->setEnabled(false);
+  ui::ShowAsReadOnly(EditSrc);
+  ui::ShowAsReadOnly(EditTrg);
   Confronta->setEnabled(false);
   LeggiTRG->setEnabled(false);
   CercaOrfaniTRG->setEnabled(false);
@@ -158,14 +163,34 @@ void TForm1::BuildControls() {
   // The error list is built holding one empty row.
   ListBoxError->Add(std::string());
   SetTabOrder();
+  built_ = true;
+  FitCaptions();
+}
+
+void TForm1::FitCaptions() {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           LeggiSRC, Confronta, LeggiTRG, CercaOrfaniTRG, CancellaOrfaniTRG, BitBtnExit,
+           SalvaCopiati, SalvaErrori, SalvaCancellare, Opz_CancellaSeCopiati, Opz_ShowTips,
+           Opz_AutoTRG}) {
+    ui::FitCaption(control);
+  }
+  // A label grows with its caption up to the control beside it: the right column on the left,
+  // the counter that grows to the left on the right.
+  ui::FitLabel(LabelSRC, 247);
+  ui::FitLabel(LabelTRG, 247);
+  ui::FitLabel(LabelCopiati, 361);
+  ui::FitLabel(LabelDaCancellare, 361);
 }
 
 void TForm1::SetTabOrder() {
-  QWidget* const order[] = {
-      DirectoryOutlineSRC, ListBoxSRC, LeggiSRC, ListBoxTRG, LeggiTRG, Confronta, ListBoxError,
-      EditSrc, EditTrg, ListBoxCopiati, DriveComboBoxTRG, DriveComboBoxSRC, CercaOrfaniTRG,
-      CancellaOrfaniTRG, Opz_CancellaSeCopiati, Opz_ShowTips, Opz_AutoTRG, Tips,
-      ListBoxDaCancellare, BitBtnExit, SalvaCancellare, SalvaErrori, SalvaCopiati};
+  QWidget* const order[] = {DirectoryOutlineSRC, ListBoxSRC,        LeggiSRC,
+                            ListBoxTRG,          LeggiTRG,          Confronta,
+                            ListBoxError,        EditSrc,           EditTrg,
+                            ListBoxCopiati,      DriveComboBoxTRG,  DriveComboBoxSRC,
+                            CercaOrfaniTRG,      CancellaOrfaniTRG, Opz_CancellaSeCopiati,
+                            Opz_ShowTips,        Opz_AutoTRG,       Tips,
+                            ListBoxDaCancellare, BitBtnExit,        SalvaCancellare,
+                            SalvaErrori,         SalvaCopiati};
   for (size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
   // Labels, images, the group box and the status bar take no focus.
 }

@@ -115,16 +115,21 @@ TEST_F(DirectoryOutlineTest, SettingAnotherDriveMovesToItsRoot) {
 TEST_F(DirectoryOutlineTest, DriveThatCannotBeOpenedFailsAndChangesNothing) {
   outline_.SetDirectory("d:\\usr");
   QSignalSpy changes(&outline_, &ui::DirectoryOutline::Change);
+  // The error number as the platform gives it, then the drive-letter path and the native
+  // directory that could not be found, or why the letter has none.
   const struct {
     char letter;
-    const char* message;
-  } cases[] = {{'m', "I/O error 2"}, {'q', "I/O error 19"}};
+    std::string message;
+  } cases[] = {{'m', "I/O error 2\nDirectory not found: m:\\ (" + tree_.Native("manca") + ")"},
+               {'q',
+                "I/O error 19\nDrive q: stands for no directory: neither [Drives] of the "
+                "settings file nor a mounted volume gives it one."}};
   for (const auto& c : cases) {
     try {
       outline_.SetDrive(c.letter);
       ADD_FAILURE() << c.letter << " was opened";
     } catch (const ui::PlatformError& error) {
-      EXPECT_STREQ(error.what(), c.message);
+      EXPECT_EQ(error.what(), c.message);
     }
     EXPECT_EQ(outline_.Drive(), 'd');
     EXPECT_EQ(outline_.Directory(), "d:\\usr");
@@ -175,7 +180,7 @@ TEST_F(DirectoryOutlineTest, SetDirectory) {
     } catch (const ui::PlatformError& raised) {
       error = raised.what();
     }
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.substr(0, error.find('\n')), c.error);  // the detail line is tested above
     EXPECT_EQ(outline_.Directory(), c.directory);
     EXPECT_EQ(outline_.Drive(), c.directory[0]);
     EXPECT_EQ(changes.count(), c.changes);
@@ -252,7 +257,8 @@ TEST_F(DirectoryOutlineTest, PickOfAVanishedDirectoryIsReportedAndChangesNothing
   QSignalSpy errors(&outline_, &ui::DirectoryOutline::Error);
   ClickOn(alfa);
   ASSERT_EQ(errors.count(), 1);
-  EXPECT_EQ(errors.at(0).at(0).toString(), "I/O error 2");
+  EXPECT_EQ(errors.at(0).at(0).toString().toStdString(),
+            "I/O error 2\nDirectory not found: d:\\usr\\Alfa (" + tree_.Native("d/usr/Alfa") + ")");
   EXPECT_EQ(outline_.Directory(), "d:\\usr\\beta");
   EXPECT_EQ(outline_.currentItem()->text(0).toStdString(), "beta");
   EXPECT_EQ(changes.count(), 0);

@@ -17,17 +17,30 @@ enum Mark { Red, White, Ok };
 QImage PictureFile(const QString& directory, Mark mark) {
   const char* names[] = {"FrecciaDestraRossa.bmp", "FrecciaDestraBianca.bmp", "Ok.bmp"};
   return QImage(directory + QLatin1Char('/') + QLatin1String(names[mark]))
-      .convertToFormat(QImage::Format_RGB32);
+      .convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage Shown(const QLabel* image) {
-  return image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+// Whether an indicator shows the picture file: every pixel as in the file, except those of the
+// file's background colour (its bottom-left pixel), which let the window show through.
+bool ShowsPicture(const QLabel* image, const QImage& file) {
+  const QImage shown = image->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  if (shown.size() != file.size()) return false;
+  const QRgb background = file.pixel(0, file.height() - 1);
+  for (int y = 0; y < file.height(); ++y) {
+    for (int x = 0; x < file.width(); ++x) {
+      const bool seeThrough = qAlpha(shown.pixel(x, y)) == 0;
+      if (seeThrough != (file.pixel(x, y) == background)) return false;
+      if (!seeThrough && shown.pixel(x, y) != file.pixel(x, y)) return false;
+    }
+  }
+  return true;
 }
 
 void ExpectIndicators(const TForm1& form, const std::vector<Mark>& marks) {
   const QLabel* images[] = {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5, form.Image6};
   for (size_t k = 0; k < 6; ++k) {
-    EXPECT_EQ(Shown(images[k]), PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), marks[k]))
+    EXPECT_TRUE(ShowsPicture(images[k],
+                             PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), marks[k])))
         << "indicator " << k + 1;
   }
 }
@@ -220,6 +233,39 @@ TEST(MainWindow, EnterAndEscapeFollowTheDefaultAndCancelButtons) {
   EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("ShowTips=0"), std::string::npos);
 }
 
+// After each step the focus rests on the command the step offers, so Enter alone leads through
+// a whole cycle, whatever had the focus before (here an option box).
+TEST(MainWindow, EnterAloneLeadsThroughTheCycle) {
+  WindowFixture window;
+  window.tree.File("src/usr/a.txt", "a");
+  window.tree.File("dst/usr/orfano.txt", "orphan");
+  window.Open();
+  TForm1& form = *window.form;
+  const struct {
+    int step;
+    QPushButton* focused;
+  } cycle[] = {{1, form.LeggiSRC},       {2, form.Confronta},         {3, form.LeggiTRG},
+               {4, form.CercaOrfaniTRG}, {5, form.CancellaOrfaniTRG}, {6, form.LeggiSRC},
+               {2, form.Confronta}};
+  for (const auto& at : cycle) {
+    SCOPED_TRACE(at.step);
+    EXPECT_EQ(form.Step(), at.step);
+    EXPECT_EQ(form.focusWidget(), at.focused);
+    if (form.focusWidget() == nullptr) break;
+    QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+    if (at.step == 3) form.Opz_AutoTRG->setFocus();  // the user turns to an option meanwhile
+    window.WaitForJobs();
+  }
+  EXPECT_FALSE(window.tree.Exists("dst/usr/orfano.txt"));
+
+  // Someone reading a list keeps the focus there when a step ends.
+  form.ListBoxCopiati->setFocus();
+  QTest::mouseClick(form.Confronta, Qt::LeftButton);
+  window.WaitForJobs();
+  EXPECT_EQ(form.Step(), 3);
+  EXPECT_EQ(form.focusWidget(), form.ListBoxCopiati);
+}
+
 TEST(MainWindow, PickingAnotherSourceEmptiesOnlyTheSourceAndTargetLists) {
   WindowFixture window;
   window.tree.File("src/usr/a.txt", "a");
@@ -262,9 +308,10 @@ TEST(MainWindow, AMissingStepPictureIsReportedAfterTheStepIsSet) {
   EXPECT_TRUE(form.LeggiSRC->isEnabled());
   EXPECT_FALSE(form.SalvaCopiati->isEnabled());
   EXPECT_TRUE(form.Tips->toPlainText().startsWith(QStringLiteral("IN ATTESA DI COMANDI")));
-  EXPECT_EQ(Shown(form.Image1), PictureFile(QString::fromStdString(pictures.Root()), Red));
-  EXPECT_EQ(Shown(form.Image2).size(), QSize(16, 16));
-  EXPECT_NE(Shown(form.Image2), PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), White));
+  EXPECT_TRUE(ShowsPicture(form.Image1, PictureFile(QString::fromStdString(pictures.Root()), Red)));
+  EXPECT_EQ(form.Image2->pixmap().size(), QSize(16, 16));
+  EXPECT_FALSE(
+      ShowsPicture(form.Image2, PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), White)));
 }
 
 TEST(MainWindow, HintsAndLayoutAreThoseTheWindowIsBuiltWith) {

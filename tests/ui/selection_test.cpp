@@ -106,9 +106,9 @@ TEST_F(SelectionTest, ALabelMayMatchInTheLetterPartButNeverTheSourceItself) {
        "SrcPath=g:\\\nTrgDrive=g\nShowTips=0\nShowAutoTRG=1\n");
   TForm1& form = Form();
   Pick(form.DriveComboBoxSRC, ItemOf(form.DriveComboBoxSRC, 'd'));  // label "c"
-  EXPECT_EQ(form.DriveComboBoxTRG->Drive(), 'c');                    // by "c: [system]"
+  EXPECT_EQ(form.DriveComboBoxTRG->Drive(), 'c');                   // by "c: [system]"
   Pick(form.DriveComboBoxSRC, ItemOf(form.DriveComboBoxSRC, 'c'));  // label "system"
-  EXPECT_EQ(form.DriveComboBoxTRG->Drive(), 'c');  // its own item never matches
+  EXPECT_EQ(form.DriveComboBoxTRG->Drive(), 'c');                   // its own item never matches
   EXPECT_EQ(EditTrgColour(form), QColor(Qt::white));
 }
 
@@ -149,9 +149,13 @@ TEST_F(SelectionTest, ASourceDriveThatCannotBeOpenedIsReportedOnceAndChangesNoth
   const QString tips = form.Tips->toPlainText();
   const QString target = form.EditTrg->text();
   Pick(form.DriveComboBoxSRC, ItemOf(form.DriveComboBoxSRC, 'q'));
-  EXPECT_EQ(window_->messages.Texts(), (std::vector<std::string>{"I/O error 2"}));
+  ASSERT_EQ(window_->messages.Texts().size(), 1u);
+  EXPECT_EQ(window_->messages.Texts()[0],
+            "I/O error 2\nDirectory not found: q:\\ (" + window_->tree.Native("missing") + ")");
   EXPECT_EQ(window_->messages.Captions(), (std::vector<std::string>{"Trovasco32"}));
-  EXPECT_EQ(form.DriveComboBoxSRC->Drive(), 'q');  // the box shows the pick
+  // The box goes back to the drive that the tree and the source path still show.
+  EXPECT_EQ(form.DriveComboBoxSRC->Drive(), 'd');
+  EXPECT_EQ(form.DriveComboBoxSRC->SelectedIndex(), ItemOf(form.DriveComboBoxSRC, 'd'));
   EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
   EXPECT_EQ(form.DirectoryOutlineSRC->Directory(), "d:\\usr");
   EXPECT_EQ(form.EditTrg->text(), target);

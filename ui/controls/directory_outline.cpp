@@ -27,8 +27,10 @@ class FixedRowHeight : public QStyledItemDelegate {
   }
 };
 
-[[noreturn]] void ThrowIoError(int number) {
-  throw PlatformError("I/O error " + std::to_string(number));
+// The system's error number as the platform shows it, then what could not be found, so the user
+// can see which directory (or which missing drive) is meant.
+[[noreturn]] void ThrowIoError(int number, const std::string& detail) {
+  throw PlatformError("I/O error " + std::to_string(number) + "\n" + detail);
 }
 
 std::string PathOf(const QTreeWidgetItem* node) {
@@ -37,9 +39,16 @@ std::string PathOf(const QTreeWidgetItem* node) {
 
 // Throws unless fullPath is a directory the tree can show.
 void RequireListedDirectory(const platform::DriveTable& drives, const std::string& fullPath) {
-  if (drives.Find(fullPath[0]) == nullptr) ThrowIoError(ENODEV);
+  if (drives.Find(fullPath[0]) == nullptr) {
+    ThrowIoError(ENODEV, "Drive " + fullPath.substr(0, 2) +
+                             " stands for no directory: neither [Drives] of the settings file "
+                             "nor a mounted volume gives it one.");
+  }
   // A search that finds nothing is all the platform reports: the directory does not exist.
-  if (!IsListedDirectory(drives, fullPath)) ThrowIoError(ENOENT);
+  if (!IsListedDirectory(drives, fullPath)) {
+    ThrowIoError(ENOENT, "Directory not found: " + fullPath + " (" +
+                             drives.ToNative(fullPath).value_or("?") + ")");
+  }
 }
 
 }  // namespace
@@ -75,7 +84,7 @@ void DirectoryOutline::SetDrive(char letter) {
 
 void DirectoryOutline::SetDirectory(const std::string& path) {
   std::optional<std::string> full = FullDirectoryPath(path, directory_);
-  if (!full) ThrowIoError(ENOENT);
+  if (!full) ThrowIoError(ENOENT, "Not a directory name: " + path);
   if (*full == directory_) return;
   RequireListedDirectory(drives_, *full);
   if ((*full)[0] != drive_) {

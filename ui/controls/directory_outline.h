@@ -23,8 +23,9 @@ class DirectoryOutline : public QTreeWidget {
 
   // Either case. Nothing when it is the tree's drive already; else moves to that drive's root,
   // rebuilds the view and raises Change. Throws PlatformError "I/O error 19" (ENODEV) for a
-  // letter without a drive and "I/O error 2" (ENOENT) for a root that cannot be opened; then
-  // nothing changes.
+  // letter without a drive and "I/O error 2" (ENOENT) for a root that cannot be opened, each
+  // followed by a line that names the drive-letter path and its native directory; then nothing
+  // changes.
   void SetDrive(char letter);
 
   // Makes path a full path: "d:\..." as given, "d:" or "d:name" from that drive's root, "\name"
@@ -32,9 +33,9 @@ class DirectoryOutline : public QTreeWidget {
   // "/" stands for "\". Only the letter is lower-cased and a trailing backslash is cut unless a
   // root. Nothing when that is the current directory. Every level must be a directory the tree
   // lists, else throws PlatformError "I/O error 2" (ENOENT) ("I/O error 19" for a letter
-  // without a drive) and nothing changes. A directory on another drive moves the tree to that
-  // drive's root as SetDrive does; one on the tree's drive becomes the directory, its node is
-  // shown and selected, and Change is raised.
+  // without a drive), with the same second line, and nothing changes. A directory on another drive
+  // moves the tree to that drive's root as SetDrive does; one on the tree's drive becomes the
+  // directory, its node is shown and selected, and Change is raised.
   void SetDirectory(const std::string& path);
 
  signals:

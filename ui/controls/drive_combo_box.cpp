@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <exception>
 
+#include "ui/controls/fixed_colours.h"
+
 namespace ui {
 namespace {
 
@@ -52,6 +54,11 @@ void DriveComboBox::SetDrive(char letter) {
   emit Change();
 }
 
+void DriveComboBox::ShowDrive(char letter) {
+  drive_ = platform::LowerDriveLetter(letter);
+  if (int index = IndexOf(drive_); index >= 0) setCurrentIndex(index);
+}
+
 int DriveComboBox::IndexOf(char letter) const {
   const char lower = platform::LowerDriveLetter(letter);
   for (int k = 0; k < ItemCount(); ++k) {
@@ -64,9 +71,12 @@ int DriveComboBox::IndexOf(char letter) const {
 }
 
 void DriveComboBox::SetFontColour(const QColor& colour) {
+  // The marking colours were chosen for the classic white box; the box takes it along, also
+  // while disabled, where the theme's greyed arrow and frame show that it takes no pick.
+  SetFixedColours(this, colour, ClassicWindowColour());
   QPalette colours = palette();
-  for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
-    colours.setColor(role, colour);
+  colours.setColor(QPalette::ButtonText, colour);
+  colours.setColor(QPalette::Button, ClassicWindowColour());
   setPalette(colours);
 }
 

@@ -32,6 +32,9 @@ class DriveComboBox : public QComboBox {
   // Otherwise keeps the letter in lower case, selects the first item "x:..." of that letter
   // (the selection stays when there is none) and raises Change.
   void SetDrive(char letter);
+  // Holds the letter and selects its item without raising anything: a failed pick goes back to
+  // the drive the rest of the window still shows.
+  void ShowDrive(char letter);
 
   void SetFontColour(const QColor& colour);
   QColor FontColour() const;

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "ui/controls/fixed_colours.h"
 #include "ui/controls/path_list_model.h"
 #include "ui/controls/platform_error.h"
 
@@ -186,9 +187,8 @@ void ListBox::SetRowHeight(int pixels) {
 }
 
 void ListBox::SetTextColour(const QColor& colour) {
-  QPalette colours = palette();
-  colours.setColor(QPalette::Text, colour);
-  setPalette(colours);
+  idle_colour_ = ClassicWindowColour();
+  SetFixedColours(this, colour, idle_colour_);
 }
 
 void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {

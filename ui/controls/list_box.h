@@ -38,6 +38,7 @@ class ListBox : public QListView, public engine::TextList {
   std::string Reason(int index) const;  // empty for a row added without one; same bounds as Row
   QColor Colour() const;  // the background: yellow while busy, the window colour while idle
   void SetRowHeight(int pixels);
+  // A fixed text colour; the idle background then is the classic white it was chosen for.
   void SetTextColour(const QColor& colour);
   // Extended selection with shift and control; the selection is then for the user's eyes only
   // and SetItemIndex leaves it alone.
@@ -63,7 +64,7 @@ class ListBox : public QListView, public engine::TextList {
 
   PathListModel* model_;
   RowDelegate* delegate_;
-  const QColor idle_colour_;
+  QColor idle_colour_;
   QTimer relayout_;
   QElapsedTimer since_relayout_;
   qint64 relayout_pause_ms_;

@@ -1,0 +1,25 @@
+#pragma once
+// Colours that do not follow the desktop's theme. The lists, the tips and the marked target
+// choosers show their text in fixed colours (navy, green, red, black) that were chosen for the
+// classic white window background; on a dark theme's background they would hardly read, so a
+// control with a fixed text colour takes that white background with it. User-interface thread
+// only.
+#include <QColor>
+
+class QWidget;
+
+namespace ui {
+
+// The window background of the classic look, on which the fixed text colours were chosen.
+inline QColor ClassicWindowColour() { return QColor(255, 255, 255); }
+
+// Text and background of a view or field for every state (active, inactive, disabled), whatever
+// the theme says. Its scroll bars and frame keep the theme's colours.
+void SetFixedColours(QWidget* control, const QColor& text, const QColor& background);
+
+// A field that is always disabled and only shows what the program puts in it: drawn on the
+// window's background, so it reads as a field the user cannot type in, with the theme's own
+// window text, so it stays as legible as any caption of the window.
+void ShowAsReadOnly(QWidget* field);
+
+}  // namespace ui
