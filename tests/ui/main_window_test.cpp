@@ -338,8 +338,9 @@ TEST(MainWindow, ClosingTheWindowWhileAJobRunsEndsItPromptly) {
   for (int k = 0; k < 2000; ++k) window.tree.File("src/usr/d" + std::to_string(k % 20) + "/f" + std::to_string(k), "x");
   window.Open();
   QTest::mouseClick(window.form->LeggiSRC, Qt::LeftButton);
-  QApplication::processEvents();  // a few files in
+  // The job ends only in a hand-over that this thread serves: it runs until then.
   ASSERT_TRUE(window.form->JobRunning());
+  QApplication::processEvents();  // a few files in
   window.form.reset();  // returns only once the scan has stopped; a hang would time the test out
   EXPECT_TRUE(window.tree.Exists("TROVASCO32.INI"));
 }
