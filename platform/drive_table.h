@@ -14,8 +14,9 @@ struct Drive {
   char letter = 'c';  // lower case, 'a'..'z'
   std::string root;   // native directory the letter stands for
   DriveType type = DriveType::Fixed;
-  std::string label;        // volume label as read, empty when it has none
-  std::string networkName;  // "\\srv\share" for a network drive, empty when unknown
+  std::string label;              // volume label as read, empty when it has none
+  std::string networkName;        // "\\srv\share" for a network drive, empty when unknown
+  bool rootIsMountPoint = false;  // the root was a mount point (not "/") when the table was built
 };
 
 // A drive letter as the table keeps it: lower case (other characters as they are).

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
@@ -23,27 +26,55 @@ bool NamesFile(std::string_view path) { return !path.empty() && path.back() != '
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-bool CopyByReadWrite(int from, int to) {
+std::string SystemText(int error) { return std::system_category().message(error); }
+
+// Data moves in chunks of this size, so that an end request is seen within one chunk's time
+// even on a slow drive.
+constexpr std::size_t kChunk = std::size_t{4} << 20;
+
+bool Stopped(const CopyRun::StopRequest& stopRequested) {
+  if (!stopRequested || !stopRequested()) return false;
+  errno = ECANCELED;
+  return true;
+}
+
+bool CopyByReadWrite(int from, int to, const CopyRun::StopRequest& stopRequested) {
   char buffer[1 << 16];
+  std::size_t sinceAsked = 0;
   for (;;) {
+    if (sinceAsked >= kChunk) {
+      if (Stopped(stopRequested)) return false;
+      sinceAsked = 0;
+    }
     const ssize_t got = read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
     if (got == 0) return true;
-    if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+    errno = 0;
+    if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+      if (errno == 0) errno = ENOSPC;
+      return false;
+    }
+    sinceAsked += static_cast<std::size_t>(got);
   }
 }
 
 // The kernel copies without a trip through user space where it can (and clones on file systems
-// that share blocks); where it cannot, plain reads and writes finish the job from where it
-// stopped. A file that lies about its size (some kernel files, which the kernel copies nothing
-// of) is read to its real end too; once the kernel has copied data, its end is the file's end.
-bool CopyData(int from, int to) {
+// that share blocks), asked for the size the source had when opened: a file of one chunk takes
+// one call. Where it cannot, plain reads and writes finish the job from where it stopped. A file
+// that lies about its size (some kernel files, which the kernel copies nothing of) is read to its
+// real end too; once the kernel has copied data, the known size or the file's end ends the copy.
+bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequested) {
   bool kernelCopied = false;
+  off_t left = size;
   for (;;) {
-    const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (kernelCopied && left <= 0) return true;
+    if (Stopped(stopRequested)) return false;
+    const std::size_t wanted = left > 0 ? std::min(static_cast<std::size_t>(left), kChunk) : kChunk;
+    const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, wanted, 0);
     if (copied > 0) {
       kernelCopied = true;
+      left -= copied;
       continue;
     }
     if (copied == 0 && kernelCopied) return true;
@@ -51,99 +82,256 @@ bool CopyData(int from, int to) {
     if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
       return false;
     }
-    return CopyByReadWrite(from, to);
+    return CopyByReadWrite(from, to, stopRequested);
   }
 }
 
-// Everything of a copy up to its name: the data in a file beside the target that has not its
-// name yet, the source's permission bits, the oldest time stamp there is, then the name.
-// The stamp says "out of date" until the data is known to be on the disk, so that a copy a
-// crash emptied is copied again by the next pass. Returns the copy's open file and the source's
-// last-write time, or nothing when the copy failed (the old target then stays as it was).
-std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
-                                         std::string_view target) {
-  if (!NamesFile(source) || !NamesFile(target)) return std::nullopt;
-  // The source is opened before the walk moves on to the target: both may lie on one drive.
-  std::string name;
-  Presence why = Presence::Unknown;
-  const PathWalk::Level* sourceDir = walk.Parent(source, name, why);
-  if (!sourceDir) return std::nullopt;
-  // No link is followed and a FIFO or device opens without waiting; only a plain file is copied.
-  UniqueFd in(
-      openat(sourceDir->fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat sourceInfo {};
-  if (!in.Valid() || fstat(in.Get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
-    return std::nullopt;
+// A copy named in place whose time stamp waits until its data is known to be on the disk. A file
+// is stamped through its open descriptor, exactly the file written; a link (which cannot be
+// opened) through its name in its directory.
+struct PendingCopy {
+  UniqueFd file;         // the copied file, or the link's directory
+  std::string linkName;  // empty for a file
+  timespec sourceTime;
+  std::string source;
+  std::string target;
+
+  bool Stamp(const timespec& time) const {
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    return linkName.empty()
+               ? futimens(file.Get(), times) == 0
+               : utimensat(file.Get(), linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
   }
+};
 
-  const PathWalk::Level* targetDir = walk.Parent(target, name, why);
-  if (!targetDir) return std::nullopt;
-  const int dir = targetDir->fd.Get();
-  struct stat targetInfo {};
-  const bool replacing = fstatat(dir, name.c_str(), &targetInfo, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing && (S_ISDIR(targetInfo.st_mode) || IsReadOnly(targetInfo))) return std::nullopt;
-  if (!replacing && errno != ENOENT) return std::nullopt;
+constexpr timespec kOldest{0, 0};
 
-  // A new target is written into a file without a name, named by a link once complete (a link
-  // never replaces a file that appeared meanwhile: the copy then fails); it costs the directory
-  // one entry instead of a temporary name, a rename and a removal. An existing target, or a file
-  // system without such files, gets a temporary name that is renamed over the target.
+// Why a step failed, for the caller's reason; always returns nothing.
+std::nullopt_t Fail(std::string& reason, std::string text) {
+  reason = std::move(text);
+  return std::nullopt;
+}
+
+std::nullopt_t FailWithErrno(std::string& reason) { return Fail(reason, SystemText(errno)); }
+
+// The target side of a copy: its directory (the walk's, valid until the walk moves on), its
+// native name, and whether a replaceable entry stands there.
+struct TargetSlot {
+  int dir = -1;
+  std::string name;
+  bool replacing = false;
+};
+
+std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
+                                         std::string& reason) {
+  if (!NamesFile(target)) return Fail(reason, "Percorso di destinazione non valido");
+  TargetSlot slot;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* parent = walk.Parent(target, slot.name, why);
+  if (!parent) {
+    return Fail(reason, why == Presence::Absent
+                            ? SystemText(ENOENT)
+                            : "Percorso di destinazione non raggiungibile senza seguire un "
+                              "collegamento");
+  }
+  slot.dir = parent->fd.Get();
+  struct stat info {};
+  slot.replacing = fstatat(slot.dir, slot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!slot.replacing && errno != ENOENT) return FailWithErrno(reason);
+  if (slot.replacing && S_ISDIR(info.st_mode)) {
+    return Fail(reason, "La destinazione è una cartella");
+  }
+  if (slot.replacing && !S_ISLNK(info.st_mode) && IsReadOnly(info)) {
+    return Fail(reason, "La destinazione è di sola lettura");
+  }
+  return slot;
+}
+
+// A link is mirrored with its own text, never followed; it holds no data, but keeps the oldest
+// stamp until the run's sync like any copy, so that a crash never leaves a current-looking one.
+std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat& info,
+                                      const TargetSlot& slot, std::string& reason) {
+  const int dir = slot.dir;
+  const char* name = slot.name.c_str();
+  std::string tempName;
+  if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
+  const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  if (utimensat(dir, tempName.c_str(), oldest, AT_SYMLINK_NOFOLLOW) != 0 ||
+      renameat(dir, tempName.c_str(), dir, name) != 0) {
+    const int error = errno;
+    unlinkat(dir, tempName.c_str(), 0);
+    return Fail(reason, SystemText(error));
+  }
+  // The sync needs a descriptor that is more than a place in the tree.
+  UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.Valid()) return FailWithErrno(reason);
+  return PendingCopy{0, std::move(directory), slot.name, info.st_mtim, {}, {}};
+}
+
+// The text of the link name in dir; nothing when it cannot be read whole.
+std::optional<std::string> ReadLinkText(int dir, const std::string& name, const struct stat& info,
+                                        std::string& reason) {
+  std::string text(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  const ssize_t length = readlinkat(dir, name.c_str(), text.data(), text.size());
+  if (length < 0) return FailWithErrno(reason);
+  // A link changed since it was examined would have been cut short: it is left for the next pass.
+  if (static_cast<std::size_t>(length) >= text.size()) return Fail(reason, SystemText(EAGAIN));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The data in a file beside the target that has not its name yet, the source's permission bits,
+// the oldest time stamp there is, then the name. A new target is written into a file without a
+// name, named by a link once complete (a link never replaces a file that appeared meanwhile: the
+// copy then fails); it costs the directory one entry instead of a temporary name, a rename and a
+// removal. An existing target, or a file system without such files, gets a temporary name that
+// is renamed over the target.
+std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const TargetSlot& slot,
+                                    const CopyRun::StopRequest& stopRequested,
+                                    std::string& reason) {
+  const int dir = slot.dir;
+  const char* name = slot.name.c_str();
   constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
-  UniqueFd out = replacing ? UniqueFd() : CreateUnnamedFile(dir, kOwnerOnly);
+  UniqueFd out = slot.replacing ? UniqueFd() : CreateUnnamedFile(dir, kOwnerOnly);
   const bool unnamed = out.Valid();
   std::string tempName;
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
-  if (!out.Valid()) return std::nullopt;
-  const timespec oldest[2] = {{0, UTIME_OMIT}, {0, 0}};
-  const bool written = CopyData(in.Get(), out.Get()) &&
-                       fchmod(out.Get(), sourceInfo.st_mode & 0777) == 0 &&
-                       futimens(out.Get(), oldest) == 0;
-  if (unnamed) {
-    if (!written || !NameUnnamedFile(out.Get(), dir, name.c_str())) return std::nullopt;
-  } else if (!written || renameat(dir, tempName.c_str(), dir, name.c_str()) != 0) {
-    unlinkat(dir, tempName.c_str(), 0);
-    return std::nullopt;
+  if (!out.Valid()) return FailWithErrno(reason);
+  const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  const bool named = CopyData(in, out.Get(), info.st_size, stopRequested) &&
+                     fchmod(out.Get(), info.st_mode & 0777) == 0 &&
+                     futimens(out.Get(), oldest) == 0 &&
+                     (unnamed ? NameUnnamedFile(out.Get(), dir, name)
+                              : renameat(dir, tempName.c_str(), dir, name) == 0);
+  if (!named) {
+    const int error = errno;
+    if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
+    return Fail(reason, SystemText(error));
   }
-  return PendingCopy{std::move(out), sourceInfo.st_mtim};
+  return PendingCopy{std::move(out), {}, info.st_mtim, {}, {}};
+}
+
+// The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
+std::string_view DirectoryKey(std::string_view path) {
+  return path.substr(0, std::min(path.rfind('\\'), path.size()));
 }
 
 }  // namespace
 
-CopyRun::CopyRun() : mostWaiting_(std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024)) {}
+struct CopyRun::State {
+  StopRequest stopRequested;
+  LostHandler lost;
+  // Copies held open at once: a quarter of the open-file limit, at most 1024. Each sync costs
+  // a journal commit of its own, so a longer run syncs the same data sooner.
+  std::size_t mostWaiting = std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024);
+  std::vector<PendingCopy> waiting;
+  std::unordered_set<std::string> cleanedDirectories;  // stray temporary files removed there
+
+  std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
+                                           std::string_view target, std::string& reason);
+};
+
+std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::string_view source,
+                                                         std::string_view target,
+                                                         std::string& reason) {
+  if (!NamesFile(source)) return Fail(reason, "Percorso di origine non valido");
+  // The source is opened (or its link read) before the walk moves on to the target: both may
+  // lie on one drive.
+  std::string name;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* sourceDir = walk.Parent(source, name, why);
+  if (!sourceDir) {
+    return Fail(reason, why == Presence::Absent ? SystemText(ENOENT)
+                                                : "Percorso di origine non raggiungibile");
+  }
+  // No link is followed and a FIFO or device opens without waiting.
+  UniqueFd in(
+      openat(sourceDir->fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  const bool examined =
+      in.Valid() ? fstat(in.Get(), &info) == 0
+                 : errno == ELOOP &&
+                       fstatat(sourceDir->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!examined) return FailWithErrno(reason);
+  if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    return Fail(reason, "L'origine non è né un file né un collegamento");
+  }
+  std::optional<std::string> linkText;
+  if (S_ISLNK(info.st_mode)) {
+    linkText = ReadLinkText(sourceDir->fd.Get(), name, info, reason);
+    if (!linkText) return std::nullopt;
+  }
+
+  std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
+  if (!slot) return std::nullopt;
+  if (cleanedDirectories.emplace(DirectoryKey(target)).second) RemoveStrayTempFiles(slot->dir);
+  std::optional<PendingCopy> copy =
+      linkText ? MirrorLink(*linkText, info, *slot, reason)
+               : CopyFile(in.Get(), info, *slot, stopRequested, reason);
+  if (copy) {
+    copy->source = source;
+    copy->target = target;
+  }
+  return copy;
+}
+
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost) : state_(std::make_unique<State>()) {
+  state_->stopRequested = std::move(stopRequested);
+  state_->lost = std::move(lost);
+}
 
 CopyRun::~CopyRun() { Flush(); }
 
-bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target) {
-  std::optional<PendingCopy> copy = CopyUnstamped(walk, source, target);
-  if (!copy) return false;
-  waiting_.push_back(std::move(*copy));
+bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
+                   std::string* reason) {
+  std::string why;
+  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, why);
+  if (!copy) {
+    if (reason) *reason = std::move(why);
+    return false;
+  }
+  state_->waiting.push_back(std::move(*copy));
   // Each waiting copy holds its file open, to stamp exactly the file it wrote.
-  if (waiting_.size() >= mostWaiting_) Flush();
+  if (state_->waiting.size() >= state_->mostWaiting) Flush();
   return true;
 }
 
 void CopyRun::Flush() {
-  if (waiting_.empty()) return;
-  // One sync per file system written to, for all the copies at once, then the stamps. A sync
-  // that fails leaves the copies with their old stamp: the next pass copies them again.
-  std::vector<dev_t> synced;
-  bool onDisk = true;
-  for (const PendingCopy& copy : waiting_) {
+  std::vector<PendingCopy>& waiting = state_->waiting;
+  if (waiting.empty()) return;
+  // An end request does not wait for the disk: the copies keep the oldest stamp, so the next pass
+  // copies them again.
+  if (Stopped(state_->stopRequested)) {
+    waiting.clear();
+    return;
+  }
+  // One sync per file system written to, for all the copies at once, then the stamps. A copy on
+  // a file system whose sync failed keeps its old stamp and is handed over as lost.
+  struct Synced {
+    dev_t device;
+    int error;  // 0 when the sync succeeded
+  };
+  std::vector<Synced> synced;
+  for (PendingCopy& copy : waiting) {
     struct stat info {};
+    int error = 0;
     if (fstat(copy.file.Get(), &info) != 0) {
-      onDisk = false;
-      continue;
+      error = errno;
+    } else {
+      const auto done = std::find_if(synced.begin(), synced.end(),
+                                     [&](const Synced& s) { return s.device == info.st_dev; });
+      if (done != synced.end()) {
+        error = done->error;
+      } else {
+        error = syncfs(copy.file.Get()) == 0 ? 0 : errno;
+        synced.push_back({info.st_dev, error});
+      }
     }
-    if (std::find(synced.begin(), synced.end(), info.st_dev) != synced.end()) continue;
-    synced.push_back(info.st_dev);
-    if (syncfs(copy.file.Get()) != 0) onDisk = false;
+    if (error == 0 && !copy.Stamp(copy.sourceTime)) error = errno;
+    if (!copy.file.Close() && error == 0 && copy.linkName.empty()) error = errno;
+    if (error != 0 && state_->lost) state_->lost({copy.source, copy.target, SystemText(error)});
   }
-  for (PendingCopy& copy : waiting_) {
-    const timespec times[2] = {{0, UTIME_OMIT}, copy.sourceTime};
-    if (onDisk) futimens(copy.file.Get(), times);
-    copy.file.Close();
-  }
-  waiting_.clear();
+  waiting.clear();
 }
 
 bool DeleteFileAt(PathWalk& walk, std::string_view path) {

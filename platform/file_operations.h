@@ -3,45 +3,56 @@
 // (see PathWalk): a directory level below the drive's root that is a symbolic link is never
 // followed, the operation fails instead; any depth is reached. Re-entrant: job threads and the
 // user-interface thread call them at once, each with a walk of its own.
-#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/path_walk.h"
-#include "platform/unique_fd.h"
 
 namespace platform {
 
-// A copy named in place whose time stamp waits until its data is known to be on the disk.
-struct PendingCopy {
-  UniqueFd file;
-  timespec sourceTime;
+// A copy that was named, but whose data is not known to have reached the disk: the sync that
+// should have made it durable failed. It keeps the oldest time stamp, so the next pass copies it
+// again.
+struct LostCopy {
+  std::string source;
+  std::string target;
+  std::string reason;  // the system's words
 };
 
 // A run of copies whose data reaches the disk together, as a pass makes them.
 // Copy copies source over target (replacing it unless it is read-only). Never in place: the data
 // goes to a file beside the target (without a name, or with a temporary one), takes the source's
 // permission bits and the oldest time stamp there is, and takes the target's name only when
-// complete. On failure the old target is untouched and no temporary file remains; a source that
-// is no plain file fails at once. Until the run has synced the file systems written to, a copy
-// counts as out of date, so one that a crash emptied is copied again. Flush (at the latest when
-// the run ends, or when many copies wait) syncs, then gives each copy its source's last-write
-// time. One thread at a time.
+// complete. On failure the old target is untouched and no temporary file remains, and reason
+// (when given) tells why. A source that is a symbolic link is mirrored as a link with the same
+// text, never followed; any other source that is no plain file fails at once. Until the run has
+// synced the file systems written to, a copy counts as out of date, so one that a crash emptied
+// is copied again. Flush (at the latest when the run ends, or when many copies wait) syncs, then
+// gives each copy its source's last-write time; a copy whose sync failed is handed to the lost
+// handler instead. The first copy into a directory removes the temporary files that an earlier
+// run cut short left there (this run's own name pattern only).
+// stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
+// fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
+// copies not yet synced keep the oldest stamp. One thread at a time.
 class CopyRun {
  public:
-  CopyRun();
+  using StopRequest = std::function<bool()>;
+  using LostHandler = std::function<void(const LostCopy&)>;
+
+  explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {});
   ~CopyRun();  // flushes
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;
 
-  bool Copy(PathWalk& walk, std::string_view source, std::string_view target);
+  bool Copy(PathWalk& walk, std::string_view source, std::string_view target,
+            std::string* reason = nullptr);
   void Flush();
 
  private:
-  // Copies held open at once: a quarter of the open-file limit, at most 1024. Each sync costs
-  // a journal commit of its own, so a longer run syncs the same data sooner.
-  const std::size_t mostWaiting_;
-  std::vector<PendingCopy> waiting_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Deletes one file (a link as a link); a read-only file, a directory or a missing file fails.

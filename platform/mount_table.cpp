@@ -1,5 +1,7 @@
 #include "platform/mount_table.h"
 
+#include "platform/drive_guard.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -105,6 +107,7 @@ Drive DriveOfVolume(char letter, const Mount& volume) {
   drive.type = TypeOfVolume(volume);
   drive.label = volume.label;
   drive.networkName = NetworkNameOfVolume(volume);
+  drive.rootIsMountPoint = volume.mountPoint != "/";
   return drive;
 }
 
@@ -249,6 +252,7 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
     if (const Mount* volume = VolumeAt(volumes, *root)) {
       drive.label = volume->label;
       drive.networkName = NetworkNameOfVolume(*volume);
+      drive.rootIsMountPoint = volume->mountPoint != "/";
     }
     if (const std::string* label = keyValue(letter, ".label")) drive.label = *label;
     if (const std::string* type = keyValue(letter, ".type"))
@@ -286,7 +290,16 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
 DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
   std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
   AddVolumeFacts(volumes);
-  return ComposeDriveTable(ProfileFile(settingsFile).ReadSection("Drives"), volumes);
+  std::vector<Drive> drives =
+      ComposeDriveTable(ProfileFile(settingsFile).ReadSection("Drives"), volumes).Drives();
+  // A volume's mount point is known without a look; a configured root on no listed volume is
+  // looked at (its volume may be one the table leaves out, as a RAM disk).
+  for (Drive& drive : drives) {
+    if (!drive.rootIsMountPoint && drive.root != "/") {
+      drive.rootIsMountPoint = IsMountPoint(drive.root);
+    }
+  }
+  return DriveTable(std::move(drives));
 }
 
 }  // namespace platform

@@ -1,30 +1,79 @@
 #include "platform/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 namespace platform {
+namespace {
 
-UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name) {
+constexpr std::string_view kPrefix = ".trovasco32-";
+constexpr std::string_view kSuffix = ".tmp";
+constexpr std::size_t kDigits = 16;
+
+// Makes the entry `create` puts under a fresh unique name, trying new names while one is taken.
+template <typename Create>
+bool CreateUniquelyNamed(std::string& name, Create create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::uint64_t random = 0;
-    if (getrandom(&random, sizeof random, 0) != sizeof random) return UniqueFd();
+    if (getrandom(&random, sizeof random, 0) != sizeof random) return false;
     char candidate[40];
-    std::snprintf(candidate, sizeof candidate, ".trovasco32-%016llx.tmp",
-                  static_cast<unsigned long long>(random));
-    const int fd = openat(dirFd, candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
+    std::snprintf(candidate, sizeof candidate, "%s%016llx%s", kPrefix.data(),
+                  static_cast<unsigned long long>(random), kSuffix.data());
+    if (create(candidate)) {
       name = candidate;
-      return UniqueFd(fd);
+      return true;
     }
-    if (errno != EEXIST) return UniqueFd();
+    if (errno != EEXIST) return false;
   }
-  return UniqueFd();
+  return false;
+}
+
+}  // namespace
+
+UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name) {
+  UniqueFd file;
+  CreateUniquelyNamed(name, [&](const char* candidate) {
+    file.Reset(openat(dirFd, candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    return file.Valid();
+  });
+  return file;
+}
+
+bool CreateTempLink(int dirFd, const std::string& text, std::string& name) {
+  return CreateUniquelyNamed(
+      name, [&](const char* candidate) { return symlinkat(text.c_str(), dirFd, candidate) == 0; });
+}
+
+bool IsTempName(std::string_view name) {
+  if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(kPrefix.size(), kDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void RemoveStrayTempFiles(int dirFd) {
+  const int listing = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = fdopendir(listing);
+  if (!dir) {
+    close(listing);
+    return;
+  }
+  // Without AT_REMOVEDIR a directory that happens to bear such a name stays.
+  while (const dirent* entry = readdir(dir)) {
+    if (IsTempName(entry->d_name)) unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 UniqueFd CreateUnnamedFile(int dirFd, mode_t mode) {
@@ -32,13 +81,13 @@ UniqueFd CreateUnnamedFile(int dirFd, mode_t mode) {
 }
 
 bool NameUnnamedFile(int fd, int dirFd, const char* name) {
-  // Through the process's own view of its descriptors, which any user may link from; without
-  // it, only a privileged process may link the descriptor itself.
+  // The descriptor itself, where the system lets this process link it (one step, no lookup);
+  // else through the process's own view of its descriptors, which any user may link from.
+  if (linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
   char ownView[40];
   std::snprintf(ownView, sizeof ownView, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, ownView, dirFd, name, AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno != ENOENT) return false;
-  return linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0;
+  return linkat(AT_FDCWD, ownView, dirFd, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 }  // namespace platform

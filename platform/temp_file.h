@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/unique_fd.h"
 
@@ -13,6 +14,17 @@ namespace platform {
 // enough), open for writing. The name begins with "." so that a scan takes it for no user data.
 // An invalid descriptor when it cannot be created.
 UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name);
+
+// Creates a symbolic link holding text under a unique name of the same kind in dirFd; false
+// (errno tells why) when it cannot, as on a file system without links.
+bool CreateTempLink(int dirFd, const std::string& text, std::string& name);
+
+// Whether name is one that CreateTempFile or CreateTempLink gives, and nothing else.
+bool IsTempName(std::string_view name);
+
+// Removes from the directory dirFd the entries (never directories) whose names IsTempName
+// admits: what a copy cut short by a crash left behind.
+void RemoveStrayTempFiles(int dirFd);
 
 // Creates a file without a name in the directory dirFd, open for writing; a crash before it is
 // named leaves nothing behind. An invalid descriptor where the file system has no such files.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/open_file_limit.h"
 #include "platform/temp_file.h"
@@ -18,11 +19,13 @@ namespace {
 
 // One copy as a pass makes it, in a run of its own that ends (and so syncs) at once.
 bool CopyInARunOfItsOwn(const platform::DriveTable& drives, std::string_view source,
-                        std::string_view target) {
+                        std::string_view target, std::string* reason = nullptr) {
   platform::PathWalk walk(drives);
   platform::CopyRun run;
-  return run.Copy(walk, source, target);
+  return run.Copy(walk, source, target, reason);
 }
+
+std::string SystemText(int error) { return std::system_category().message(error); }
 
 class FileOperationsTest : public testing::Test {
  protected:
@@ -198,8 +201,7 @@ TEST_F(FileOperationsTest, CopyRefusals) {
   };
   for (const Case& c :
        std::vector<Case>{{"d:\\pipe", "g:\\pipe"},             // a FIFO fails at once, never blocks
-                         {"d:\\link", "g:\\link"},             // a link is no plain file
-                         {"d:\\dir", "g:\\dir"},               // nor is a directory
+                         {"d:\\dir", "g:\\dir"},               // a directory is no file
                          {"d:\\missing", "g:\\missing"},       // nothing to copy
                          {"d:\\a.txt", "g:\\locked.txt"},      // a read-only target refuses
                          {"d:\\a.txt", "g:\\linked\\a.txt"},   // a linked level is never followed
@@ -209,8 +211,14 @@ TEST_F(FileOperationsTest, CopyRefusals) {
                          {"d:\\a.txt", "x:\\a.txt"},           // no such drive
                          {"d:\\a.txt", "g:\\..\\src\\b.txt"},  // never outside the drive
                          {"d:\\a.txt", "g:\\" + std::string(300, 'x')}}) {
-    EXPECT_FALSE(CopyInARunOfItsOwn(drives, c.source, c.target)) << c.source << " " << c.target;
+    std::string reason;
+    EXPECT_FALSE(CopyInARunOfItsOwn(drives, c.source, c.target, &reason))
+        << c.source << " " << c.target;
+    EXPECT_FALSE(reason.empty()) << c.source << " " << c.target;
   }
+  std::string reason;
+  EXPECT_FALSE(CopyInARunOfItsOwn(drives, "d:\\missing", "g:\\missing", &reason));
+  EXPECT_EQ(reason, SystemText(ENOENT));  // the system's own words
   EXPECT_EQ(tree.Read("dst/locked.txt"), "keep");
   EXPECT_TRUE(tree.List("dst/real").empty());
   EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"isdir", "linked", "locked.txt", "real"}));

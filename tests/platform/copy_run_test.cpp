@@ -1,0 +1,216 @@
+// The copy run against the faults and the entries of real trees: links, an end request, what a
+// crash left behind, a disk whose writes fail, file systems that refuse links.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "platform/file_operations.h"
+#include "support/mounted_volume.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+using testsupport::MountedVolume;
+
+std::string SystemText(int error) { return std::system_category().message(error); }
+
+struct stat LinkStat(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+std::string LinkText(const std::string& path) {
+  char text[4096];
+  const ssize_t length = readlink(path.c_str(), text, sizeof text);
+  return length < 0 ? std::string("<no link>")
+                    : std::string(text, static_cast<std::size_t>(length));
+}
+
+void SetOwnTime(const std::string& path, std::time_t seconds, long nanoseconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+class CopyRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
+    walkOwner = std::make_unique<platform::PathWalk>(drives);
+  }
+
+  // d: the tree's "src", g: the mounted disk.
+  platform::DriveTable SourceAndDisk(const MountedVolume& disk) const {
+    using platform::Drive;
+    return platform::DriveTable({Drive{'d', tree.Native("src"), platform::DriveType::Fixed, {}, {}},
+                                 Drive{'g', disk.Path(), platform::DriveType::Fixed, {}, {}}});
+  }
+
+  testsupport::TempTree tree;
+  platform::DriveTable drives;
+  std::unique_ptr<platform::PathWalk> walkOwner;
+};
+
+// A link is copied as a link with its own text and its own time, whatever it points at; what it
+// points at is never read or written, on either side.
+TEST_F(CopyRunTest, LinksAreMirroredAsLinks) {
+  tree.File("src/a.txt", "data");
+  tree.Dir("src/dir");
+  tree.File("dst/a.txt", "target's own", 1'500'000'000);
+  tree.File("dst/dangling", "a file the link replaces");
+  tree.Symlink("dst/loop", "older text");
+  struct Case {
+    std::string name, text;
+  };
+  const std::vector<Case> cases = {{"tofile", "a.txt"},
+                                   {"dangling", "nowhere/x"},  // replaces a plain file
+                                   {"loop", "loop"},           // points at itself
+                                   {"todir", "dir"},
+                                   {"absolute", "/etc"}};
+  long nanoseconds = 1000;
+  for (const Case& c : cases) {
+    tree.Symlink("src/" + c.name, c.text);
+    SetOwnTime(tree.Native("src/" + c.name), 1'600'000'000, nanoseconds += 1000);
+  }
+  {
+    platform::CopyRun run;
+    for (const Case& c : cases) {
+      std::string reason;
+      EXPECT_TRUE(run.Copy(*walkOwner, "d:\\" + c.name, "g:\\" + c.name, &reason))
+          << c.name << ": " << reason;
+      // Out of date until the run's sync, like any copy.
+      EXPECT_EQ(LinkStat(tree.Native("dst/" + c.name)).st_mtim.tv_sec, 0) << c.name;
+    }
+  }
+  for (const Case& c : cases) {
+    const struct stat source = LinkStat(tree.Native("src/" + c.name));
+    const struct stat target = LinkStat(tree.Native("dst/" + c.name));
+    EXPECT_TRUE(S_ISLNK(target.st_mode)) << c.name;
+    EXPECT_EQ(LinkText(tree.Native("dst/" + c.name)), c.text);
+    EXPECT_EQ(target.st_mtim.tv_sec, source.st_mtim.tv_sec) << c.name;
+    EXPECT_EQ(target.st_mtim.tv_nsec, source.st_mtim.tv_nsec) << c.name;
+  }
+  EXPECT_EQ(tree.Read("dst/a.txt"), "target's own");
+  EXPECT_EQ(LinkStat(tree.Native("dst/a.txt")).st_mtim.tv_sec, 1'500'000'000);
+  EXPECT_EQ(tree.List("dst"),
+            (std::vector<std::string>{"a.txt", "absolute", "dangling", "loop", "todir", "tofile"}));
+}
+
+TEST_F(CopyRunTest, ALinkOntoADiskWithoutLinksFails) {
+  MountedVolume disk(MountedVolume::Kind::NoLinksDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  const platform::DriveTable withDisk = SourceAndDisk(disk);
+  platform::PathWalk diskWalk(withDisk);
+  tree.Symlink("src/link", "a.txt");
+  platform::CopyRun run;
+  std::string reason;
+  EXPECT_FALSE(run.Copy(diskWalk, "d:\\link", "g:\\link", &reason));
+  EXPECT_EQ(reason, SystemText(EPERM));
+  run.Flush();
+  struct stat info {};
+  EXPECT_NE(lstat((disk.Path() + "/link").c_str(), &info), 0);
+  EXPECT_EQ(rmdir(disk.Path().c_str()), -1);  // still mounted, so still the disk's own root
+}
+
+// An end request is seen between chunks: the copy under way stops, its new file goes, the old
+// target stays; the copies already named are not waited for and keep the oldest stamp, so the
+// next pass copies them again.
+TEST_F(CopyRunTest, AnEndRequestStopsTheCopyUnderWay) {
+  std::string big(20 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096);
+  tree.File("src/big.bin", big, 1'600'000'000);
+  tree.File("src/small.txt", "small", 1'600'000'000);
+  tree.File("dst/big.bin", "old", 1'500'000'000);
+  tree.Dir("dst/new");
+  int asked = 0;
+  bool endRequested = false;
+  platform::CopyRun run([&] {
+    ++asked;
+    return endRequested;
+  });
+  ASSERT_TRUE(run.Copy(*walkOwner, "d:\\small.txt", "g:\\small.txt"));
+  for (const std::string target : {"g:\\big.bin", "g:\\new\\big.bin"}) {
+    // The request comes while the first chunk is being copied.
+    asked = 0;
+    int askedBeforeEnd = 1;
+    platform::CopyRun interrupted([&] { return ++asked > askedBeforeEnd; });
+    std::string reason;
+    EXPECT_FALSE(interrupted.Copy(*walkOwner, "d:\\big.bin", target, &reason)) << target;
+    EXPECT_EQ(reason, SystemText(ECANCELED));
+    EXPECT_LE(asked, askedBeforeEnd + 1) << "the copy went on after the request";
+  }
+  endRequested = true;
+  run.Flush();
+  EXPECT_EQ(tree.Read("dst/big.bin"), "old");
+  EXPECT_EQ(LinkStat(tree.Native("dst/big.bin")).st_mtim.tv_sec, 1'500'000'000);
+  EXPECT_TRUE(tree.List("dst/new").empty());
+  EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"big.bin", "new", "small.txt"}));
+  EXPECT_EQ(tree.Read("dst/small.txt"), "small");
+  EXPECT_EQ(LinkStat(tree.Native("dst/small.txt")).st_mtim.tv_sec, 0);
+}
+
+// What a copy cut short by a crash left (its temporary files, and links) goes the first time a
+// run writes into that directory; nothing else does, however alike its name.
+TEST_F(CopyRunTest, TheFirstCopyIntoADirectoryRemovesStrayTemporaryFiles) {
+  tree.File("src/a.txt", "a");
+  const std::vector<std::string> kept = {".trovasco32-0123456789ABCDEF.tmp",   // not our digits
+                                         ".trovasco32-0123456789abcdef.tmp~",  // longer
+                                         "trovasco32-0123456789abcdef.tmp",    // not hidden
+                                         ".trovasco32-0123456789abcde.tmp",    // shorter
+                                         "user.tmp"};
+  for (const std::string& name : kept) tree.File("dst/" + name, "user data");
+  tree.Dir("dst/.trovasco32-aaaaaaaaaaaaaaaa.tmp");  // a directory is never removed
+  tree.File("dst/.trovasco32-0123456789abcdef.tmp", "left by a crash");
+  tree.Symlink("dst/.trovasco32-fedcba9876543210.tmp", "a.txt");
+  tree.File("dst/other/.trovasco32-0123456789abcdef.tmp", "in a directory not written to");
+  platform::CopyRun run;
+  ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", "g:\\a.txt"));
+  tree.File("dst/.trovasco32-1111111111111111.tmp", "appeared after the first copy");
+  ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", "g:\\b.txt"));
+
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"a.txt", "b.txt", ".trovasco32-aaaaaaaaaaaaaaaa.tmp",
+                                   ".trovasco32-1111111111111111.tmp", "other"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tree.List("dst"), expected);
+  EXPECT_EQ(tree.List("dst/other"), std::vector<std::string>{".trovasco32-0123456789abcdef.tmp"});
+}
+
+// The sync that should make a run durable fails on a disk whose writes fail: every copy of the
+// run is handed over as lost, with the system's reason, and keeps the oldest stamp.
+TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
+  MountedVolume disk(MountedVolume::Kind::DyingDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  const platform::DriveTable withDisk = SourceAndDisk(disk);
+  platform::PathWalk diskWalk(withDisk);
+  std::string data(2 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 % 251 + 1);
+  std::vector<platform::LostCopy> lost;
+  {
+    platform::CopyRun run({}, [&](const platform::LostCopy& copy) { lost.push_back(copy); });
+    for (int i = 0; i < 6; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      tree.File("src/" + name, data, 1'600'000'000);
+      ASSERT_TRUE(run.Copy(diskWalk, "d:\\" + name, "g:\\" + name)) << name;
+    }
+    run.Flush();
+    EXPECT_EQ(lost.size(), 6u);
+  }
+  ASSERT_EQ(lost.size(), 6u) << "the run's end handed over more";
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    EXPECT_EQ(lost[i].source, "d:\\" + name);
+    EXPECT_EQ(lost[i].target, "g:\\" + name);
+    // The failing writes' own error, as the disk's driver passed it on.
+    EXPECT_TRUE(lost[i].reason == SystemText(EIO) || lost[i].reason == SystemText(ENOSPC))
+        << lost[i].reason;
+    EXPECT_EQ(LinkStat(disk.Path() + "/" + name).st_mtim.tv_sec, 0) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "support/mounted_volume.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+namespace {
+
+std::string FreshDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/trovasco-mount-XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// The first line a command prints, or empty when it fails.
+std::string Run(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
+  char line[256] = {};
+  const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+  if (pclose(pipe) != 0) return {};
+  std::string text = got ? line : "ok";
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+MountedVolume::MountedVolume(Kind kind) {
+  if (geteuid() != 0) {
+    why_ = "mounting a file system needs root";
+    return;
+  }
+  mountPoint_ = FreshDirectory();
+  mounted_ = !mountPoint_.empty() ? Mount(kind) : Fail("mkdtemp");
+}
+
+bool MountedVolume::Mount(Kind kind) {
+  switch (kind) {
+    case Kind::RamDisk:
+      if (::mount("none", mountPoint_.c_str(), "tmpfs", 0, "size=64m") != 0) return Fail("tmpfs");
+      break;
+    case Kind::NoLinksDisk:
+      if (::mount("none", mountPoint_.c_str(), "mqueue", 0, nullptr) != 0) return Fail("mqueue");
+      break;
+    case Kind::DyingDisk: {
+      storeDir_ = FreshDirectory();
+      if (storeDir_.empty() || ::mount("none", storeDir_.c_str(), "tmpfs", 0, "size=6m") != 0) {
+        return Fail("tmpfs for the image");
+      }
+      storeMounted_ = true;
+      const std::string image = storeDir_ + "/disk.img";
+      if (Run("truncate -s 64M " + image + " && mkfs.ext4 -q -F " + image).empty()) {
+        return Fail("mkfs.ext4 (e2fsprogs)");
+      }
+      loopDevice_ = Run("losetup -f --show " + image);
+      if (loopDevice_.empty()) return Fail("losetup");
+      if (::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) != 0) {
+        return Fail("mount of ext4 on " + loopDevice_);
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+bool MountedVolume::Fail(const std::string& what) {
+  why_ = "cannot set up a test file system: " + what + ": " + std::strerror(errno);
+  return false;
+}
+
+void MountedVolume::Pull() {
+  if (mounted_ && umount2(mountPoint_.c_str(), MNT_DETACH) == 0) mounted_ = false;
+}
+
+MountedVolume::~MountedVolume() {
+  Pull();
+  if (!loopDevice_.empty()) Run("losetup -d " + loopDevice_);
+  if (storeMounted_) umount2(storeDir_.c_str(), MNT_DETACH);
+  if (!storeDir_.empty()) rmdir(storeDir_.c_str());
+  if (!mountPoint_.empty()) rmdir(mountPoint_.c_str());
+}
+
+}  // namespace testsupport

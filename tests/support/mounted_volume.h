@@ -1,0 +1,43 @@
+#pragma once
+// A file system mounted for a test on a fresh directory, and taken away again when the object
+// dies, so tests can meet the faults of real disks. Needs root and the file system's tools:
+// Ready() says whether it stands, Why() why not (for GTEST_SKIP). Use from one thread.
+#include <string>
+
+namespace testsupport {
+
+class MountedVolume {
+ public:
+  enum class Kind {
+    RamDisk,      // tmpfs
+    DyingDisk,    // ext4 of 64 MB on a loop device whose store takes only 6 MB: writeback past
+                  // that fails with I/O errors, as a failing disk's does
+    NoLinksDisk,  // a file system that refuses symbolic links (mqueue: it also refuses data)
+  };
+
+  explicit MountedVolume(Kind kind);
+  ~MountedVolume();
+  MountedVolume(const MountedVolume&) = delete;
+  MountedVolume& operator=(const MountedVolume&) = delete;
+
+  bool Ready() const { return why_.empty(); }
+  const std::string& Why() const { return why_; }
+  const std::string& Path() const { return mountPoint_; }  // the mounted directory
+
+  // Takes the file system away at once, even while files on it are open, as when the disk is
+  // pulled out: the directory stays, empty, on the disk below.
+  void Pull();
+
+ private:
+  bool Mount(Kind kind);
+  bool Fail(const std::string& what);  // false
+
+  std::string why_;
+  std::string mountPoint_;
+  std::string storeDir_;  // tmpfs holding the loop device's image
+  std::string loopDevice_;
+  bool mounted_ = false;
+  bool storeMounted_ = false;
+};
+
+}  // namespace testsupport
