@@ -1,7 +1,9 @@
 #include "engine/Trovasco.h"
 
+#include <system_error>
 #include <utility>
 
+#include "engine/failure_text.h"
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
@@ -50,6 +52,8 @@ void TTrovasco::Execute() {
   }
   // One queued action per row: it shows what the previous row left, then this row's place and
   // file. The counter is the row's place in the window's list, which handled rows may have left.
+  // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
+  const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
   const int total = rows.Count();
   int counter = 1;
   int copied = 0;
@@ -62,8 +66,8 @@ void TTrovasco::Execute() {
           FListSRC.SetItemIndex(counter);
           frame_.statusBar.SetPanel(1, current);
         });
-    if (!handedOver) break;
-    previous = HandleRow(FCorrente, counter);
+    if (!handedOver || !QueueLostCopies(counter, copied)) break;
+    previous = HandleRow(FCorrente, guard, counter);
     if (previous.kind == Outcome::Kind::Copied) ++copied;
     if (pace_.Due() || row + 1 == total) {
       Queue([this, handled = row + 1, total, copied] {
@@ -72,20 +76,44 @@ void TTrovasco::Execute() {
       });
     }
   }
-  Queue([this, shown = std::move(previous)] { Show(shown); });
-  // The copies take their sources' time stamps before the pass reports its end.
+  if (!Queue([this, shown = std::move(previous)] { Show(shown); })) return;
+  // The copies take their sources' time stamps before the pass reports its end; those whose data
+  // did not reach the disk are failures after all.
   copies_.Flush();
+  QueueLostCopies(counter, copied);
 }
 
-TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter) {
-  Outcome outcome;
+bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
+  for (; lostShown_ < lost_.size(); ++lostShown_) {
+    const platform::LostCopy& copy = lost_[lostShown_];
+    // The copied list holds one row per named copy, in order, less the rows already moved.
+    const int copiedRow = static_cast<int>(copy.number - lostShown_);
+    --copied;
+    const bool backToSource = FCancellaSeCopiati;
+    // Back at its sorted place, before the rows still to come.
+    if (backToSource) ++counter;
+    if (!Queue([this, copiedRow, backToSource, copy] {
+          FListCopiati.Delete(copiedRow);
+          FListError.AddWithReason(copy.source, copy.reason);
+          if (backToSource) FListSRC.Add(copy.source);
+          FListCopiati.RepaintNow();
+          FListError.RepaintNow();
+        })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source,
+                                        const platform::DriveGuard& guard, int& counter) {
+  // Once the target's disk has gone, nothing more is looked at or written under its root.
+  if (driveLost_) return Failed(source, kDriveGoneText, counter);
   platform::FileEntry sourceEntry;
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
   if (!FindEntry(walk_, source, sourceEntry)) {
-    outcome.kind = Outcome::Kind::Failed;
-    outcome.row = source;
-    ++counter;
-    return outcome;
+    return Failed(source, std::make_error_code(std::errc::no_such_file_or_directory).message(),
+                  counter);
   }
   const std::string target = PathOnDrivePrefixing(source, FDriveTRG);
   platform::FileEntry targetEntry;
@@ -96,20 +124,21 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter)
   if (found == platform::Presence::Unknown ||
       (found == platform::Presence::Found && (targetEntry.attributes & kNoPlainFile) &&
        !(sourceEntry.attributes & kNoPlainFile))) {
-    outcome.kind = Outcome::Kind::Failed;
-    outcome.row = source;
-    ++counter;
-    return outcome;
+    return Failed(source, "Destinazione non raggiungibile, o un collegamento o una cartella",
+                  counter);
   }
   const bool due =
       found == platform::Presence::Absent || IsNewer(sourceEntry.time, targetEntry.time);
+  Outcome outcome;
   if (due) {
+    if (guard.Lost()) {
+      driveLost_ = true;
+      return Failed(source, kDriveGoneText, counter);
+    }
     MakeDirPath(walk_, target);
-    if (!copies_.Copy(walk_, source, target)) {
-      outcome.kind = Outcome::Kind::Failed;
-      outcome.row = source;
-      ++counter;
-      return outcome;
+    std::string reason;
+    if (!copies_.Copy(walk_, source, target, &reason)) {
+      return Failed(source, std::move(reason), counter);
     }
     outcome.kind = Outcome::Kind::Copied;
     outcome.row = target;
@@ -122,6 +151,16 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, int& counter)
   return outcome;
 }
 
+TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason, int& counter) {
+  // A failed row stays in the source list.
+  ++counter;
+  Outcome outcome;
+  outcome.kind = Outcome::Kind::Failed;
+  outcome.row = source;
+  outcome.reason = std::move(reason);
+  return outcome;
+}
+
 void TTrovasco::Show(const Outcome& outcome) {
   switch (outcome.kind) {
     case Outcome::Kind::Copied:
@@ -130,7 +169,7 @@ void TTrovasco::Show(const Outcome& outcome) {
       FListCopiati.RepaintNow();
       break;
     case Outcome::Kind::Failed:
-      FListError.Add(outcome.row);
+      FListError.AddWithReason(outcome.row, outcome.reason);
       FListError.RepaintNow();
       break;
     case Outcome::Kind::None:

@@ -3,10 +3,12 @@
 // there; and its command. Thread contract: command and constructor on the user-interface thread;
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
 #include <string>
+#include <vector>
 
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
+#include "platform/drive_guard.h"
 #include "platform/drive_table.h"
 #include "platform/file_operations.h"
 #include "platform/path_walk.h"
@@ -29,13 +31,18 @@ class TTrovasco final : public TThread {
   struct Outcome {
     enum class Kind { None, Copied, Failed } kind = Kind::None;
     std::string row;       // the copied target path or the failed source path
+    std::string reason;    // why it failed
     int removeIndex = -1;  // source row to remove, or -1
   };
 
   ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, int& counter);
+  Outcome HandleRow(const std::string& source, const platform::DriveGuard& guard, int& counter);
+  Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
+  // Moves the rows of the copies whose data did not reach the disk from the copied list to the
+  // error list (and, with the option, back into the source list); false when the program closes.
+  bool QueueLostCopies(int& counter, int& copied);
 
   TextList& FListError;
   TextList& FListCopiati;
@@ -47,7 +54,12 @@ class TTrovasco final : public TThread {
   JobFrame frame_;
   platform::PathWalk walk_;  // the pass's way to both drives, kept open for its run
   ProgressPace pace_;
-  platform::CopyRun copies_;  // the pass's copies reach the disk together
+  bool driveLost_ = false;                // the target's disk went away during the pass
+  std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
+  std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
+  // The pass's copies reach the disk together; an end request stops the copy under way.
+  platform::CopyRun copies_{[this] { return Terminated(); },
+                            [this](const platform::LostCopy& copy) { lost_.push_back(copy); }};
 };
 
 // "Esegui Aggiornamento": starts the pass with the target drive text and the option's state.

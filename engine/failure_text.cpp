@@ -2,6 +2,9 @@
 
 namespace engine {
 
+const char* const kDriveGoneText =
+    "L'unità di destinazione non è più il disco scelto: è stato rimosso o smontato";
+
 std::string FailureText(const std::exception_ptr& failure) noexcept {
   try {
     std::rethrow_exception(failure);

@@ -3,9 +3,11 @@
 #include <functional>
 #include <utility>
 
+#include "engine/failure_text.h"
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
+#include "platform/drive_guard.h"
 #include "platform/entry_absence.h"
 #include "platform/file_operations.h"
 
@@ -38,6 +40,10 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
 
 void TCancellaOrfaniThread::Execute() {
   const int total = orphans_.Count();
+  // The orphans are rows of one target drive; a disk that goes away from here on is no longer
+  // the one chosen, and nothing more is deleted under its root.
+  const platform::DriveGuard guard(frame_.drives, total > 0 ? orphans_.Row(0)[0] : '\0');
+  bool driveLost = false;
   int counter = 1;
   for (int row = 0; row < total; ++row) {
     const std::string target(orphans_.Row(row));
@@ -53,7 +59,7 @@ void TCancellaOrfaniThread::Execute() {
       if (!sourceDirExists) ++keptWithoutSourceDir_;
       ++counter;
       show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
-    } else if (platform::DeleteFileAt(walk_, target)) {
+    } else if (!(driveLost = driveLost || guard.Lost()) && platform::DeleteFileAt(walk_, target)) {
       ++deleted_;
       show = [this, counter] {
         FListDaCancellare.Delete(counter - 1);
@@ -63,8 +69,8 @@ void TCancellaOrfaniThread::Execute() {
     } else {
       ++failed_;
       ++counter;
-      show = [this, counter, target] {
-        FListError.Add("NON Cancellato: " + target);
+      show = [this, counter, target, reason = driveLost ? kDriveGoneText : ""] {
+        FListError.AddWithReason("NON Cancellato: " + target, reason);
         FListError.RepaintNow();
         FListDaCancellare.SetItemIndex(counter);
       };

@@ -90,8 +90,9 @@ bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequ
 // is stamped through its open descriptor, exactly the file written; a link (which cannot be
 // opened) through its name in its directory.
 struct PendingCopy {
-  UniqueFd file;         // the copied file, or the link's directory
-  std::string linkName;  // empty for a file
+  std::size_t number = 0;  // which of the run's named copies it is
+  UniqueFd file;           // the copied file, or the link's directory
+  std::string linkName;    // empty for a file
   timespec sourceTime;
   std::string source;
   std::string target;
@@ -208,7 +209,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, SystemText(error));
   }
-  return PendingCopy{std::move(out), {}, info.st_mtim, {}, {}};
+  return PendingCopy{0, std::move(out), {}, info.st_mtim, {}, {}};
 }
 
 // The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
@@ -225,6 +226,7 @@ struct CopyRun::State {
   // a journal commit of its own, so a longer run syncs the same data sooner.
   std::size_t mostWaiting = std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024);
   std::vector<PendingCopy> waiting;
+  std::size_t named = 0;                               // copies named so far
   std::unordered_set<std::string> cleanedDirectories;  // stray temporary files removed there
 
   std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
@@ -248,10 +250,9 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   UniqueFd in(
       openat(sourceDir->fd.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  const bool examined =
-      in.Valid() ? fstat(in.Get(), &info) == 0
-                 : errno == ELOOP &&
-                       fstatat(sourceDir->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool examined = in.Valid() ? fstat(in.Get(), &info) == 0
+                                   : errno == ELOOP && fstatat(sourceDir->fd.Get(), name.c_str(),
+                                                               &info, AT_SYMLINK_NOFOLLOW) == 0;
   if (!examined) return FailWithErrno(reason);
   if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
     return Fail(reason, "L'origine non è né un file né un collegamento");
@@ -265,9 +266,9 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
   if (!slot) return std::nullopt;
   if (cleanedDirectories.emplace(DirectoryKey(target)).second) RemoveStrayTempFiles(slot->dir);
-  std::optional<PendingCopy> copy =
-      linkText ? MirrorLink(*linkText, info, *slot, reason)
-               : CopyFile(in.Get(), info, *slot, stopRequested, reason);
+  std::optional<PendingCopy> copy = linkText
+                                        ? MirrorLink(*linkText, info, *slot, reason)
+                                        : CopyFile(in.Get(), info, *slot, stopRequested, reason);
   if (copy) {
     copy->source = source;
     copy->target = target;
@@ -290,6 +291,7 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
     if (reason) *reason = std::move(why);
     return false;
   }
+  copy->number = state_->named++;
   state_->waiting.push_back(std::move(*copy));
   // Each waiting copy holds its file open, to stamp exactly the file it wrote.
   if (state_->waiting.size() >= state_->mostWaiting) Flush();
@@ -329,7 +331,8 @@ void CopyRun::Flush() {
     }
     if (error == 0 && !copy.Stamp(copy.sourceTime)) error = errno;
     if (!copy.file.Close() && error == 0 && copy.linkName.empty()) error = errno;
-    if (error != 0 && state_->lost) state_->lost({copy.source, copy.target, SystemText(error)});
+    if (error != 0 && state_->lost)
+      state_->lost({copy.number, copy.source, copy.target, SystemText(error)});
   }
   waiting.clear();
 }

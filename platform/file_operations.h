@@ -3,6 +3,7 @@
 // (see PathWalk): a directory level below the drive's root that is a symbolic link is never
 // followed, the operation fails instead; any depth is reached. Re-entrant: job threads and the
 // user-interface thread call them at once, each with a walk of its own.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ namespace platform {
 // should have made it durable failed. It keeps the oldest time stamp, so the next pass copies it
 // again.
 struct LostCopy {
+  std::size_t number;  // which of the run's named copies it was: 0 for the first
   std::string source;
   std::string target;
   std::string reason;  // the system's words

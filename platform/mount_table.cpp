@@ -1,7 +1,5 @@
 #include "platform/mount_table.h"
 
-#include "platform/drive_guard.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/drive_guard.h"
 #include "platform/profile_file.h"
 
 namespace platform {

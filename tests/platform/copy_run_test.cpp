@@ -204,6 +204,7 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
   ASSERT_EQ(lost.size(), 6u) << "the run's end handed over more";
   for (int i = 0; i < 6; ++i) {
     const std::string name = "f" + std::to_string(i);
+    EXPECT_EQ(lost[i].number, static_cast<std::size_t>(i));
     EXPECT_EQ(lost[i].source, "d:\\" + name);
     EXPECT_EQ(lost[i].target, "g:\\" + name);
     // The failing writes' own error, as the disk's driver passed it on.

@@ -1,0 +1,184 @@
+// The update pass and the orphan deletion meeting real faults: a disk whose writes fail, a disk
+// pulled out during the job, the program closing during a copy; and the links of a real tree.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/Trovasco.h"
+#include "engine/failure_text.h"
+#include "engine/orphan_deletion.h"
+#include "support/job_fixture.h"
+#include "support/mounted_volume.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+using testsupport::MountedVolume;
+
+constexpr std::time_t kNew = 1600003600;
+
+class UpdatePassFaultsTest : public testsupport::JobFixture {
+ protected:
+  // g becomes the mounted disk (a mount point, as the drive table finds such a root).
+  void TargetOn(const MountedVolume& disk) {
+    using platform::Drive;
+    Drive target{'g', disk.Path(), platform::DriveType::Removable, {}, {}};
+    target.rootIsMountPoint = true;
+    drives = platform::DriveTable(
+        {Drive{'d', tree.Native("src"), platform::DriveType::Fixed, {}, {}}, target});
+  }
+
+  void Pass(const Rows& rows, bool option) {
+    window.listBoxSRC.SetRows(rows);
+    engine::ConfrontaClick(controls, "g", option);
+    RunJobs();
+  }
+
+  static Rows Repeated(const std::string& text, std::size_t count) { return Rows(count, text); }
+};
+
+struct stat OwnStat(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// The first run of copies reaches the disk; the second does not: its rows leave the copied list
+// for the error list with the system's reason and, with the option, go back to the source list.
+TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
+  MountedVolume disk(MountedVolume::Kind::DyingDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOn(disk);
+  Rows rows, durable, lost;
+  for (int i = 0; i < 16; ++i) {  // one run's worth under the limit below
+    const std::string name = "usr\\a" + std::to_string(100 + i);
+    tree.File("src/usr/a" + std::to_string(100 + i), "small", kNew);
+    rows.push_back("d:\\" + name);
+    durable.push_back("g:\\" + name);
+  }
+  std::string big(2 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251 + 1);
+  for (int i = 0; i < 6; ++i) {  // more than the disk's store takes
+    tree.File("src/usr/b" + std::to_string(i), big, kNew);
+    rows.push_back("d:\\usr\\b" + std::to_string(i));
+    lost.push_back(rows.back());
+  }
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;  // runs of 16 copies
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  Pass(rows, true);
+  setrlimit(RLIMIT_NOFILE, &saved);
+
+  EXPECT_EQ(window.listBoxCopiati.Rows(), durable);
+  EXPECT_EQ(window.listBoxError.Rows(), lost);
+  // The failing writes' own error, as the disk's driver passed it on.
+  const Rows reasons = window.listBoxError.Reasons();
+  EXPECT_TRUE(reasons == Repeated(std::system_category().message(EIO), lost.size()) ||
+              reasons == Repeated(std::system_category().message(ENOSPC), lost.size()))
+      << testing::PrintToString(reasons);
+  EXPECT_EQ(window.listBoxSRC.Rows(), lost);
+  EXPECT_EQ(window.labelContaCopiati.Caption(), "16");
+  EXPECT_EQ(OwnStat(disk.Path() + "/usr/a100").st_mtime, kNew);
+  EXPECT_EQ(OwnStat(disk.Path() + "/usr/b0").st_mtime, 0);  // copied again by the next pass
+}
+
+// The disk was pulled out after the drive table was built: its root is an empty directory on the
+// disk below. Every row fails with the reason, and nothing is written there.
+TEST_F(UpdatePassFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {
+  MountedVolume disk(MountedVolume::Kind::RamDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOn(disk);
+  const Rows rows = {"d:\\usr\\a.txt", "d:\\usr\\b.txt", "d:\\usr\\c.txt"};
+  for (const char* name : {"a", "b", "c"}) {
+    tree.File("src/usr/" + std::string(name) + ".txt", name, kNew);
+  }
+  disk.Pull();
+  Pass(rows, false);
+  EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
+  EXPECT_EQ(window.listBoxError.Rows(), rows);
+  EXPECT_EQ(window.listBoxError.Reasons(), Repeated(engine::kDriveGoneText, 3));
+  EXPECT_EQ(window.nextSteps, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(disk.Path())) << "written below the pulled disk";
+}
+
+// Pulled before the deletion began: the directory left behind happens to hold a file of the
+// same name as an orphan, and it is not deleted.
+TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnceTheDiskIsGone) {
+  MountedVolume disk(MountedVolume::Kind::RamDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOn(disk);
+  tree.Dir("src/usr");
+  disk.Pull();
+  ASSERT_EQ(mkdir((disk.Path() + "/usr").c_str(), 0700), 0);
+  const std::string underneath = disk.Path() + "/usr/x.txt";
+  ASSERT_EQ(close(creat(underneath.c_str(), 0600)), 0);
+  window.listBoxDaCancellare.SetRows({"g:\\usr\\x.txt"});
+  engine::CancellaOrfaniTRGClick(controls, "d");
+  RunJobs();
+  EXPECT_EQ(window.listBoxError.Rows(), Rows{"NON Cancellato: g:\\usr\\x.txt"});
+  EXPECT_EQ(window.listBoxError.Reasons(), Rows{engine::kDriveGoneText});
+  EXPECT_EQ(access(underneath.c_str(), F_OK), 0);
+  unlink(underneath.c_str());
+  rmdir((disk.Path() + "/usr").c_str());
+}
+
+// The window closes as soon as the pass shows its first row, wherever the pass then is: each
+// target is either its old self or the whole new copy, never a part, no temporary file stays, and
+// a copy that was not synced keeps the oldest stamp (the next pass copies it again).
+TEST_F(UpdatePassFaultsTest, ClosingDuringAPassLeavesNothingHalfWritten) {
+  const std::string big(24 * 1024 * 1024, 'b');
+  tree.File("src/usr/a.txt", "A", kNew);
+  tree.File("src/usr/big.bin", big, kNew);
+  tree.File("dst/usr/big.bin", "old", kNew - 3600);
+  window.listBoxSRC.SetRows({"d:\\usr\\a.txt", "d:\\usr\\big.bin"});
+  engine::ConfrontaClick(controls, "g", false);
+  host.RunUntil([this] {
+    host.Close();
+    return true;
+  });
+  host.WaitForJobsToEnd();
+
+  const std::string content = tree.Read("dst/usr/big.bin");
+  const std::time_t stamp = OwnStat(tree.Native("dst/usr/big.bin")).st_mtime;
+  if (content == "old") {
+    EXPECT_EQ(stamp, kNew - 3600);
+  } else {
+    EXPECT_TRUE(content == big) << "a part of the copy took the target's name";
+    EXPECT_TRUE(stamp == 0 || stamp == kNew) << stamp;
+  }
+  const Rows left = tree.List("dst/usr");
+  EXPECT_TRUE(left == (Rows{"big.bin"}) || left == (Rows{"a.txt", "big.bin"}))
+      << testing::PrintToString(left);
+}
+
+// Links of the source are mirrored as links, compared by their own stamps (a second pass copies
+// nothing); a FIFO stays an error, with its reason.
+TEST_F(UpdatePassFaultsTest, LinksAreMirroredAndComparedByTheirOwnStamps) {
+  tree.File("src/usr/a.txt", "A", kNew);
+  tree.Symlink("src/usr/dangling", "nowhere");
+  tree.Symlink("src/usr/loop", "loop");
+  tree.Fifo("src/usr/pipe");
+  const Rows rows = {"d:\\usr\\a.txt", "d:\\usr\\dangling", "d:\\usr\\loop", "d:\\usr\\pipe"};
+  Pass(rows, false);
+  EXPECT_EQ(window.listBoxCopiati.Rows(),
+            (Rows{"g:\\usr\\a.txt", "g:\\usr\\dangling", "g:\\usr\\loop"}));
+  EXPECT_EQ(window.listBoxError.Rows(), Rows{"d:\\usr\\pipe"});
+  ASSERT_EQ(window.listBoxError.Reasons().size(), 1u);
+  EXPECT_FALSE(window.listBoxError.Reasons()[0].empty());
+  EXPECT_TRUE(S_ISLNK(OwnStat(tree.Native("dst/usr/loop")).st_mode));
+  Pass(rows, false);
+  EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
+  EXPECT_EQ(window.listBoxError.Rows(), Rows{"d:\\usr\\pipe"});
+}
+
+}  // namespace
