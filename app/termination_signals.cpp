@@ -7,21 +7,12 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-namespace {
-
-sigset_t RequestSignals() {
-  sigset_t requests;
-  sigemptyset(&requests);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&requests, signal);
-  return requests;
-}
-
-}  // namespace
+#include "platform/stop_signals.h"
 
 TerminationSignals::TerminationSignals() {
   // The signals are read from a descriptor by the event loop, never handled asynchronously, so
   // they must stay blocked in every thread; without the descriptor they keep their usual effect.
-  const sigset_t requests = RequestSignals();
+  const sigset_t requests = platform::StopSignals();
   pthread_sigmask(SIG_BLOCK, &requests, nullptr);
   descriptor_ = signalfd(-1, &requests, SFD_NONBLOCK | SFD_CLOEXEC);
   if (descriptor_ < 0) pthread_sigmask(SIG_UNBLOCK, &requests, nullptr);

@@ -9,21 +9,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/stop_signals.h"
+
 namespace batch {
 
-namespace {
-
-sigset_t RequestSignals() {
-  sigset_t requests;
-  sigemptyset(&requests);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&requests, signal);
-  return requests;
-}
-
-}  // namespace
-
 StopRequests::StopRequests() {
-  const sigset_t requests = RequestSignals();
+  const sigset_t requests = platform::StopSignals();
   pthread_sigmask(SIG_BLOCK, &requests, nullptr);
   signals_ = signalfd(-1, &requests, SFD_CLOEXEC);
   wake_ = eventfd(0, EFD_CLOEXEC);
