@@ -1,6 +1,8 @@
 #include "platform/profile_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -77,8 +79,8 @@ struct Lines {
 };
 
 // The file's lines; nothing when it cannot be read, with missing set when it does not exist.
-std::optional<Lines> Load(const std::string& path, bool& missing) {
-  const std::optional<std::string> text = ReadWholeFile(path, missing);
+std::optional<Lines> Load(const std::string& path, bool& missing, std::string* reason = nullptr) {
+  const std::optional<std::string> text = ReadWholeFile(path, missing, reason);
   if (!text) return std::nullopt;
   Lines result;
   std::string_view rest = *text;
@@ -173,18 +175,21 @@ bool ProfileFile::WriteString(const std::string& section, const std::string& key
 }
 
 bool ProfileFile::WriteStrings(const std::string& section,
-                               const std::vector<std::pair<std::string, std::string>>& values) {
+                               const std::vector<std::pair<std::string, std::string>>& values,
+                               std::string* reason) {
   for (const auto& [key, value] : values) {
-    if (!IsWritable(section, key, value)) return false;
+    if (IsWritable(section, key, value)) continue;
+    if (reason != nullptr) *reason = std::strerror(EINVAL);
+    return false;
   }
   bool missing = false;
-  std::optional<Lines> loaded = Load(path_, missing);
+  std::optional<Lines> loaded = Load(path_, missing, reason);
   if (!loaded && !missing) return false;  // there, but unreadable
   Lines content = std::move(loaded).value_or(Lines{});
   for (const auto& [key, value] : values) SetValue(content, section, key, value);
   std::string text;
   for (const std::string& line : content.lines) text += line + content.lineEnd;
-  return ReplaceWholeFile(path_, text);
+  return ReplaceWholeFile(path_, text, reason);
 }
 
 }  // namespace platform

@@ -19,11 +19,13 @@ class ProfileFile {
                          const std::string& fallback) const;
   // Every key and value of a section, in file order (empty when it is missing).
   std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section) const;
-  // False when the file cannot be written; the old file then stays as it was.
+  // False when the file cannot be written, with reason (when given) telling why; the old file
+  // then stays as it was.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   // Several values of one section, in this order, as one write of the file: all or none.
   bool WriteStrings(const std::string& section,
-                    const std::vector<std::pair<std::string, std::string>>& values);
+                    const std::vector<std::pair<std::string, std::string>>& values,
+                    std::string* reason = nullptr);
 
   const std::string& Path() const { return path_; }
 

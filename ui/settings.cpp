@@ -64,10 +64,11 @@ void TForm1::SaveSettings() {
       {"Height", std::to_string(outer.height())},
       {"Width", std::to_string(outer.width())},
   };
-  // The described text first, then where the file is, so the user can act.
-  if (!file.WriteStrings(kSection, values)) {
+  // The described text first, then where the file is and why it failed, so the user can act.
+  std::string reason;
+  if (!file.WriteStrings(kSection, values, &reason)) {
     throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName + "\n" +
-                            environment_.settingsFile);
+                            environment_.settingsFile + "\n" + reason);
   }
 }
 

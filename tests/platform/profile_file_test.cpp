@@ -127,6 +127,106 @@ TEST_F(ProfileFileTest, FailedWriteIntoAMissingPlaceReportsFailure) {
   EXPECT_FALSE(blocked.WriteString("Defaults", "TRG", "x"));
 }
 
+// A settings file kept elsewhere (among the user's dotfiles) and linked into place stays a link:
+// the write lands in the file at the end of the chain, replaced there in one step.
+TEST(ProfileFileThroughLinks, WritesTheFileTheLinkNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, its text, made in order
+    const char* written;  // the file that gets the value, relative to the tree
+  };
+  const Case cases[] = {
+      {"relative", {{"conf/TROVASCO32.INI", "../dotfiles/trovasco.ini"}}, "dotfiles/trovasco.ini"},
+      {"absolute", {{"conf/TROVASCO32.INI", "@/dotfiles/trovasco.ini"}}, "dotfiles/trovasco.ini"},
+      // The second link's text counts from its own directory, not from the first link's.
+      {"chain",
+       {{"conf/TROVASCO32.INI", "../dotfiles/link.ini"}, {"dotfiles/link.ini", "deep/real.ini"}},
+       "dotfiles/deep/real.ini"},
+      {"dangling", {{"conf/TROVASCO32.INI", "../dotfiles/new.ini"}}, "dotfiles/new.ini"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempTree tree;
+    tree.Dir("conf");
+    tree.File("dotfiles/trovasco.ini", "; mine\n[Defaults]\nTRG=g\n");
+    tree.File("dotfiles/deep/real.ini", "; mine\n[Defaults]\nTRG=g\n");
+    for (const auto& [link, text] : c.links) {
+      tree.Symlink(link, text[0] == '@' ? tree.Root() + (text.c_str() + 1) : text);
+    }
+    const bool existed = std::string(c.name) != "dangling";
+    std::string reason;
+    ProfileFile profile(tree.Native("conf/TROVASCO32.INI"));
+    ASSERT_TRUE(profile.WriteStrings("Defaults", {{"TRG", "h"}}, &reason)) << c.name << reason;
+    EXPECT_EQ(tree.Read(c.written),
+              existed ? "; mine\n[Defaults]\nTRG=h\n" : "[Defaults]\nTRG=h\n") << c.name;
+    for (const auto& [link, text] : c.links) {
+      struct stat info {};
+      ASSERT_EQ(lstat(tree.Native(link).c_str(), &info), 0) << c.name;
+      EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.name << " " << link;
+    }
+    EXPECT_EQ(profile.ReadString("Defaults", "TRG", "-"), "h") << c.name;
+    // No temporary file stays beside the link or the file.
+    EXPECT_EQ(tree.List("conf"), std::vector<std::string>{"TROVASCO32.INI"}) << c.name;
+    for (const std::string& name : tree.List("dotfiles")) {
+      EXPECT_EQ(name.find(".trovasco32-"), std::string::npos) << c.name;
+    }
+  }
+}
+
+// A write that fails says why, in the system's words, and leaves every file as it was.
+TEST(ProfileFileFailures, TellTheSystemsReason) {
+  struct Case {
+    const char* name;
+    std::string (*prepare)(testsupport::TempTree&);  // gives the settings file's path
+    std::string value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"read-only file",
+       [](testsupport::TempTree& tree) {
+         tree.File("TROVASCO32.INI", "[Defaults]\n");
+         tree.SetReadOnly("TROVASCO32.INI");
+         return tree.Native("TROVASCO32.INI");
+       },
+       "x", "Permission denied"},
+      {"a file where a directory should be",
+       [](testsupport::TempTree& tree) {
+         tree.File("afile");
+         return tree.Native("afile/sub/TROVASCO32.INI");
+       },
+       "x", "Not a directory"},
+      {"a link whose directory is missing",
+       [](testsupport::TempTree& tree) {
+         tree.Symlink("TROVASCO32.INI", "gone/trovasco.ini");
+         return tree.Native("TROVASCO32.INI");
+       },
+       "x", "No such file or directory"},
+      {"a loop of links",
+       [](testsupport::TempTree& tree) {
+         tree.Symlink("TROVASCO32.INI", "other.ini");
+         tree.Symlink("other.ini", "TROVASCO32.INI");
+         return tree.Native("TROVASCO32.INI");
+       },
+       "x", "Too many levels of symbolic links"},
+      {"a line break in a value",
+       [](testsupport::TempTree& tree) {
+         tree.File("TROVASCO32.INI", "[Defaults]\n");
+         return tree.Native("TROVASCO32.INI");
+       },
+       "x\n[Drives]", "Invalid argument"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempTree tree;
+    const std::string path = c.prepare(tree);
+    const std::vector<std::string> before = tree.List();
+    std::string reason;
+    ProfileFile profile(path);
+    EXPECT_FALSE(profile.WriteStrings("Defaults", {{"TRG", c.value}}, &reason)) << c.name;
+    EXPECT_EQ(reason, c.reason) << c.name;
+    EXPECT_EQ(tree.List(), before) << c.name;
+    EXPECT_FALSE(tree.Exists("gone")) << c.name;
+  }
+}
+
 TEST_F(ProfileFileTest, WriteKeepsTheFileMode) {
   chmod(tree.Native("TROVASCO32.INI").c_str(), 0600);
   ASSERT_TRUE(profile.WriteString("Defaults", "TRG", "x"));

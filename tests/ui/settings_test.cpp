@@ -92,9 +92,10 @@ TEST(Settings, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpenOnExit) {
   window.Open();
   window.tree.SetReadOnly("TROVASCO32.INI");
   QTest::mouseClick(window.form->BitBtnExit, Qt::LeftButton);
-  // The described text, then the file's full path.
-  EXPECT_EQ(window.messages.Texts(), (std::vector<std::string>{"Unable to write to TROVASCO32.INI\n" +
-                                                               window.settingsFile}));
+  // The described text, then the file's full path and the system's reason.
+  EXPECT_EQ(window.messages.Texts(),
+            (std::vector<std::string>{"Unable to write to TROVASCO32.INI\n" +
+                                      window.settingsFile + "\nPermission denied"}));
   EXPECT_TRUE(window.form->isVisible());
   window.form.reset();  // at the destruction the message shows again and the window goes
   EXPECT_EQ(window.messages.Texts().size(), 2u);
