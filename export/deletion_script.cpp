@@ -4,16 +4,18 @@
 #include <cstddef>
 #include <vector>
 
+#include "export/utf8_text.h"
+
 namespace exporting {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
 bool FitsInScriptLine(std::string_view path) {
-  return std::none_of(path.begin(), path.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || c == '"';
-  });
+  return IsUtf8Text(path) && std::none_of(path.begin(), path.end(), [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte < 0x20 || byte == 0x7F || c == '"';
+         });
 }
 
 // The text before the last backslash, when that backslash is past the drive's root ("g:\a" at

@@ -1,6 +1,12 @@
 #include "export/list_text.h"
 
+#include "export/utf8_text.h"
+
 namespace exporting {
+
+std::string_view ClipboardRow(std::string_view row) {
+  return IsUtf8Text(row) ? row : kUnshownRowLine;
+}
 
 std::string BuildListText(int count, const RowReader& row,
                           const std::function<void(int index)>& before_row) {

@@ -21,6 +21,7 @@
 #include "ui/controls/default_error_handler.h"
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/exact_text.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/qt_job_host.h"
 #include "ui/controls/status_panels.h"
@@ -150,11 +151,12 @@ bool TForm1::DirOfPathExists(const std::string& path) const {
 
 bool TForm1::JobRunning() const { return jobHost_->JobRunning(); }
 
-std::string TForm1::EditText(const QLineEdit* edit) const { return edit->text().toStdString(); }
+// The fields hold paths by their exact bytes, as the lists and the tree do.
+std::string TForm1::EditText(const QLineEdit* edit) const { return ui::ExactText(edit); }
 
 void TForm1::SetEditText(QLineEdit* edit, const std::string& text) {
-  // QLineEdit raises its change only when the text differs, as the window's fields must.
-  edit->setText(QString::fromStdString(text));
+  // Raises the field's change only when the text differs, as the window's fields must.
+  ui::SetExactText(edit, text);
 }
 
 void TForm1::EditSrcChange(QObject*) {
@@ -232,7 +234,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::ExportList(ui::ListBox* list) {
   const std::string text = exporting::BuildListText(
-      list->Count(), [list](int k) { return std::string_view(list->Row(k)); },
+      list->Count(), [list](int k) { return exporting::ClipboardRow(list->Row(k)); },
       [list](int k) {
         if (k + 1 < list->Count()) list->SetItemIndex(k + 1);
       });

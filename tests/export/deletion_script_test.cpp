@@ -121,6 +121,8 @@ TEST(DeletionScript, RowThatWouldLeaveItsQuotesOrLineIsLeftOut) {
       "g:\\a\"b\\x.txt",   "g:\\ab\\x\".txt", "g:\\a\rb\\x.txt",
       "g:\\ab\\x\n.txt",   "g:\\ab\\x\t.txt", std::string("g:\\ab\\x\0y", 9),
       "g:\\ab\\x\x1b.txt", "g:\\ab\\x\x7f",
+      // Latin-1 bytes: no text, so any line would name another file.
+      "g:\\ab\\caf\xe9.txt", "g:\\caf\xe9\\x.txt",
   };
   for (const std::string& bad : bad_rows) {
     SCOPED_TRACE(testing::PrintToString(bad));

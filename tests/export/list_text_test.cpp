@@ -42,4 +42,15 @@ TEST(ListText, BeforeRowRunsAheadOfEachRowInListOrder) {
                                               "before 2", "read 2"}));
 }
 
+// The clipboard takes text: a row whose bytes are no UTF-8 would show as another name there.
+TEST(ListText, ClipboardRowsThatAreNoTextAreMarked) {
+  const std::vector<std::string> rows = {"g:\\caf\xC3\xA9.txt", "g:\\caf\xE9.txt",
+                                         "NON Cancellato: g:\\caf\xE9.txt", "g:\\z.txt"};
+  EXPECT_EQ(BuildListText(4, [&rows](int k) { return exporting::ClipboardRow(rows.at(k)); }),
+            "\r\ng:\\caf\xC3\xA9.txt\r\n" + std::string(exporting::kUnshownRowLine) + "\r\n" +
+                std::string(exporting::kUnshownRowLine) + "\r\ng:\\z.txt");
+  // A list written to a file keeps the exact bytes.
+  EXPECT_EQ(BuildListText(1, ReaderOf({rows[1]})), "\r\ng:\\caf\xE9.txt");
+}
+
 }  // namespace

@@ -51,4 +51,24 @@ TEST(ClipboardExport, TheOrphanListGoesOutAsADeletionScriptAndStaysUntouched) {
   EXPECT_EQ(form.ListBoxDaCancellare->ItemIndex(), -1);
 }
 
+// A row whose bytes are no text (a Latin-1 name) would show on the clipboard as another name,
+// one with a replacement character: it goes out marked instead, in every list.
+TEST(ClipboardExport, RowsThatAreNoTextGoOutMarked) {
+  WindowFixture window;
+  window.Open();
+  TForm1& form = *window.form;
+  form.ListBoxCopiati->Add("g:\\usr\\caf\xE9.txt");
+  form.ListBoxCopiati->Add("g:\\usr\\b.txt");
+  form.ListBoxDaCancellare->Add("g:\\usr\\caf\xE9.txt");
+  form.SalvaCopiati->setEnabled(true);
+  form.SalvaCancellare->setEnabled(true);
+  QTest::mouseClick(form.SalvaCopiati, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("\r\nREM file escluso: nome non valido come testo\r\ng:\\usr\\b.txt"));
+  QTest::mouseClick(form.SalvaCancellare, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("\r\nREM file escluso: nome non valido per lo script\r\npause"));
+  EXPECT_FALSE(QApplication::clipboard()->text().contains(QChar::ReplacementCharacter));
+}
+
 }  // namespace

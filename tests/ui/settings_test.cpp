@@ -7,6 +7,7 @@
 #include "ui/Info.h"
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/exact_text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -100,6 +101,54 @@ TEST(Settings, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpenOnExit) {
   window.form.reset();  // at the destruction the message shows again and the window goes
   EXPECT_EQ(window.messages.Texts().size(), 2u);
   window.tree.SetReadOnly("TROVASCO32.INI", false);
+}
+
+// The tree's node whose full path is path, among the children of the current node.
+QTreeWidgetItem* ChildNamed(ui::DirectoryOutline* tree, const std::string& path) {
+  QTreeWidgetItem* current = tree->currentItem();
+  current->setExpanded(true);  // reads its children
+  for (int k = 0; k < current->childCount(); ++k) {
+    if (current->child(k)->data(0, Qt::UserRole).toByteArray().toStdString() == path) {
+      return current->child(k);
+    }
+  }
+  return nullptr;
+}
+
+// A source directory whose name is no UTF-8 (Latin-1 bytes) keeps its exact bytes from the pick
+// in the tree through the field, the settings file and the next start-up, so the scan reads it;
+// a sibling that shows alike is another directory.
+TEST(Settings, ASourceNamedInLatin1KeepsItsExactBytes) {
+  const std::string latin1 = "d:\\usr\\caf\xE9", sibling = "d:\\usr\\caf\xE8";
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nShowAutoTRG=0\n");
+  window.tree.File("src/usr/caf\xE9/menu.txt", "x");
+  window.tree.File("src/usr/caf\xE8/altro.txt", "y");
+  window.Open();
+  TForm1& form = *window.form;
+  QTreeWidgetItem* node = ChildNamed(form.DirectoryOutlineSRC, latin1);
+  ASSERT_NE(node, nullptr);
+  form.DirectoryOutlineSRC->setCurrentItem(node);  // the user's pick
+  EXPECT_EQ(ui::ExactText(form.EditSrc), latin1 + "\\");
+
+  // The sibling shows as the same text; picking it is a change all the same.
+  form.DirectoryOutlineSRC->SetDirectory("d:\\usr");
+  form.DirectoryOutlineSRC->setCurrentItem(ChildNamed(form.DirectoryOutlineSRC, sibling));
+  form.ListBoxSRC->Add("d:\\usr\\caf\xE8\\altro.txt");
+  form.DirectoryOutlineSRC->SetDirectory("d:\\usr");
+  form.DirectoryOutlineSRC->setCurrentItem(ChildNamed(form.DirectoryOutlineSRC, latin1));
+  EXPECT_EQ(form.EditSrc->text(), QString::fromStdString(sibling + "\\"));  // shown alike
+  EXPECT_EQ(ui::ExactText(form.EditSrc), latin1 + "\\");
+  EXPECT_EQ(form.ListBoxSRC->Count(), 0);
+
+  window.form.reset();  // writes the settings
+  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nSrcPath=" + latin1 + "\\\n"), std::string::npos);
+  window.Open();
+  EXPECT_EQ(ui::ExactText(window.form->EditSrc), latin1 + "\\");
+  EXPECT_EQ(window.form->DirectoryOutlineSRC->Directory(), latin1);
+  window.ClickAndWait(window.form->LeggiSRC);
+  EXPECT_EQ(WindowFixture::Rows(window.form->ListBoxSRC),
+            std::vector<std::string>{latin1 + "\\menu.txt"});
+  EXPECT_TRUE(window.messages.Texts().empty());
 }
 
 TEST(InstructionsWindow, ShowsTheFileBesideTheProgram) {
