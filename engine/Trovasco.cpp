@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "engine/probes.h"
 #include "engine/row_snapshot.h"
+#include "engine/source_looks.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
 
@@ -23,7 +24,7 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       FDriveTRG(std::move(driveTRG)),
       labelContaCopiati_(labelContaCopiati),
       frame_(frame),
-      walk_(frame_.drives) {
+      walk_(std::in_place, frame_.drives) {
   FListSRC.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
@@ -55,6 +56,7 @@ void TTrovasco::Execute() {
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
   const int total = rows.Count();
+  SourceLooks sourceLooks(frame_.drives, rows);
   int counter = 1;
   int copied = 0;
   Outcome previous;
@@ -67,7 +69,7 @@ void TTrovasco::Execute() {
           frame_.statusBar.SetPanel(1, current);
         });
     if (!handedOver || !QueueLostCopies(counter, copied)) break;
-    previous = HandleRow(FCorrente, guard, counter);
+    previous = HandleRow(FCorrente, sourceLooks.At(row), guard, counter);
     if (previous.kind == Outcome::Kind::Copied) ++copied;
     if (pace_.Due() || row + 1 == total) {
       Queue([this, handled = row + 1, total, copied] {
@@ -105,41 +107,28 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   return true;
 }
 
-TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source,
+TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const SourceLook& look,
                                         const platform::DriveGuard& guard, int& counter) {
   // Once the target's disk has gone, nothing more is looked at or written under its root.
   if (driveLost_) return Failed(source, kDriveGoneText, counter);
-  platform::FileEntry sourceEntry;
-  // A source gone since the scan has no time stamp to compare: it is reported, never copied.
-  if (!FindEntry(walk_, source, sourceEntry)) {
-    return Failed(source, std::make_error_code(std::errc::no_such_file_or_directory).message(),
-                  counter);
-  }
   const std::string target = PathOnDrivePrefixing(source, FDriveTRG);
-  platform::FileEntry targetEntry;
-  const platform::Presence found = walk_.Look(target, targetEntry);
-  // A target that cannot be looked at (a link on a level, no access), or a link or directory
-  // standing in for a plain file, would let its time stamp hide a missing copy: the row fails.
-  constexpr std::uint32_t kNoPlainFile = platform::kDirectory | platform::kSystem;
-  if (found == platform::Presence::Unknown ||
-      (found == platform::Presence::Found && (targetEntry.attributes & kNoPlainFile) &&
-       !(sourceEntry.attributes & kNoPlainFile))) {
-    return Failed(source, "Destinazione non raggiungibile, o un collegamento o una cartella",
-                  counter);
+  std::string reason;
+  Attempt attempt = TryRow(source, look, target, guard, reason);
+  // A directory kept open may have been removed or replaced meanwhile: the row goes once more
+  // from the drives' roots, level by level, before it fails.
+  if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
+    walk_.emplace(frame_.drives);
+    madeDirectory_.clear();
+    SourceLook again;
+    platform::FileEntry entry;
+    again.found = walk_->Look(source, entry) == platform::Presence::Found;
+    again.time = entry.time;
+    again.attributes = entry.attributes;
+    attempt = TryRow(source, again, target, guard, reason);
   }
-  const bool due =
-      found == platform::Presence::Absent || IsNewer(sourceEntry.time, targetEntry.time);
+  if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
-  if (due) {
-    if (guard.Lost()) {
-      driveLost_ = true;
-      return Failed(source, kDriveGoneText, counter);
-    }
-    MakeDirPath(walk_, target);
-    std::string reason;
-    if (!copies_.Copy(walk_, source, target, &reason)) {
-      return Failed(source, std::move(reason), counter);
-    }
+  if (attempt == Attempt::Copied) {
     outcome.kind = Outcome::Kind::Copied;
     outcome.row = target;
   }
@@ -149,6 +138,48 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source,
     ++counter;
   }
   return outcome;
+}
+
+TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook& look,
+                                     const std::string& target, const platform::DriveGuard& guard,
+                                     std::string& reason) {
+  // A source gone since the scan has no time stamp to compare: it is reported, never copied.
+  if (!look.found) {
+    reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+    return Attempt::Failed;
+  }
+  const std::string directory = DirOfPath(target);
+  // A directory that this pass made holds nothing the pass did not put there: no target is
+  // looked for in it.
+  const bool inMadeDirectory = !madeDirectory_.empty() && directory == madeDirectory_;
+  platform::FileEntry targetEntry;
+  const platform::Presence found =
+      inMadeDirectory ? platform::Presence::Absent : walk_->Look(target, targetEntry);
+  // A target that cannot be looked at (a link on a level, no access), or a link or directory
+  // standing in for a plain file, would let its time stamp hide a missing copy: the row fails.
+  constexpr std::uint32_t kNoPlainFile = platform::kDirectory | platform::kSystem;
+  if (found == platform::Presence::Unknown ||
+      (found == platform::Presence::Found && (targetEntry.attributes & kNoPlainFile) &&
+       !(look.attributes & kNoPlainFile))) {
+    reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
+    return Attempt::Failed;
+  }
+  if (found == platform::Presence::Found && !IsNewer(look.time, targetEntry.time)) {
+    return Attempt::Current;
+  }
+  if (guard.Lost()) {
+    driveLost_ = true;
+    reason = kDriveGoneText;
+    return Attempt::Failed;
+  }
+  if (!inMadeDirectory) {
+    platform::Presence why = platform::Presence::Unknown;
+    const bool missing =
+        !walk_->Directory(directory, why) && why == platform::Presence::Absent;
+    if (MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
+  }
+  if (!copies_.Copy(*walk_, source, target, &reason)) return Attempt::Failed;
+  return Attempt::Copied;
 }
 
 TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason, int& counter) {
@@ -178,10 +209,10 @@ void TTrovasco::Show(const Outcome& outcome) {
   }
 }
 
-void TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
+bool TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
   // The walk goes down the levels of the directory part from the drive root and creates each
   // one it does not find, at any depth.
-  walk.MakeDirectories(DirOfPath(path));
+  return walk.MakeDirectories(DirOfPath(path));
 }
 
 void ConfrontaClick(const JobControls& controls, const std::string& editTrg,

@@ -2,12 +2,14 @@
 // The update pass: copies each source-list file to the target drive when it is missing or older
 // there; and its command. Thread contract: command and constructor on the user-interface thread;
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
+#include "engine/source_looks.h"
 #include "platform/drive_guard.h"
 #include "platform/drive_table.h"
 #include "platform/file_operations.h"
@@ -23,8 +25,9 @@ class TTrovasco final : public TThread {
             bool cancellaSeCopiati, CounterLabel& labelContaCopiati, const JobFrame& frame);
 
   // Creates, from the drive root down, every directory level of the file path `path` that the
-  // walk does not find; failures are left for the copy to meet. Any thread, with its own walk.
-  static void MakeDirPath(platform::PathWalk& walk, const std::string& path);
+  // walk does not find; failures are left for the copy to meet. True when the directory then
+  // stands. Any thread, with its own walk.
+  static bool MakeDirPath(platform::PathWalk& walk, const std::string& path);
 
  private:
   // What a handled row leaves to show; shown at the start of the next hand-over.
@@ -35,9 +38,15 @@ class TTrovasco final : public TThread {
     int removeIndex = -1;  // source row to remove, or -1
   };
 
+  // What one attempt at a row came to.
+  enum class Attempt { Current, Copied, Failed };
+
   ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, const platform::DriveGuard& guard, int& counter);
+  Outcome HandleRow(const std::string& source, const SourceLook& look,
+                    const platform::DriveGuard& guard, int& counter);
+  Attempt TryRow(const std::string& source, const SourceLook& look, const std::string& target,
+                 const platform::DriveGuard& guard, std::string& reason);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
   // Moves the rows of the copies whose data did not reach the disk from the copied list to the
@@ -52,7 +61,9 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
-  platform::PathWalk walk_;  // the pass's way to both drives, kept open for its run
+  // The pass's way to both drives, kept open for its run; made afresh for a row's second try.
+  std::optional<platform::PathWalk> walk_;
+  std::string madeDirectory_;  // the last target directory that this walk made
   ProgressPace pace_;
   bool driveLost_ = false;                // the target's disk went away during the pass
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown

@@ -12,7 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/copy_syncer.h"
 #include "platform/open_file_limit.h"
+#include "platform/pending_copy.h"
 #include "platform/path_walk_level.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
@@ -86,25 +88,6 @@ bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequ
   }
 }
 
-// A copy named in place whose time stamp waits until its data is known to be on the disk. A file
-// is stamped through its open descriptor, exactly the file written; a link (which cannot be
-// opened) through its name in its directory.
-struct PendingCopy {
-  std::size_t number = 0;  // which of the run's named copies it is
-  UniqueFd file;           // the copied file, or the link's directory
-  std::string linkName;    // empty for a file
-  timespec sourceTime;
-  std::string source;
-  std::string target;
-
-  bool Stamp(const timespec& time) const {
-    const timespec times[2] = {{0, UTIME_OMIT}, time};
-    return linkName.empty()
-               ? futimens(file.Get(), times) == 0
-               : utimensat(file.Get(), linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
-  }
-};
-
 constexpr timespec kOldest{0, 0};
 
 // Why a step failed, for the caller's reason; always returns nothing.
@@ -119,6 +102,7 @@ std::nullopt_t FailWithErrno(std::string& reason) { return Fail(reason, SystemTe
 // native name, and whether a replaceable entry stands there.
 struct TargetSlot {
   int dir = -1;
+  dev_t device = 0;
   std::string name;
   bool replacing = false;
 };
@@ -136,6 +120,10 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
                               "collegamento");
   }
   slot.dir = parent->fd.Get();
+  slot.device = parent->device;
+  // A directory that this walk made held nothing when made: no entry stands there but what this
+  // run put there, and a name taken meanwhile makes the naming fail rather than replace it.
+  if (parent->made) return slot;
   struct stat info {};
   slot.replacing = fstatat(slot.dir, slot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   if (!slot.replacing && errno != ENOENT) return FailWithErrno(reason);
@@ -166,7 +154,7 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.Valid()) return FailWithErrno(reason);
-  return PendingCopy{0, std::move(directory), slot.name, info.st_mtim, {}, {}};
+  return PendingCopy{0, std::move(directory), slot.name, slot.device, info.st_mtim, {}, {}};
 }
 
 // The text of the link name in dir; nothing when it cannot be read whole.
@@ -209,7 +197,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, SystemText(error));
   }
-  return PendingCopy{0, std::move(out), {}, info.st_mtim, {}, {}};
+  return PendingCopy{0, std::move(out), {}, slot.device, info.st_mtim, {}, {}};
 }
 
 // The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
@@ -222,15 +210,21 @@ std::string_view DirectoryKey(std::string_view path) {
 struct CopyRun::State {
   StopRequest stopRequested;
   LostHandler lost;
-  // Copies held open at once: a quarter of the open-file limit, at most 1024. Each sync costs
-  // a journal commit of its own, so a longer run syncs the same data sooner.
+  // Copies held open in one run: a quarter of the open-file limit, at most 1024 (while one run
+  // is synced, the next fills). Each sync costs a journal commit of its own, so a longer run
+  // syncs the same data sooner.
   std::size_t mostWaiting = std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;                               // copies named so far
   std::unordered_set<std::string> cleanedDirectories;  // stray temporary files removed there
+  CopySyncer syncer;  // last, so that it ends first: it may still hold a run
 
   std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
                                            std::string_view target, std::string& reason);
+  // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
+  // oldest stamp, so the next pass copies them again); with wait, until the disk has them all.
+  // Either way, the copies lost so far go to the lost handler, in order, on this thread.
+  void SyncWaiting(bool wait);
 };
 
 std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::string_view source,
@@ -294,47 +288,27 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
   copy->number = state_->named++;
   state_->waiting.push_back(std::move(*copy));
   // Each waiting copy holds its file open, to stamp exactly the file it wrote.
-  if (state_->waiting.size() >= state_->mostWaiting) Flush();
+  if (state_->waiting.size() >= state_->mostWaiting) state_->SyncWaiting(false);
   return true;
 }
 
-void CopyRun::Flush() {
-  std::vector<PendingCopy>& waiting = state_->waiting;
-  if (waiting.empty()) return;
-  // An end request does not wait for the disk: the copies keep the oldest stamp, so the next pass
-  // copies them again.
-  if (Stopped(state_->stopRequested)) {
+void CopyRun::Flush() { state_->SyncWaiting(true); }
+
+void CopyRun::State::SyncWaiting(bool wait) {
+  std::vector<LostCopy> found;
+  if (Stopped(stopRequested)) {
     waiting.clear();
-    return;
+  } else if (!waiting.empty()) {
+    found = syncer.Start(std::exchange(waiting, {}));
   }
-  // One sync per file system written to, for all the copies at once, then the stamps. A copy on
-  // a file system whose sync failed keeps its old stamp and is handed over as lost.
-  struct Synced {
-    dev_t device;
-    int error;  // 0 when the sync succeeded
-  };
-  std::vector<Synced> synced;
-  for (PendingCopy& copy : waiting) {
-    struct stat info {};
-    int error = 0;
-    if (fstat(copy.file.Get(), &info) != 0) {
-      error = errno;
-    } else {
-      const auto done = std::find_if(synced.begin(), synced.end(),
-                                     [&](const Synced& s) { return s.device == info.st_dev; });
-      if (done != synced.end()) {
-        error = done->error;
-      } else {
-        error = syncfs(copy.file.Get()) == 0 ? 0 : errno;
-        synced.push_back({info.st_dev, error});
-      }
-    }
-    if (error == 0 && !copy.Stamp(copy.sourceTime)) error = errno;
-    if (!copy.file.Close() && error == 0 && copy.linkName.empty()) error = errno;
-    if (error != 0 && state_->lost)
-      state_->lost({copy.number, copy.source, copy.target, SystemText(error)});
+  // The run just started is waited for only at the end.
+  if (wait) {
+    std::vector<LostCopy> more = syncer.Finish();
+    found.insert(found.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
   }
-  waiting.clear();
+  if (!lost) return;
+  for (const LostCopy& copy : found) lost(copy);
 }
 
 bool DeleteFileAt(PathWalk& walk, std::string_view path) {

@@ -82,7 +82,7 @@ Chain* PathWalk::State::ChainOf(std::string_view path, const std::string& root, 
   Chain& chain = chains.emplace_back();
   chain.letter = letter;
   chain.mostOpen = MostOpenLevels();
-  chain.levels.push_back(Level{std::string(), std::move(fd), info.st_dev});
+  chain.levels.push_back(Level{std::string(), std::move(fd), info.st_dev, false});
   return &chain;
 }
 
@@ -106,9 +106,10 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
     const int parent = levels[at - 1].fd.Get();
     const char* name = native.names[at - 1].c_str();
     UniqueFd fd = OpenLevel(levels, at, name);
-    if (!fd.Valid() && create && errno == ENOENT &&
-        (mkdirat(parent, name, 0777) == 0 || errno == EEXIST)) {
-      fd = OpenLevel(levels, at, name);
+    bool made = false;
+    if (!fd.Valid() && create && errno == ENOENT) {
+      made = mkdirat(parent, name, 0777) == 0;
+      if (made || errno == EEXIST) fd = OpenLevel(levels, at, name);
     }
     struct stat info {};
     if (!fd.Valid() || fstat(fd.Get(), &info) != 0) {
@@ -120,7 +121,7 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
       levels[at].fd = std::move(fd);
       levels[at].device = info.st_dev;
     } else {
-      levels.push_back(Level{native.names[at - 1], std::move(fd), info.st_dev});
+      levels.push_back(Level{native.names[at - 1], std::move(fd), info.st_dev, made});
     }
     if (at > chain->mostOpen) levels[at - chain->mostOpen].fd.Reset();
   }

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/Trovasco.h"
@@ -36,13 +38,14 @@ class UpdatePassFaultsTest : public testsupport::JobFixture {
         {Drive{'d', tree.Native("src"), platform::DriveType::Fixed, {}, {}}, target});
   }
 
+  static Rows Repeated(const std::string& text, std::size_t count) { return Rows(count, text); }
+
   void Pass(const Rows& rows, bool option) {
     window.listBoxSRC.SetRows(rows);
     engine::ConfrontaClick(controls, "g", option);
     RunJobs();
   }
 
-  static Rows Repeated(const std::string& text, std::size_t count) { return Rows(count, text); }
 };
 
 struct stat OwnStat(const std::string& path) {
@@ -51,25 +54,29 @@ struct stat OwnStat(const std::string& path) {
   return info;
 }
 
-// The first run of copies reaches the disk; the second does not: its rows leave the copied list
-// for the error list with the system's reason and, with the option, go back to the source list.
+// Copies are synced in runs, each run while the next one is copied. The first run is on the
+// disk before the third begins; the third does not all fit on it. A copy whose data did not
+// reach the disk leaves the copied list for the error list with the system's reason and, with
+// the option, goes back to the source list; it keeps the oldest stamp, or was never named. The
+// second run is synced while the third fills the disk, so it may go either way too; each of
+// its copies is either durable and listed as copied, or listed as an error.
 TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   MountedVolume disk(MountedVolume::Kind::DyingDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
   TargetOn(disk);
-  Rows rows, durable, lost;
-  for (int i = 0; i < 16; ++i) {  // one run's worth under the limit below
-    const std::string name = "usr\\a" + std::to_string(100 + i);
-    tree.File("src/usr/a" + std::to_string(100 + i), "small", kNew);
-    rows.push_back("d:\\" + name);
-    durable.push_back("g:\\" + name);
+  Rows rows;
+  for (const char* run : {"a", "c"}) {  // one run's worth each under the limit below
+    for (int i = 0; i < 16; ++i) {
+      const std::string name = run + std::to_string(100 + i);
+      tree.File("src/usr/" + name, "small", kNew);
+      rows.push_back("d:\\usr\\" + name);
+    }
   }
   std::string big(2 * 1024 * 1024, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251 + 1);
   for (int i = 0; i < 6; ++i) {  // more than the disk's store takes
-    tree.File("src/usr/b" + std::to_string(i), big, kNew);
-    rows.push_back("d:\\usr\\b" + std::to_string(i));
-    lost.push_back(rows.back());
+    tree.File("src/usr/d" + std::to_string(i), big, kNew);
+    rows.push_back("d:\\usr\\d" + std::to_string(i));
   }
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -79,17 +86,40 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   Pass(rows, true);
   setrlimit(RLIMIT_NOFILE, &saved);
 
-  EXPECT_EQ(window.listBoxCopiati.Rows(), durable);
-  EXPECT_EQ(window.listBoxError.Rows(), lost);
-  // The failing writes' own error, as the disk's driver passed it on.
+  const Rows copied = window.listBoxCopiati.Rows();
+  const Rows failed = window.listBoxError.Rows();
+  const auto holds = [](const Rows& list, const std::string& row) {
+    return std::find(list.begin(), list.end(), row) != list.end();
+  };
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    const std::string& source = rows[at];
+    const bool isCopied = holds(copied, "g" + source.substr(1));
+    EXPECT_NE(isCopied, holds(failed, source)) << source;
+    if (at < 16) EXPECT_TRUE(isCopied) << source;
+    // A failed copy is never stamped (or never named): the next pass copies it again.
+    struct stat info {};
+    const std::string native = disk.Path() + "/usr/" + source.substr(7);
+    const bool named = lstat(native.c_str(), &info) == 0;
+    EXPECT_TRUE(isCopied ? named && info.st_mtime == kNew : !named || info.st_mtime == 0)
+        << source;
+  }
+  EXPECT_TRUE(holds(failed, rows.back())) << testing::PrintToString(failed);
+  // The failing writes' own error, as the disk's driver passed it on; a copy that met the disk
+  // only after the system had made it read-only has that reason.
   const Rows reasons = window.listBoxError.Reasons();
-  EXPECT_TRUE(reasons == Repeated(std::system_category().message(EIO), lost.size()) ||
-              reasons == Repeated(std::system_category().message(ENOSPC), lost.size()))
+  const Rows diskErrors = {std::system_category().message(EIO),
+                           std::system_category().message(ENOSPC)};
+  EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(),
+                          [&](const std::string& reason) { return holds(diskErrors, reason); }))
       << testing::PrintToString(reasons);
-  EXPECT_EQ(window.listBoxSRC.Rows(), lost);
-  EXPECT_EQ(window.labelContaCopiati.Caption(), "16");
-  EXPECT_EQ(OwnStat(disk.Path() + "/usr/a100").st_mtime, kNew);
-  EXPECT_EQ(OwnStat(disk.Path() + "/usr/b0").st_mtime, 0);  // copied again by the next pass
+  for (const std::string& reason : reasons) {
+    EXPECT_TRUE(holds(diskErrors, reason) || reason == std::system_category().message(EROFS))
+        << reason;
+  }
+  Rows sortedFailed = failed;
+  std::sort(sortedFailed.begin(), sortedFailed.end());
+  EXPECT_EQ(window.listBoxSRC.Rows(), sortedFailed);
+  EXPECT_EQ(window.labelContaCopiati.Caption(), std::to_string(copied.size()));
 }
 
 // The disk was pulled out after the drive table was built: its root is an empty directory on the

@@ -181,8 +181,10 @@ TEST_F(CopyRunTest, TheFirstCopyIntoADirectoryRemovesStrayTemporaryFiles) {
   EXPECT_EQ(tree.List("dst/other"), std::vector<std::string>{".trovasco32-0123456789abcdef.tmp"});
 }
 
-// The sync that should make a run durable fails on a disk whose writes fail: every copy of the
-// run is handed over as lost, with the system's reason, and keeps the oldest stamp.
+// The sync that should make a run durable fails on a disk whose writes fail (six copies, more
+// than its store holds): each copy whose own data did not reach the disk is handed over as lost,
+// in order, with the system's reason, and keeps the oldest stamp; the others take their
+// sources' stamps.
 TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
   MountedVolume disk(MountedVolume::Kind::DyingDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
@@ -191,27 +193,32 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
   std::string data(2 * 1024 * 1024, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 % 251 + 1);
   std::vector<platform::LostCopy> lost;
+  constexpr std::time_t kSourceTime = 1'600'000'000;
   {
     platform::CopyRun run({}, [&](const platform::LostCopy& copy) { lost.push_back(copy); });
     for (int i = 0; i < 6; ++i) {
       const std::string name = "f" + std::to_string(i);
-      tree.File("src/" + name, data, 1'600'000'000);
+      tree.File("src/" + name, data, kSourceTime);
       ASSERT_TRUE(run.Copy(diskWalk, "d:\\" + name, "g:\\" + name)) << name;
     }
     run.Flush();
-    EXPECT_EQ(lost.size(), 6u);
   }
-  ASSERT_EQ(lost.size(), 6u) << "the run's end handed over more";
+  ASSERT_GE(lost.size(), 3u);  // the store holds less than three copies
+  std::size_t next = 0;
   for (int i = 0; i < 6; ++i) {
     const std::string name = "f" + std::to_string(i);
-    EXPECT_EQ(lost[i].number, static_cast<std::size_t>(i));
-    EXPECT_EQ(lost[i].source, "d:\\" + name);
-    EXPECT_EQ(lost[i].target, "g:\\" + name);
+    const bool isLost = next < lost.size() && lost[next].number == static_cast<std::size_t>(i);
+    EXPECT_EQ(LinkStat(disk.Path() + "/" + name).st_mtim.tv_sec, isLost ? 0 : kSourceTime)
+        << name;
+    if (!isLost) continue;
+    const platform::LostCopy& copy = lost[next++];
+    EXPECT_EQ(copy.source, "d:\\" + name);
+    EXPECT_EQ(copy.target, "g:\\" + name);
     // The failing writes' own error, as the disk's driver passed it on.
-    EXPECT_TRUE(lost[i].reason == SystemText(EIO) || lost[i].reason == SystemText(ENOSPC))
-        << lost[i].reason;
-    EXPECT_EQ(LinkStat(disk.Path() + "/" + name).st_mtim.tv_sec, 0) << name;
+    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC))
+        << copy.reason;
   }
+  EXPECT_EQ(next, lost.size()) << "lost copies out of order or handed over twice";
 }
 
 }  // namespace

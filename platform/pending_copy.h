@@ -1,0 +1,34 @@
+#pragma once
+// A copy named in place whose time stamp waits until its data is known to be on the disk. For
+// the platform's own implementation files only.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/unique_fd.h"
+
+namespace platform {
+
+// A file is stamped through its open descriptor, exactly the file written; a link (which cannot
+// be opened) through its name in its directory.
+struct PendingCopy {
+  std::size_t number = 0;  // which of the run's named copies it is
+  UniqueFd file;           // the copied file, or the link's directory
+  std::string linkName;    // empty for a file
+  dev_t device = 0;        // the file system it was written to
+  timespec sourceTime{};
+  std::string source;
+  std::string target;
+
+  bool Stamp(const timespec& time) const {
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    return linkName.empty()
+               ? futimens(file.Get(), times) == 0
+               : utimensat(file.Get(), linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+};
+
+}  // namespace platform
