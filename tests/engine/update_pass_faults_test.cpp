@@ -95,7 +95,9 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
     const std::string& source = rows[at];
     const bool isCopied = holds(copied, "g" + source.substr(1));
     EXPECT_NE(isCopied, holds(failed, source)) << source;
-    if (at < 16) EXPECT_TRUE(isCopied) << source;
+    if (at < 16) {
+      EXPECT_TRUE(isCopied) << source;
+    }
     // A failed copy is never stamped (or never named): the next pass copies it again.
     struct stat info {};
     const std::string native = disk.Path() + "/usr/" + source.substr(7);

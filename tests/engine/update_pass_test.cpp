@@ -1,6 +1,8 @@
 // The update pass and MakeDirPath, over temporary trees: drive d is "src", drive g is "dst".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -83,6 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
                                {"d:\\usr\\a\\b\\c.txt"},
                                {1},
                                {{"dst/usr/a/b/c.txt", "abc"}}},
+                      PassCase{"RowsInDirectoriesThePassMadeAreCopied",
+                               {{"src/usr/n/a.txt", kNew, "a"},
+                                {"src/usr/n/b.txt", kNew, "b"},
+                                {"src/usr/n/m/c.txt", kNew, "c"},
+                                {"src/usr/n/z.txt", kNew, "z"},
+                                {"dst/usr/keep.txt", kOld, "k"}},
+                               {},
+                               {"d:\\usr\\n\\a.txt", "d:\\usr\\n\\b.txt",
+                                "d:\\usr\\n\\m\\c.txt", "d:\\usr\\n\\z.txt"},
+                               "g",
+                               false,
+                               {"g:\\usr\\n\\a.txt", "g:\\usr\\n\\b.txt",
+                                "g:\\usr\\n\\m\\c.txt", "g:\\usr\\n\\z.txt"},
+                               {},
+                               {"d:\\usr\\n\\a.txt", "d:\\usr\\n\\b.txt",
+                                "d:\\usr\\n\\m\\c.txt", "d:\\usr\\n\\z.txt"},
+                               {1, 2, 3, 4},
+                               {{"dst/usr/n/a.txt", "a"},
+                                {"dst/usr/n/b.txt", "b"},
+                                {"dst/usr/n/m/c.txt", "c"},
+                                {"dst/usr/n/z.txt", "z"},
+                                {"dst/usr/keep.txt", "k"}}},
                       PassCase{"EqualStampsNotCopied",
                                {{"src/usr/x.txt", kOld, "new"}, {"dst/usr/x.txt", kOld, "old"}},
                                {},
@@ -204,6 +228,33 @@ TEST_F(UpdatePassTest, ASecondPassCopiesNothing) {
   EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
   EXPECT_TRUE(window.listBoxError.Rows().empty());
   EXPECT_EQ(window.labelContaCopiati.Caption(), "0");
+}
+
+// The sources are looked at ahead of the targets, in blocks: over many blocks every row still
+// meets its own source's look, a vanished one included, in order.
+TEST_F(UpdatePassTest, ManyRowsEachMeetTheirOwnSource) {
+  Rows rows, copied, errors;
+  for (int i = 0; i < 1300; ++i) {  // more than the looks made ahead at once
+    char name[32];
+    std::snprintf(name, sizeof name, "usr\\d%d\\f%04d", i / 300, i);
+    rows.push_back(std::string("d:\\") + name);
+    std::string native = std::string("src/") + name;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (i % 7 == 3) {
+      errors.push_back(rows.back());  // vanished since the scan
+    } else if (i % 7 == 5) {
+      tree.File(native, "current", kOld);
+      tree.File("dst" + native.substr(3), "current", kOld);
+    } else {
+      tree.File(native, std::to_string(i), kNew);
+      copied.push_back(std::string("g:\\") + name);
+    }
+  }
+  Pass(rows, "g", false);
+  EXPECT_EQ(window.listBoxCopiati.Rows(), copied);
+  EXPECT_EQ(window.listBoxError.Rows(), errors);
+  EXPECT_EQ(tree.Read("dst/usr/d4/f1299"), "1299");
+  EXPECT_EQ(tree.Read("dst/usr/d0/f0005"), "current");
 }
 
 TEST_F(UpdatePassTest, AnEmptySourceListEmptiesTheResultListsAndEnds) {
