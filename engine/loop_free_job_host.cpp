@@ -1,9 +1,18 @@
 #include "engine/loop_free_job_host.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
 namespace engine {
+namespace {
+
+// Queued actions wake the thread that applies them once this many wait, else after a frame's
+// time at the latest: a job that queues one action per row costs no wake-up per row.
+constexpr std::size_t kBatch = 1024;
+constexpr auto kFrame = std::chrono::milliseconds(16);
+
+}  // namespace
 
 LoopFreeJobHost::LoopFreeJobHost() : uiThread_(std::this_thread::get_id()) { InstallJobHost(this); }
 
@@ -21,6 +30,7 @@ bool LoopFreeJobHost::RunOnUiThread(const std::function<void()>& action) {
   if (closing_) return false;
   Waiter waiter;
   waiting_.push_back({.queued = {}, .waited = &action, .waiter = &waiter});
+  ++waitersQueued_;
   changed_.notify_all();
   changed_.wait(lock, [&] { return waiter.done; });
   return waiter.ran;
@@ -30,7 +40,7 @@ bool LoopFreeJobHost::Queue(std::function<void()> action) {
   std::lock_guard lock(mutex_);
   if (closing_) return false;
   waiting_.push_back({.queued = std::move(action)});
-  changed_.notify_all();
+  if (waiting_.size() == kBatch) changed_.notify_all();
   return true;
 }
 
@@ -51,14 +61,25 @@ void LoopFreeJobHost::ReportError(const std::string& text) { reportedErrors_.pus
 void LoopFreeJobHost::RunUntilJobsEnd() { RunUntil(nullptr); }
 
 void LoopFreeJobHost::RunUntil(const std::function<bool()>& done) {
+  bool draining = false;  // a batch is being applied: the rest follows without waiting
   for (;;) {
     HandOver handOver;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return !waiting_.empty() || runningJobs_ == 0; });
-      if (waiting_.empty()) return;
+      if (!draining) {
+        changed_.wait_for(lock, kFrame, [&] {
+          return waiting_.size() >= kBatch || waitersQueued_ > 0 || runningJobs_ == 0;
+        });
+      }
+      if (waiting_.empty()) {
+        if (runningJobs_ == 0) return;
+        draining = false;
+        continue;
+      }
+      draining = true;
       handOver = std::move(waiting_.front());
       waiting_.pop_front();
+      if (handOver.waiter != nullptr) --waitersQueued_;
     }
     if (handOver.waiter == nullptr) {
       handOver.queued();
@@ -80,6 +101,7 @@ void LoopFreeJobHost::Close() {
     if (handOver.waiter != nullptr) handOver.waiter->done = true;
   }
   waiting_.clear();
+  waitersQueued_ = 0;
   changed_.notify_all();
 }
 

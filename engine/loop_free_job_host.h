@@ -1,7 +1,8 @@
 #pragma once
 // A job host for a program without an event loop (the batch mode, the engine tests): the thread
 // that creates it stands for the user-interface thread and runs the jobs' hand-overs, in the order
-// they came, while it waits in RunUntil or RunUntilJobsEnd.
+// they came, while it waits in RunUntil or RunUntilJobsEnd. Queued actions are applied in
+// batches: when many wait, when a job waits for an answer, or after a frame's time.
 // Thread contract: RunOnUiThread, Queue, Closing, JobEnded and Close from any thread; everything
 // else on the creating thread only.
 #include <condition_variable>
@@ -61,6 +62,7 @@ class LoopFreeJobHost final : public JobHost {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<HandOver> waiting_;
+  int waitersQueued_ = 0;  // hand-overs in waiting_ whose job waits for them
   bool closing_ = false;
   int runningJobs_ = 0;
   std::vector<std::string> reportedErrors_;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -45,6 +48,41 @@ TEST(LoopFreeJobHost, QueuedAndWaitedHandOversRunOnTheServingThreadInTheOrderThe
   EXPECT_EQ(record.ran, (std::vector<std::string>{"q1", "q2", "w3", "q4"}));
   EXPECT_EQ(record.offThread, 0);
   EXPECT_EQ(answers, (std::vector<bool>{true, true, true, true}));
+}
+
+// Queued actions are applied in batches, never reordered around a waited hand-over; a lone
+// queued action is applied even while its job queues nothing more and waits for nothing.
+TEST(LoopFreeJobHost, BatchesKeepTheOrderAndALoneActionIsStillApplied) {
+  LoopFreeJobHost host;
+  std::vector<int> ran;
+  std::mutex mutex;
+  std::condition_variable applied;
+  bool loneApplied = false;
+  bool loneSeen = false;
+  host.JobStarted();
+  std::thread job([&] {
+    int next = 0;
+    for (; next < 2500; ++next) host.Queue([&ran, next] { ran.push_back(next); });
+    const std::function<void()> waited = [&ran, next] { ran.push_back(next); };
+    host.RunOnUiThread(waited);
+    for (++next; next < 5000; ++next) host.Queue([&ran, next] { ran.push_back(next); });
+    host.Queue([&] {
+      ran.push_back(5000);
+      std::lock_guard lock(mutex);
+      loneApplied = true;
+      applied.notify_all();
+    });
+    {
+      std::unique_lock lock(mutex);
+      loneSeen = applied.wait_for(lock, std::chrono::seconds(30), [&] { return loneApplied; });
+    }
+    host.JobEnded();
+  });
+  host.RunUntilJobsEnd();
+  job.join();
+  EXPECT_TRUE(loneSeen);
+  ASSERT_EQ(ran.size(), 5001u);
+  for (int at = 0; at <= 5000; ++at) ASSERT_EQ(ran[static_cast<std::size_t>(at)], at);
 }
 
 TEST(LoopFreeJobHost, AQueuedActionDoesNotMakeTheJobWait) {

@@ -18,17 +18,26 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
   progress_->setTextFormat(Qt::PlainText);
   progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   progress_->setGeometry(panels_[0]->contentsRect().adjusted(0, 0, -3, 0));
+  showTexts_.setSingleShot(true);
+  QObject::connect(&showTexts_, &QTimer::timeout, panels_[0], [this] { ShowTexts(); });
 }
 
 void StatusPanels::SetPanel(int panel, const std::string& text) {
-  panels_[panel]->setText(QString::fromStdString(text));
+  texts_[panel] = QString::fromStdString(text);
+  if (!showTexts_.isActive()) showTexts_.start(0);
+}
+
+void StatusPanels::ShowTexts() {
+  for (int panel = 0; panel < 2; ++panel) {
+    if (panels_[panel]->text() != texts_[panel]) panels_[panel]->setText(texts_[panel]);
+  }
 }
 
 void StatusPanels::SetProgress(const std::string& text) {
   progress_->setText(QString::fromStdString(text));
 }
 
-QString StatusPanels::PanelText(int panel) const { return panels_[panel]->text(); }
+QString StatusPanels::PanelText(int panel) const { return texts_[panel]; }
 
 QString StatusPanels::ProgressText() const { return progress_->text(); }
 

@@ -2,6 +2,7 @@
 // The two text panels of the status bar, as the jobs write them. User-interface thread only.
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "engine/job_window.h"
 
@@ -16,8 +17,14 @@ class StatusPanels : public engine::StatusSink {
   QString ProgressText() const;
 
  private:
+  void ShowTexts();  // gives the labels the texts set since they were last shown
+
   QLabel* panels_[2];
   QLabel* progress_;  // at the right end of panel 0, over the room its texts leave
+  // A job sets a text for every row; only the last one set before the window gets to paint is
+  // ever seen, so a label takes its text once per turn of the event loop.
+  QString texts_[2];
+  QTimer showTexts_;
 };
 
 // A label whose caption the jobs set: a counter, or the heading of the error list. A
