@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
 
 #include "platform/cycle_settings.h"
 #include "platform/profile_file.h"
@@ -11,6 +13,7 @@
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/platform_error.h"
+#include "ui/screen_fit.h"
 #include "ui/test.h"
 #include "ui/window_frame.h"
 
@@ -47,6 +50,17 @@ void TForm1::LoadSettings() {
   applyOuter("LeftCorner", &QRect::left, &QRect::moveLeft);
   applyOuter("Height", &QRect::height, &QRect::setHeight);
   applyOuter("Width", &QRect::width, &QRect::setWidth);
+  FitToScreen();
+}
+
+void TForm1::FitToScreen() {
+  const QRect outer = ui::OuterOfClient(geometry());
+  const QScreen* shown = QGuiApplication::screenAt(outer.center());
+  if (shown == nullptr) shown = QGuiApplication::primaryScreen();
+  if (shown == nullptr) return;
+  const QRect available = shown->availableGeometry();
+  setMinimumSize(ui::MinimumClientSize(page_->size() + QSize(0, StatusBar->height()), available));
+  setGeometry(ui::ClientOfOuter(ui::FitOuterToArea(outer, available)));
 }
 
 void TForm1::SaveSettings() {

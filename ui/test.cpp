@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
 #include <utility>
@@ -41,6 +42,11 @@ TForm1::TForm1(Environment environment, QWidget* parent)
         static_cast<QObject*>(DriveComboBoxTRG)}) {
     chooser->installEventFilter(this);
   }
+  // A control that takes the focus (by Tab, or as the next command offered) is scrolled into
+  // view where the page scrolls.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && page_->isAncestorOf(now)) pageArea_->ensureWidgetVisible(now);
+  });
   Dispatch([this] { FormCreate(this); });
 }
 
@@ -214,8 +220,10 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
-  // Only the status bar follows the window: docked along the bottom edge.
+  // Only the status bar follows the window, docked along the bottom edge; the page above it
+  // scrolls where the window is smaller than the layout.
   StatusBar->setGeometry(0, height() - StatusBar->height(), width(), StatusBar->height());
+  pageArea_->setGeometry(0, 0, width(), height() - StatusBar->height());
   QWidget::resizeEvent(event);
 }
 

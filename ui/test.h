@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 
 namespace ui {
@@ -131,6 +132,7 @@ class TForm1 : public QWidget {
   void WireEvents();
   void SetTabOrder();
   void FitCaptions();  // again whenever the window's font changes
+  void FitToScreen();  // after the place and size are set
   void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);
@@ -146,6 +148,10 @@ class TForm1 : public QWidget {
   std::int32_t step_ = 1;
   int handlerDepth_ = 0;
   bool built_ = false;  // every control exists
+  // Every control but the status bar lies on the page, which scrolls where the window is smaller
+  // than its layout (only where the screen is).
+  QWidget* page_ = nullptr;
+  QScrollArea* pageArea_ = nullptr;
   std::exception_ptr pendingError_;
   std::unique_ptr<ui::StatusPanels> statusPanels_;
   std::unique_ptr<ui::CaptionLabel> labelContaCopiatiCaption_;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -19,6 +20,11 @@
 #include "ui/test.h"
 
 namespace {
+
+// The client area as built, the status bar along its bottom edge.
+constexpr int kLayoutWidth = 788;
+constexpr int kLayoutHeight = 542;
+constexpr int kStatusBarHeight = 22;
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -80,67 +86,79 @@ void TForm1::BuildControls() {
   setAttribute(Qt::WA_AlwaysShowToolTips);
 
   const QPixmap arrow = BuiltInArrow();
+  page_ = new QWidget;
+  page_->setObjectName(QStringLiteral("Page"));
+  page_->setFixedSize(kLayoutWidth, kLayoutHeight - kStatusBarHeight);
+  pageArea_ = new QScrollArea(this);
+  pageArea_->setObjectName(QStringLiteral("PageArea"));
+  pageArea_->setFrameShape(QFrame::NoFrame);
+  pageArea_->setFocusPolicy(Qt::NoFocus);  // not a stop of the tab order
+  // The page keeps its colour from the window, as the window's own background was.
+  pageArea_->setBackgroundRole(QPalette::Window);
+  pageArea_->setWidget(page_);
+  QWidget* const page = page_;
 
-  DirectoryOutlineSRC = Place(new ui::DirectoryOutline(environment_.drives, this),
+  DirectoryOutlineSRC = Place(new ui::DirectoryOutline(environment_.drives, page),
                               "DirectoryOutlineSRC", 8, 0, 177, 81);
   DirectoryOutlineSRC->setToolTip(QStringLiteral("Seleziona Direttorio Sorgente"));
-  ListBoxSRC = MakeList(this, "ListBoxSRC", true, 0, 81, 13);
-  LeggiSRC = MakeButton(this, "LeggiSRC", "Leggi Sorgente", 32, 208, 145, 25);
+  ListBoxSRC = MakeList(page, "ListBoxSRC", true, 0, 81, 13);
+  LeggiSRC = MakeButton(page, "LeggiSRC", "Leggi Sorgente", 32, 208, 145, 25);
   LeggiSRC->setDefault(true);  // drawn as the window's default button
-  ListBoxTRG = MakeList(this, "ListBoxTRG", true, 112, 73, 16);
+  ListBoxTRG = MakeList(page, "ListBoxTRG", true, 112, 73, 16);
   ListBoxTRG->SetTextColour(Qt::darkGreen);
-  LeggiTRG = MakeButton(this, "LeggiTRG", "Leggi Destinazione", 32, 272, 145, 25);
-  Confronta = MakeButton(this, "Confronta", "Esegui Aggiornamento", 32, 240, 145, 25);
-  ListBoxError = MakeList(this, "ListBoxError", false, 384, 65, 13);
+  LeggiTRG = MakeButton(page, "LeggiTRG", "Leggi Destinazione", 32, 272, 145, 25);
+  Confronta = MakeButton(page, "Confronta", "Esegui Aggiornamento", 32, 240, 145, 25);
+  ListBoxError = MakeList(page, "ListBoxError", false, 384, 65, 13);
   ListBoxError->SetTextColour(Qt::red);
-  EditSrc = Place(new QLineEdit(QStringLiteral("d:\\usr\\"), this), "EditSrc", 248, 88, 537, 21);
-  LabelSRC = MakeLabel(this, "LabelSRC", "Sorgente", 192, 96, 43, 13);
-  EditTrg = Place(new QLineEdit(QStringLiteral("g"), this), "EditTrg", 216, 160, 25, 21);
-  ListBoxCopiati = MakeList(this, "ListBoxCopiati", false, 208, 65, 13);
+  EditSrc = Place(new QLineEdit(QStringLiteral("d:\\usr\\"), page), "EditSrc", 248, 88, 537, 21);
+  LabelSRC = MakeLabel(page, "LabelSRC", "Sorgente", 192, 96, 43, 13);
+  EditTrg = Place(new QLineEdit(QStringLiteral("g"), page), "EditTrg", 216, 160, 25, 21);
+  ListBoxCopiati = MakeList(page, "ListBoxCopiati", false, 208, 65, 13);
   ListBoxCopiati->SetTextColour(QColor(0, 0, 128));
-  LabelCopiati = MakeLabel(this, "LabelCopiati", "Files Copiati", 249, 192, 56, 13);
-  LabelERROR = MakeLabel(this, "LabelERROR", "Errori....", 252, 368, 36, 13);
+  LabelCopiati = MakeLabel(page, "LabelCopiati", "Files Copiati", 249, 192, 56, 13);
+  LabelERROR = MakeLabel(page, "LabelERROR", "Errori....", 252, 368, 36, 13);
   DriveComboBoxTRG =
-      Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxTRG", 8, 160, 177, 19);
+      Place(new ui::DriveComboBox(environment_.drives, page), "DriveComboBoxTRG", 8, 160, 177, 19);
   DriveComboBoxSRC =
-      Place(new ui::DriveComboBox(environment_.drives, this), "DriveComboBoxSRC", 8, 88, 177, 19);
-  LabelTRG = MakeLabel(this, "LabelTRG", "Destinazione", 176, 136, 61, 13);
+      Place(new ui::DriveComboBox(environment_.drives, page), "DriveComboBoxSRC", 8, 88, 177, 19);
+  LabelTRG = MakeLabel(page, "LabelTRG", "Destinazione", 176, 136, 61, 13);
   CercaOrfaniTRG =
-      MakeButton(this, "CercaOrfaniTRG", "Ricerca Orfani da cancellare", 32, 304, 145, 25);
+      MakeButton(page, "CercaOrfaniTRG", "Ricerca Orfani da cancellare", 32, 304, 145, 25);
   CancellaOrfaniTRG =
-      MakeButton(this, "CancellaOrfaniTRG", "Cancella Files Orfani", 32, 336, 145, 25);
-  Image1 = MakeIndicator(this, "Image1", 208, arrow);
-  Image2 = MakeIndicator(this, "Image2", 240, arrow);
+      MakeButton(page, "CancellaOrfaniTRG", "Cancella Files Orfani", 32, 336, 145, 25);
+  Image1 = MakeIndicator(page, "Image1", 208, arrow);
+  Image2 = MakeIndicator(page, "Image2", 240, arrow);
   GroupBoxOpzioni =
-      Place(new QGroupBox(QStringLiteral("Opzioni"), this), "GroupBoxOpzioni", 8, 408, 233, 97);
+      Place(new QGroupBox(QStringLiteral("Opzioni"), page), "GroupBoxOpzioni", 8, 408, 233, 97);
   Opz_CancellaSeCopiati =
       Place(new QCheckBox(QStringLiteral("Cancella da lista sorgente se copiati"), GroupBoxOpzioni),
             "Opz_CancellaSeCopiati", 8, 16, 209, 17);
   Opz_CancellaSeCopiati->setChecked(true);
-  Tips = Place(new QPlainTextEdit(QStringLiteral("Tips"), this), "Tips", 248, 456, 537, 49);
+  Tips = Place(new QPlainTextEdit(QStringLiteral("Tips"), page), "Tips", 248, 456, 537, 49);
   Tips->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   ui::SetFixedColours(Tips, Qt::red, ui::ClassicWindowColour());
-  ListBoxDaCancellare = MakeList(this, "ListBoxDaCancellare", false, 296, 65, 13);
+  ListBoxDaCancellare = MakeList(page, "ListBoxDaCancellare", false, 296, 65, 13);
   ListBoxDaCancellare->SetMultipleSelection(true);
-  LabelDaCancellare = MakeLabel(this, "LabelDaCancellare", "Files da Cancellare", 253, 280, 89, 13);
-  LabelContaCopiati = MakeLabel(this, "LabelContaCopiati", "0", 387, 192, 6, 13);
+  LabelDaCancellare = MakeLabel(page, "LabelDaCancellare", "Files da Cancellare", 253, 280, 89, 13);
+  LabelContaCopiati = MakeLabel(page, "LabelContaCopiati", "0", 387, 192, 6, 13);
   LabelContaCopiati->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  LabelContaDaCancellare = MakeLabel(this, "LabelContaDaCancellare", "0", 384, 280, 6, 13);
+  LabelContaDaCancellare = MakeLabel(page, "LabelContaDaCancellare", "0", 384, 280, 6, 13);
   LabelContaDaCancellare->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Image3 = MakeIndicator(this, "Image3", 272, arrow);
-  StatusBar = Place(new QStatusBar(this), "StatusBar", 0, 520, 788, 22);
-  Image4 = MakeIndicator(this, "Image4", 304, arrow);
-  Image5 = MakeIndicator(this, "Image5", 336, arrow);
-  BitBtnExit = MakeButton(this, "BitBtnExit", "Exit", 32, 368, 145, 25);
+  Image3 = MakeIndicator(page, "Image3", 272, arrow);
+  StatusBar = Place(new QStatusBar(this), "StatusBar", 0, kLayoutHeight - kStatusBarHeight,
+                    kLayoutWidth, kStatusBarHeight);
+  Image4 = MakeIndicator(page, "Image4", 304, arrow);
+  Image5 = MakeIndicator(page, "Image5", 336, arrow);
+  BitBtnExit = MakeButton(page, "BitBtnExit", "Exit", 32, 368, 145, 25);
   BitBtnExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   BitBtnExit->setToolTip(QStringLiteral("Exit"));
-  Image6 = MakeIndicator(this, "Image6", 368, arrow);
+  Image6 = MakeIndicator(page, "Image6", 368, arrow);
   Opz_ShowTips =
       Place(new QCheckBox(QStringLiteral("Visualizza Istruzioni all'Avvio"), GroupBoxOpzioni),
             "Opz_ShowTips", 8, 40, 161, 17);
-  SalvaCancellare = MakeButton(this, "SalvaCancellare", "Salva", 192, 296, 49, 17);
-  SalvaErrori = MakeButton(this, "SalvaErrori", "Salva", 192, 384, 49, 17);
-  SalvaCopiati = MakeButton(this, "SalvaCopiati", "Salva", 192, 208, 49, 17);
+  SalvaCancellare = MakeButton(page, "SalvaCancellare", "Salva", 192, 296, 49, 17);
+  SalvaErrori = MakeButton(page, "SalvaErrori", "Salva", 192, 384, 49, 17);
+  SalvaCopiati = MakeButton(page, "SalvaCopiati", "Salva", 192, 208, 49, 17);
   Opz_AutoTRG =
       Place(new QCheckBox(QStringLiteral("Selezione Automatica Destinazione"), GroupBoxOpzioni),
             "Opz_AutoTRG", 8, 64, 193, 17);

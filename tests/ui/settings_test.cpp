@@ -191,11 +191,12 @@ TEST(InstructionsWindow, AMissingOrUnreadableFileIsReportedAndTheWindowStillOpen
 
 namespace {
 
+// Within the screen (800 x 800 here): a larger one is clamped on restore (see window_size_test).
 TEST(Settings, APlaceAndSizeWrittenAndReadBackGiveTheSameWindow) {
-  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nTopCorner=40\nLeftCorner=30\nHeight=600\nWidth=900\n");
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nTopCorner=40\nLeftCorner=30\nHeight=600\nWidth=800\n");
   window.Open();
   const QRect first = window.form->geometry();
-  EXPECT_EQ(first, QRect(34, 63, 892, 573));
+  EXPECT_EQ(first, QRect(34, 63, 792, 573));
   window.form.reset();  // writes the settings
   window.Open();
   EXPECT_EQ(window.form->geometry(), first);
