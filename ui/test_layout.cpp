@@ -168,6 +168,8 @@ void TForm1::BuildControls() {
   EditTrg->setEnabled(false);
   ui::ShowAsReadOnly(EditSrc);
   ui::ShowAsReadOnly(EditTrg);
+  // Once reading starts the source drive is fixed, but it stays part of what the window tells.
+  ui::KeepLegibleWhenDisabled(DriveComboBoxSRC);
   Confronta->setEnabled(false);
   LeggiTRG->setEnabled(false);
   CercaOrfaniTRG->setEnabled(false);

@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QPalette>
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "ui/controls/drive_combo_box.h"
+#include "ui/controls/fixed_colours.h"
 #include "ui_main/dark_palette.h"
 #include "window_fixture.h"
 
@@ -18,20 +18,7 @@ namespace {
 using windowtest::DarkPalette;
 using windowtest::WindowFixture;
 
-// Relative luminance and contrast ratio, as accessibility guidelines define them.
-double Luminance(const QColor& colour) {
-  const auto channel = [](double value) {
-    value /= 255.0;
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
-         0.0722 * channel(colour.blue());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using ui::ContrastRatio;
 
 struct Painted {
   QColor background;  // the colour most of the area has
@@ -49,7 +36,8 @@ Painted Measure(QWidget* control, const QRect& area) {
                                      [](auto& a, auto& b) { return a.second < b.second; });
   Painted painted{QColor(most->first), QColor(most->first)};
   for (const auto& [pixel, count] : counts) {
-    if (Contrast(QColor(pixel), painted.background) > Contrast(painted.text, painted.background))
+    if (ContrastRatio(QColor(pixel), painted.background) >
+        ContrastRatio(painted.text, painted.background))
       painted.text = QColor(pixel);
   }
   return painted;
@@ -127,7 +115,7 @@ TEST_F(DarkTheme, FixedTextColoursKeepTheirLightBackgroundAndReadAsDesigned) {
       EXPECT_EQ(painted.background, c.background);
     }
     EXPECT_EQ(painted.text, c.text);
-    EXPECT_GE(Contrast(painted.text, painted.background), c.contrast);
+    EXPECT_GE(ContrastRatio(painted.text, painted.background), c.contrast);
   }
 }
 
@@ -138,6 +126,7 @@ TEST_F(DarkTheme, ReadOnlyAndDisabledFieldsStayLegible) {
   form.EditSrc->setText(QString(8, QChar(0x2588)));
   QApplication::processEvents();
   ASSERT_FALSE(form.DriveComboBoxTRG->isEnabled());
+  ASSERT_FALSE(form.DriveComboBoxSRC->isEnabled());
   const struct {
     const char* name;
     QWidget* control;
@@ -145,11 +134,12 @@ TEST_F(DarkTheme, ReadOnlyAndDisabledFieldsStayLegible) {
   } cases[] = {
       {"source path", form.EditSrc, Inside(form.EditSrc, 3)},
       {"target box, no match", form.DriveComboBoxTRG, QRect(4, 3, 60, 13)},
+      {"source box, fixed once reading starts", form.DriveComboBoxSRC, QRect(4, 3, 60, 13)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Painted painted = Measure(c.control, c.area);
-    EXPECT_GE(Contrast(painted.text, painted.background), 4.5);
+    EXPECT_GE(ContrastRatio(painted.text, painted.background), 4.5);
   }
   // The source path reads as a field that takes no typing: the window's colour, not a field's.
   EXPECT_EQ(Measure(form.EditSrc, Inside(form.EditSrc, 3)).background,
@@ -161,7 +151,7 @@ TEST_F(DarkTheme, TheTargetLetterAsBuiltIsLegible) {
   WindowFixture plain;
   plain.Open();
   const Painted painted = Measure(plain.form->EditTrg, Inside(plain.form->EditTrg, 3));
-  EXPECT_GE(Contrast(painted.text, painted.background), 4.5);
+  EXPECT_GE(ContrastRatio(painted.text, painted.background), 4.5);
 }
 
 TEST_F(DarkTheme, StepPicturesShowTheWindowRoundThem) {

@@ -22,4 +22,13 @@ void SetFixedColours(QWidget* control, const QColor& text, const QColor& backgro
 // window text, so it stays as legible as any caption of the window.
 void ShowAsReadOnly(QWidget* field);
 
+// A chooser whose pick the user still needs to read once the workflow has disabled it (the
+// source drive): its disabled text stays greyer than the active one, but only as far as it still
+// reads against its disabled background (a contrast of at least 4.5:1, where the theme allows
+// it).
+void KeepLegibleWhenDisabled(QWidget* control);
+
+// The contrast ratio of two colours, from 1 (alike) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
 }  // namespace ui
