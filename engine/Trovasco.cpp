@@ -148,10 +148,9 @@ TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook
     reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     return Attempt::Failed;
   }
-  const std::string directory = DirOfPath(target);
   // A directory that this pass made holds nothing the pass did not put there: no target is
   // looked for in it.
-  const bool inMadeDirectory = !madeDirectory_.empty() && directory == madeDirectory_;
+  const bool inMadeDirectory = !madeDirectory_.empty() && DirOfPath(target) == madeDirectory_;
   platform::FileEntry targetEntry;
   const platform::Presence found =
       inMadeDirectory ? platform::Presence::Absent : walk_->Look(target, targetEntry);
@@ -173,6 +172,7 @@ TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook
     return Attempt::Failed;
   }
   if (!inMadeDirectory) {
+    const std::string directory = DirOfPath(target);
     platform::Presence why = platform::Presence::Unknown;
     const bool missing =
         !walk_->Directory(directory, why) && why == platform::Presence::Absent;
