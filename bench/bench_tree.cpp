@@ -111,10 +111,11 @@ Changes TouchAndDelete(const std::string& root, const TreeShape& shape) {
     if (index % 100 == kTouchOffset) {
       SetTime(FilePath(root, shape, index), kNewTime);
       ++changes.touched;
-    } else if (index % 100 == kDeleteOffset) {
+    } else if (index % shape.deletedShare == kDeleteOffset % shape.deletedShare) {
       const std::string path = FilePath(root, shape, index);
       if (unlink(path.c_str()) != 0) Fail("unlink", path);
       ++changes.deleted;
+      changes.deletedPaths.push_back(path.substr(root.size() + 1));
     }
   }
   return changes;

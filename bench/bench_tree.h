@@ -3,6 +3,7 @@
 // that one tree is a true copy of another, and removing it. Single-threaded.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -10,6 +11,7 @@ struct TreeShape {
   std::int64_t files = 100'000;
   std::int64_t filesPerDirectory = 500;
   std::int64_t fileSize = 1024;
+  std::int64_t deletedShare = 100;  // the third cycle deletes one file in so many
 };
 
 // A fresh directory under $TMPDIR (else /tmp); throws when it cannot be made.
@@ -19,11 +21,13 @@ std::string MakeScratchDirectory();
 // old last-write time, so a later touch is surely newer.
 void BuildTree(const std::string& root, const TreeShape& shape);
 
-// Gives every hundredth file (an offset apart) a newer last-write time and deletes every
-// hundredth file at another offset; returns how many files each touched.
+// Gives every hundredth file a newer last-write time and deletes one file in shape.deletedShare
+// (none of the touched ones); returns how many files each touched, and the deleted files' paths
+// relative to root.
 struct Changes {
   std::int64_t touched = 0;
   std::int64_t deleted = 0;
+  std::vector<std::string> deletedPaths;
 };
 Changes TouchAndDelete(const std::string& root, const TreeShape& shape);
 

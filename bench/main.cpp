@@ -31,8 +31,10 @@ struct Options {
 
 [[noreturn]] void Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--files N] [--per-dir N] [--size BYTES] [--program-dir DIR]\n"
-               "  defaults: 100000 files, 500 per directory, 1024 bytes each\n",
+               "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delete-share N]\n"
+               "          [--program-dir DIR]\n"
+               "  defaults: 100000 files, 500 per directory, 1024 bytes each, the third cycle\n"
+               "  deletes one file in 100\n",
                program);
   std::exit(2);
 }
@@ -52,6 +54,8 @@ Options ParseOptions(int argc, char** argv) {
       options.shape.filesPerDirectory = number;
     } else if (name == "--size" && isNumber && number >= 0) {
       options.shape.fileSize = number;
+    } else if (name == "--delete-share" && isNumber && number > 1) {
+      options.shape.deletedShare = number;
     } else if (name == "--program-dir") {
       options.programDirectory = QString::fromLocal8Bit(value);
     } else {
@@ -110,6 +114,7 @@ class Benchmark {
     Cycle(2, 0, 0);
     const bench::Changes changes = bench::TouchAndDelete(source_, shape_);
     sync();
+    deletedPaths_ = changes.deletedPaths;
     Cycle(3, changes.touched, changes.deleted);
     BatchCycles();
     Print();
@@ -202,8 +207,21 @@ class Benchmark {
     Expect(form.ListBoxDaCancellare->Count() == dueOrphans, "orphans found");
     lines_.push_back(orphans);
 
-    lines_.push_back(
-        {name + "orphan deletion", Settled(window_.ClickUntilNextStep(form.CancellaOrfaniTRG))});
+    Line deletion{name + "orphan deletion", Settled(window_.ClickUntilNextStep(form.CancellaOrfaniTRG))};
+    if (dueOrphans > 0) {
+      // rsync -a kept the files deleted from the source in its copy: rm deletes the same files
+      // there, as one command (xargs) over a list of their paths.
+      const std::string list = scratch_ + "/orphans.list";
+      {
+        std::ofstream paths(list, std::ios::binary);
+        for (const std::string& path : deletedPaths_) paths << peerRsync_ << '/' << path << '\0';
+      }
+      deletion.peer = "rm";
+      deletion.peerSeconds =
+          Settled(bench::TimedShell("xargs -0 rm -- < " + bench::ShellQuoted(list)));
+    }
+    if (cycle == 3) ratios_.deletion = deletion.Ratio();
+    lines_.push_back(deletion);
     Expect(form.ListBoxDaCancellare->Count() == 0 && form.ListBoxError->Count() == 0,
            "some orphans were not deleted");
     deletedSoFar_ += dueOrphans;
@@ -273,15 +291,16 @@ class Benchmark {
     std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
                 ratios_.copyDurable);
     std::printf(
-        "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f bytes_per_row=%lld "
+        "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f deletion=%.2f bytes_per_row=%lld "
         "batch_copy=%.2f batch_nochange=%.2f\n",
-        ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans,
+        ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans, ratios_.deletion,
         static_cast<long long>(bytesPerRow_), ratios_.batchCopy, ratios_.batchNochange);
     std::fflush(stdout);
   }
 
   struct Ratios {
     double scan = 0, copy = 0, copyCp = 0, copyDurable = 0, nochange = 0, orphans = 0;
+    double deletion = 0;
     double batchCopy = 0, batchNochange = 0;
   };
 
@@ -294,6 +313,7 @@ class Benchmark {
   bench::WindowDriver window_;
   std::vector<Line> lines_;
   std::int64_t deletedSoFar_ = 0;
+  std::vector<std::string> deletedPaths_;  // under the source's root, deleted before cycle 3
   std::int64_t bytesPerRow_ = 0;
   std::int64_t pathBytesPerRow_ = 0;
   Ratios ratios_;
