@@ -63,9 +63,14 @@ std::optional<DriveTable::NativePath> DriveTable::ToNativePath(std::string_view 
 }
 
 std::string DriveTable::NativePath::Joined(std::size_t levels) const {
+#ifdef _WIN32
+  constexpr char kSeparator = '\\';
+#else
+  constexpr char kSeparator = '/';
+#endif
   std::string native = root;
   for (std::size_t level = 0; level < levels && level < names.size(); ++level) {
-    if (native.back() != '/') native += '/';
+    if (native.back() != kSeparator) native += kSeparator;
     native += names[level];
   }
   return native;

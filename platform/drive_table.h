@@ -44,7 +44,8 @@ class DriveTable {
     std::string root;                // the drive's native root
     std::vector<std::string> names;  // native names below it; empty for the root itself
 
-    std::string Joined(std::size_t levels) const;  // root and the first levels names, with "/"
+    // The root and the first levels names, with the system's separator.
+    std::string Joined(std::size_t levels) const;
   };
   // Empty names ("\\") and "." levels are dropped; a ".." level, a character that a path-form
   // name cannot hold, a "/" or a NUL gives nothing, so no text reaches outside its drive.

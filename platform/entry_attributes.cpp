@@ -1,40 +1,10 @@
 #include "platform/entry_attributes.h"
 
-#include "platform/dos_time.h"
-
 namespace platform {
-namespace {
-
-constexpr std::uint32_t kFilteredBits = kHidden | kSystem | kVolumeLabel | kDirectory;
-
-std::uint32_t ReadOnlyBit(const struct stat& info) {
-  return (info.st_mode & S_IWUSR) == 0 ? std::uint32_t{kReadOnly} : 0;
-}
-
-}  // namespace
 
 bool Admitted(std::uint32_t attributes, std::uint32_t mask) {
+  constexpr std::uint32_t kFilteredBits = kHidden | kSystem | kVolumeLabel | kDirectory;
   return (attributes & kFilteredBits & ~mask) == 0;
-}
-
-std::uint32_t AttributesOf(const struct stat& info, const char* name, dev_t parentDevice) {
-  std::uint32_t attributes = ReadOnlyBit(info);
-  if (S_ISDIR(info.st_mode)) {
-    attributes |= kDirectory;
-    if (info.st_dev != parentDevice) attributes |= kSystem;
-  } else if (!S_ISREG(info.st_mode)) {
-    attributes |= kSystem;
-  }
-  if (name[0] == '.') attributes |= kHidden;
-  return attributes;
-}
-
-std::uint32_t RootAttributesOf(const struct stat& info) { return kDirectory | ReadOnlyBit(info); }
-
-void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes) {
-  entry.time = PackDosTime(info.st_mtime);
-  entry.size = static_cast<std::uint32_t>(info.st_size);
-  entry.attributes = attributes;
 }
 
 }  // namespace platform

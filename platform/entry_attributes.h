@@ -1,8 +1,6 @@
 #pragma once
-// The attribute bits and the file entry of what the system says of one native entry. For the
-// platform's own implementation files.
-#include <sys/stat.h>
-
+// The filter of a directory search, the same on every system. For the platform's own
+// implementation files.
 #include <cstdint>
 
 #include "platform/file_entry.h"
@@ -12,16 +10,5 @@ namespace platform {
 // Whether an entry with these bits passes the filter of a search with mask: an entry carrying
 // hidden, system, volume-label or directory bits that the mask lacks is skipped.
 bool Admitted(std::uint32_t attributes, std::uint32_t mask);
-
-// Hidden: a dot name. System: whatever leads elsewhere or is no plain file or directory, and a
-// directory on another file system than its parent (a mount point), so no scan follows a link
-// or leaves its drive's file system.
-std::uint32_t AttributesOf(const struct stat& info, const char* name, dev_t parentDevice);
-
-// A drive's root is the drive itself: a directory, never hidden or system.
-std::uint32_t RootAttributesOf(const struct stat& info);
-
-// Time, size and attributes of entry from info.
-void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes);
 
 }  // namespace platform

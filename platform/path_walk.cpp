@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/entry_attributes.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
+#include "platform/stat_attributes.h"
 
 namespace platform {
 namespace {

@@ -5,17 +5,14 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/temp_name.h"
+
 namespace platform {
 namespace {
-
-constexpr std::string_view kPrefix = ".trovasco32-";
-constexpr std::string_view kSuffix = ".tmp";
-constexpr std::size_t kDigits = 16;
 
 // Makes the entry `create` puts under a fresh unique name, trying new names while one is taken.
 template <typename Create>
@@ -23,10 +20,8 @@ bool CreateUniquelyNamed(std::string& name, Create create) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::uint64_t random = 0;
     if (getrandom(&random, sizeof random, 0) != sizeof random) return false;
-    char candidate[40];
-    std::snprintf(candidate, sizeof candidate, "%s%016llx%s", kPrefix.data(),
-                  static_cast<unsigned long long>(random), kSuffix.data());
-    if (create(candidate)) {
+    const std::string candidate = TempName(random);
+    if (create(candidate.c_str())) {
       name = candidate;
       return true;
     }
@@ -49,16 +44,6 @@ UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name) {
 bool CreateTempLink(int dirFd, const std::string& text, std::string& name) {
   return CreateUniquelyNamed(
       name, [&](const char* candidate) { return symlinkat(text.c_str(), dirFd, candidate) == 0; });
-}
-
-bool IsTempName(std::string_view name) {
-  if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
-      !name.ends_with(kSuffix)) {
-    return false;
-  }
-  const std::string_view digits = name.substr(kPrefix.size(), kDigits);
-  return std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 void RemoveStrayTempFiles(int dirFd) {

@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <string_view>
 
 #include "platform/unique_fd.h"
 
@@ -19,11 +18,8 @@ UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name);
 // (errno tells why) when it cannot, as on a file system without links.
 bool CreateTempLink(int dirFd, const std::string& text, std::string& name);
 
-// Whether name is one that CreateTempFile or CreateTempLink gives, and nothing else.
-bool IsTempName(std::string_view name);
-
 // Removes from the directory dirFd the entries (never directories) whose names IsTempName
-// admits: what a copy cut short by a crash left behind.
+// (temp_name.h) admits: what a copy cut short by a crash left behind.
 void RemoveStrayTempFiles(int dirFd);
 
 // Creates a file without a name in the directory dirFd, open for writing; a crash before it is

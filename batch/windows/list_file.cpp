@@ -2,44 +2,29 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <random>
+#include "platform/windows/system_reason.h"
+#include "platform/windows/temp_file.h"
+#include "platform/windows/wide_text.h"
 
 namespace batch {
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-}
-
-std::string ErrorText(DWORD error) { return "errore " + std::to_string(error); }
-
-}  // namespace
 
 std::string WriteListFile(const std::string& directory, const std::string& name,
                           std::string_view content) {
-  std::mt19937_64 random{std::random_device{}()};
-  const std::wstring folder = Wide(directory) + L"\\";
-  const std::wstring temporary =
-      folder + L".trovasco32-" + std::to_wstring(random() % 1000000000000ULL) + L".tmp";
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return ErrorText(GetLastError());
-  bool complete = true;
-  for (std::size_t done = 0; complete && done < content.size();) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1 << 20));
-    complete = WriteFile(file, content.data() + done, chunk, &written, nullptr) && written > 0;
-    done += written;
+  const std::wstring folder = platform::WideText(directory);
+  std::wstring temporary;
+  platform::UniqueHandle file = platform::CreateTempFile(folder, FILE_ATTRIBUTE_HIDDEN, temporary);
+  if (!file.Valid()) return platform::SystemReason(GetLastError());
+  FILE_BASIC_INFO plain{};
+  plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (platform::WriteAll(file.Get(), content) && FlushFileBuffers(file.Get()) &&
+      SetFileInformationByHandle(file.Get(), FileBasicInfo, &plain, sizeof plain) && file.Close() &&
+      MoveFileExW(temporary.c_str(), (folder + L"\\" + platform::WideText(name)).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return {};
   }
-  complete = complete && FlushFileBuffers(file);
-  complete = CloseHandle(file) && complete &&
-             MoveFileExW(temporary.c_str(), (folder + Wide(name)).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (complete) return {};
-  const std::string failure = ErrorText(GetLastError());
-  DeleteFileW(temporary.c_str());
+  const std::string failure = platform::SystemReason(GetLastError());
+  file.Close();
+  platform::RemoveTempFile(temporary);
   return failure;
 }
 

@@ -2,17 +2,18 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <optional>
-#include <random>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "platform/open_file_limit.h"
-#include "platform/windows/held_levels.h"
-#include "platform/windows/long_path.h"
+#include "platform/windows/entry_checks.h"
+#include "platform/windows/path_walk_level.h"
+#include "platform/windows/system_reason.h"
+#include "platform/windows/temp_file.h"
+#include "platform/windows/unique_handle.h"
+#include "platform/windows/wide_text.h"
 
 namespace platform {
 namespace {
@@ -20,151 +21,178 @@ namespace {
 // A file path never ends in a backslash; "g:\usr\a\" names no file.
 bool NamesFile(std::string_view path) { return !path.empty() && path.back() != '\\'; }
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() { Close(); }
-  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+// Why a step failed, for the caller's reason; always returns nothing.
+std::nullopt_t Fail(std::string& reason, std::string text) {
+  reason = std::move(text);
+  return std::nullopt;
+}
 
-  HANDLE Get() const { return handle_; }
-  bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // A network file may report a write error only here.
-  bool Close() {
-    if (!Valid()) return true;
-    const bool closed = CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
+std::nullopt_t FailWithLastError(std::string& reason) {
+  return Fail(reason, SystemReason(GetLastError()));
+}
 
- private:
-  HANDLE handle_;
-};
+// Data moves in pieces of this size; an end request is looked at between them, so it is seen
+// within one piece's time even on a slow drive.
+constexpr DWORD kPiece = DWORD{1} << 20;
 
-bool CopyData(HANDLE from, HANDLE to) {
-  std::vector<char> buffer(1 << 20);
+bool CopyData(HANDLE from, HANDLE to, const CopyRun::StopRequest& stopRequested) {
+  std::vector<char> buffer(kPiece);
   for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
-    if (got == 0) return true;
-    for (DWORD done = 0; done < got;) {
-      DWORD written = 0;
-      if (!WriteFile(to, buffer.data() + done, got - done, &written, nullptr) || written == 0) {
-        return false;
-      }
-      done += written;
+    if (stopRequested && stopRequested()) {
+      SetLastError(ERROR_CANCELLED);
+      return false;
     }
+    DWORD got = 0;
+    if (!ReadFile(from, buffer.data(), kPiece, &got, nullptr)) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, std::string_view(buffer.data(), got))) return false;
   }
-}
-
-// A new, empty file with a unique hidden name in dir, open for writing; its name in name.
-Handle CreateTempFile(const std::wstring& dir, std::wstring& name) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    wchar_t candidate[40];
-    std::swprintf(candidate, 40, L".trovasco32-%016llx.tmp",
-                  static_cast<unsigned long long>(random()));
-    name = dir + (dir.back() == L'\\' ? L"" : L"\\") + candidate;
-    Handle file(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (file.Valid()) return file;
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  return Handle(INVALID_HANDLE_VALUE);
-}
-
-void RemoveTempFile(const std::wstring& name) {
-  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(name.c_str());
 }
 
 // The bits a copy takes over from its source.
-constexpr DWORD kCopiedAttributes =
-    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-// The data goes to a hidden file beside the target, reaches the disk, then takes the source's
-// attributes and last-write time, and only then the target's name, in one step that replaces
-// the old target: a crash leaves either the old target or the whole copy, never a half-written
+// The source, opened as itself: never through a reparse point.
+struct Source {
+  UniqueHandle file;
+  BY_HANDLE_FILE_INFORMATION info{};
+};
+
+std::optional<Source> OpenSource(PathWalk& walk, std::string_view source, std::string& reason) {
+  if (!NamesFile(source)) return Fail(reason, "Percorso di origine non valido");
+  std::string name;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* dir = walk.Parent(source, name, why);
+  if (!dir) {
+    return Fail(reason, why == Presence::Absent ? SystemReason(ERROR_PATH_NOT_FOUND)
+                                                : "Percorso di origine non raggiungibile");
+  }
+  const std::wstring path = dir->Child(WideText(name));
+  Source opened;
+  opened.file = UniqueHandle(CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!opened.file.Valid() || !GetFileInformationByHandle(opened.file.Get(), &opened.info)) {
+    return FailWithLastError(reason);
+  }
+  // Making a symbolic link takes a privilege that ordinary users lack, and following one could
+  // copy something from off the drive: a link in the source is reported, not mirrored.
+  if (IsReparsePoint(opened.info.dwFileAttributes, path)) {
+    return Fail(reason, "L'origine è un collegamento simbolico, che su Windows non viene copiato");
+  }
+  if (opened.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return Fail(reason, "L'origine non è né un file né un collegamento");
+  }
+  return opened;
+}
+
+// The directory the target goes into (its long path) and the target's own long path, once the
+// target is known to be replaceable.
+struct TargetSlot {
+  std::wstring directory;
+  std::wstring path;
+};
+
+std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
+                                         std::string& reason) {
+  if (!NamesFile(target)) return Fail(reason, "Percorso di destinazione non valido");
+  std::string name;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* dir = walk.Parent(target, name, why);
+  if (!dir) {
+    return Fail(reason,
+                why == Presence::Absent
+                    ? SystemReason(ERROR_PATH_NOT_FOUND)
+                    : "Percorso di destinazione non raggiungibile senza seguire un collegamento");
+  }
+  TargetSlot slot{dir->path, dir->Child(WideText(name))};
+  const DWORD attributes = GetFileAttributesW(slot.path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (IsAbsence(GetLastError())) return slot;
+    return FailWithLastError(reason);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return Fail(reason, "La destinazione è una cartella");
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    return Fail(reason, "La destinazione è di sola lettura");
+  }
+  return slot;
+}
+
+// The data goes to a hidden file beside the target and reaches the disk; only then does it take
+// the source's attributes and last-write time, and the target's name in one step that replaces
+// the old target. A crash leaves either the old target or the whole copy, never a half-written
 // file that looks current.
-bool CopyOne(const DriveTable& drives, std::string_view source, std::string_view target) {
-  if (!NamesFile(source) || !NamesFile(target)) return false;
-  const std::optional<DriveTable::NativePath> sourceNative = drives.ToNativePath(source);
-  const std::optional<DriveTable::NativePath> targetNative = drives.ToNativePath(target);
-  if (!sourceNative || !targetNative || sourceNative->names.empty() || targetNative->names.empty()) {
+bool CopyFileData(const Source& source, const TargetSlot& slot,
+                  const CopyRun::StopRequest& stopRequested, std::string& reason) {
+  std::wstring tempPath;
+  UniqueHandle out = CreateTempFile(slot.directory, FILE_ATTRIBUTE_HIDDEN, tempPath);
+  if (!out.Valid()) {
+    reason = SystemReason(GetLastError());
     return false;
   }
-  // A reparse point is opened as itself and refused: only a plain file is copied.
-  const std::wstring sourcePath = LongPath(*sourceNative);
-  Handle in(CreateFileW(sourcePath.c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  BY_HANDLE_FILE_INFORMATION sourceInfo{};
-  if (!in.Valid() || !GetFileInformationByHandle(in.Get(), &sourceInfo) ||
-      (sourceInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      IsReparsePoint(sourceInfo.dwFileAttributes, sourcePath)) {
-    return false;
-  }
-
-  HeldLevels levels;
-  if (levels.Hold(*targetNative, targetNative->names.size() - 1) != HoldOutcome::Held) return false;
-  const std::wstring targetPath = LongPath(*targetNative);
-  const DWORD targetAttributes = GetFileAttributesW(targetPath.c_str());
-  if (targetAttributes == INVALID_FILE_ATTRIBUTES) {
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-  } else if (targetAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-    return false;  // a read-only target refuses the copy
-  }
-
-  std::wstring tempName;
-  Handle out = CreateTempFile(LongPath(*targetNative, targetNative->names.size() - 1), tempName);
-  if (!out.Valid()) return false;
   FILE_BASIC_INFO stamp{};
-  stamp.LastWriteTime.LowPart = sourceInfo.ftLastWriteTime.dwLowDateTime;
-  stamp.LastWriteTime.HighPart = static_cast<LONG>(sourceInfo.ftLastWriteTime.dwHighDateTime);
+  stamp.LastWriteTime.LowPart = source.info.ftLastWriteTime.dwLowDateTime;
+  stamp.LastWriteTime.HighPart = static_cast<LONG>(source.info.ftLastWriteTime.dwHighDateTime);
   // No bit at all is written as "normal": a zero would keep the temporary file's hidden bit.
-  stamp.FileAttributes = sourceInfo.dwFileAttributes & kCopiedAttributes;
+  stamp.FileAttributes = source.info.dwFileAttributes & kCopiedAttributes;
   if (stamp.FileAttributes == 0) stamp.FileAttributes = FILE_ATTRIBUTE_NORMAL;
   const bool complete =
-      CopyData(in.Get(), out.Get()) && FlushFileBuffers(out.Get()) &&
+      CopyData(source.file.Get(), out.Get(), stopRequested) && FlushFileBuffers(out.Get()) &&
       SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp) && out.Close() &&
-      MoveFileExW(tempName.c_str(), targetPath.c_str(),
+      MoveFileExW(tempPath.c_str(), slot.path.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!complete) {
-    out.Close();
-    RemoveTempFile(tempName);
-  }
-  return complete;
+  if (complete) return true;
+  const DWORD error = GetLastError();
+  out.Close();
+  RemoveTempFile(tempPath);
+  reason = SystemReason(error);
+  return false;
 }
 
 }  // namespace
 
-// Each copy reaches the disk before it takes its name, so nothing waits for a later flush.
-CopyRun::CopyRun() : mostWaiting_(std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024)) {}
+// Each copy is on the disk before it takes its name, so nothing waits for the run's flush and a
+// failed flush fails the copy itself, leaving the old target: no named copy is ever lost.
+struct CopyRun::State {
+  StopRequest stopRequested;
+  LostHandler lost;
+  std::unordered_set<std::wstring> cleanedDirectories;  // stray temporary files removed there
+};
+
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost) : state_(std::make_unique<State>()) {
+  state_->stopRequested = std::move(stopRequested);
+  state_->lost = std::move(lost);
+}
 
 CopyRun::~CopyRun() { Flush(); }
 
-bool CopyRun::Copy(const DriveTable& drives, std::string_view source, std::string_view target) {
-  return CopyOne(drives, source, target);
+bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
+                   std::string* reason) {
+  std::string why;
+  // The source is opened before the walk moves on to the target: both may lie on one drive.
+  std::optional<Source> opened = OpenSource(walk, source, why);
+  std::optional<TargetSlot> slot;
+  if (opened) slot = OpenTargetSlot(walk, target, why);
+  if (slot && state_->cleanedDirectories.insert(slot->directory).second) {
+    RemoveStrayTempFiles(slot->directory);
+  }
+  if (slot && CopyFileData(*opened, *slot, state_->stopRequested, why)) return true;
+  if (reason) *reason = std::move(why);
+  return false;
 }
 
 void CopyRun::Flush() {}
 
-bool MakeDirectory(const DriveTable& drives, std::string_view path) {
-  const std::optional<DriveTable::NativePath> native = drives.ToNativePath(path);
-  if (!native || native->names.empty()) return false;
-  HeldLevels levels;
-  return levels.Hold(*native, native->names.size() - 1) == HoldOutcome::Held &&
-         CreateDirectoryW(LongPath(*native).c_str(), nullptr);
-}
-
-bool DeleteFileAt(const DriveTable& drives, std::string_view path) {
+bool DeleteFileAt(PathWalk& walk, std::string_view path) {
   if (!NamesFile(path)) return false;
-  const std::optional<DriveTable::NativePath> native = drives.ToNativePath(path);
-  if (!native || native->names.empty()) return false;
-  HeldLevels levels;
-  if (levels.Hold(*native, native->names.size() - 1) != HoldOutcome::Held) return false;
-  const std::wstring nativePath = LongPath(*native);
+  std::string name;
+  Presence why = Presence::Unknown;
+  const PathWalk::Level* dir = walk.Parent(path, name, why);
+  if (!dir) return false;
+  const std::wstring nativePath = dir->Child(WideText(name));
   const DWORD attributes = GetFileAttributesW(nativePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {

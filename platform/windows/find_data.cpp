@@ -9,18 +9,14 @@
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kFilteredBits = kHidden | kSystem | kVolumeLabel | kDirectory;
 constexpr std::uint32_t kOwnBits = kReadOnly | kHidden | kSystem | kDirectory | kArchive;
 
 bool HoldsSurrogate(std::wstring_view name) {
-  return std::any_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+  return std::any_of(name.begin(), name.end(),
+                     [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
 }
 
 }  // namespace
-
-bool Admitted(std::uint32_t attributes, std::uint32_t mask) {
-  return (attributes & kFilteredBits & ~mask) == 0;
-}
 
 std::uint32_t AttributesOf(const WIN32_FIND_DATAW& found) {
   std::uint32_t attributes = found.dwFileAttributes & kOwnBits;

@@ -9,9 +9,6 @@
 
 namespace platform {
 
-// Whether an entry with these bits passes the filter of a search with mask.
-bool Admitted(std::uint32_t attributes, std::uint32_t mask);
-
 // The system's own read-only, hidden, system, directory and archive bits; a reparse point (a
 // junction, a symbolic link) carries the system bit too, so no scan follows it off the drive.
 std::uint32_t AttributesOf(const WIN32_FIND_DATAW& found);

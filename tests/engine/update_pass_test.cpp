@@ -298,24 +298,29 @@ TEST_F(UpdatePassTest, ATargetTheWalkCannotTrustFailsTheRow) {
   struct Case {
     const char* source;  // under src/usr, stamped old
     void (*plant)(testsupport::TempTree& tree);
+    const char* link;  // the link planted, when there is one
   };
   const Case cases[] = {
       {"lnk/f.txt",
        [](testsupport::TempTree& tree) {
          tree.File("outside/lnk/f.txt", "theirs", kNew);
          tree.Symlink("dst/usr/lnk", tree.Native("outside/lnk"));
-       }},
+       },
+       "dst/usr/lnk"},
       {"f.txt",
        [](testsupport::TempTree& tree) {
          tree.File("outside/f.txt", "theirs", kNew);
          tree.Symlink("dst/usr/f.txt", tree.Native("outside/f.txt"));
-       }},
-      {"d.txt", [](testsupport::TempTree& tree) { tree.Dir("dst/usr/d.txt"); }},
+       },
+       "dst/usr/f.txt"},
+      {"d.txt", [](testsupport::TempTree& tree) { tree.Dir("dst/usr/d.txt"); }, nullptr},
   };
   Rows sources;
   for (const Case& c : cases) {
-    tree.File("src/usr/" + std::string(c.source), "ours", kOld);
     c.plant(tree);
+    // Where the system shows a link to a file as the file (Wine), the case cannot be told.
+    if (c.link && !tree.ShowsAsLink(c.link)) continue;
+    tree.File("src/usr/" + std::string(c.source), "ours", kOld);
     sources.push_back("d:\\usr\\" + std::string(c.source));
     for (char& ch : sources.back()) ch = ch == '/' ? '\\' : ch;
   }

@@ -31,6 +31,9 @@ struct LookCase {
   std::string path;
   Presence presence;
   std::uint32_t attributes = 0;  // checked when found
+  // The bits compared. The archive bit is the system's own business (Windows sets it on every
+  // new file), and a link to a directory is a directory too on Windows.
+  std::uint32_t compared = ~std::uint32_t{platform::kArchive};
 };
 
 // Each case looks through one walk kept from case to case, as a job keeps it, and through a walk
@@ -45,7 +48,7 @@ void ExpectLooks(const platform::DriveTable& drives, const std::vector<LookCase>
       EXPECT_STREQ(Name(presence), Name(c.presence))
           << c.path << (walk == &kept ? " (kept walk)" : " (fresh walk)");
       if (presence == Presence::Found && c.presence == Presence::Found) {
-        EXPECT_EQ(entry.attributes, c.attributes) << c.path;
+        EXPECT_EQ(entry.attributes & c.compared, c.attributes) << c.path;
       }
     }
   }
@@ -58,8 +61,6 @@ TEST(PathWalk, ALookTellsFoundAbsentOrUnknown) {
   tree.Dir("dst/usr/dir/inner");
   tree.File("elsewhere/inner/x.txt", "x");
   tree.Symlink("dst/usr/link", tree.Native("elsewhere"));
-  tree.Symlink("dst/usr/filelink", "a.txt");
-  tree.Fifo("dst/usr/pipe");
   const platform::DriveTable drives = tree.Drives({{'g', "dst"}, {'m', "missing-root"}});
   rmdir(tree.Native("missing-root").c_str());
   using platform::kDirectory, platform::kHidden, platform::kSystem;
@@ -73,19 +74,42 @@ TEST(PathWalk, ALookTellsFoundAbsentOrUnknown) {
                           {"g:\\usr\\missing.txt", Presence::Absent},
                           {"g:\\usr\\nodir\\x.txt", Presence::Absent},
                           {"g:\\usr\\a.txt\\x.txt", Presence::Absent},  // below a plain file
-                          {"g:\\usr\\pipe\\x.txt", Presence::Absent},
                           // A link is found as itself and never walked through.
-                          {"g:\\usr\\link", Presence::Found, kSystem},
-                          {"g:\\usr\\filelink", Presence::Found, kSystem},
-                          {"g:\\usr\\pipe", Presence::Found, kSystem},
+                          {"g:\\usr\\link", Presence::Found, kSystem, kSystem | kHidden},
                           {"g:\\usr\\link\\inner\\x.txt", Presence::Unknown},
                           {"g:\\usr\\link\\nothing", Presence::Unknown},
-                          {"g:\\usr\\filelink\\x", Presence::Unknown},
                           // No path of a drive, or a drive that cannot be opened.
                           {"q:\\usr\\a.txt", Presence::Unknown},
                           {"g:\\usr\\..\\a.txt", Presence::Unknown},
                           {"m:\\a.txt", Presence::Unknown},
                           {"g:\\usr\\a.txt", Presence::Found, 0},
+                      });
+}
+
+TEST(PathWalk, ALinkToAFileIsFoundAsItselfAndNeverWalkedThrough) {
+  testsupport::TempTree tree;
+  tree.File("dst/usr/a.txt", "a");
+  tree.Symlink("dst/usr/filelink", "a.txt");
+  if (!tree.ShowsAsLink("dst/usr/filelink"))
+    GTEST_SKIP() << "this system shows a file link as the file";
+  const platform::DriveTable drives = tree.Drives({{'g', "dst"}});
+  ExpectLooks(drives, {
+                          {"g:\\usr\\filelink", Presence::Found, platform::kSystem},
+                          {"g:\\usr\\filelink\\x", Presence::Unknown},
+                      });
+}
+
+// A FIFO is a special file as itself, and holds nothing below it. POSIX only: Windows has none.
+TEST(PathWalk, AFifoIsFoundAsItselfAndHoldsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFO";
+#endif
+  testsupport::TempTree tree;
+  tree.Fifo("dst/usr/pipe");
+  const platform::DriveTable drives = tree.Drives({{'g', "dst"}});
+  ExpectLooks(drives, {
+                          {"g:\\usr\\pipe", Presence::Found, platform::kSystem},
+                          {"g:\\usr\\pipe\\x.txt", Presence::Absent},
                       });
 }
 
@@ -124,7 +148,12 @@ TEST(PathWalk, ALinkSwappedInIsNeverWalkedThrough) {
   platform::PathWalk walk(drives);
   platform::FileEntry entry;
   ASSERT_EQ(walk.Look("g:\\usr\\a\\x.txt", entry), Presence::Found);
-  ASSERT_EQ(rename(tree.Native("dst/usr/a").c_str(), tree.Native("dst/usr/old").c_str()), 0);
+  // Windows refuses to rename a directory that a walk holds: the swap cannot even happen.
+  if (rename(tree.Native("dst/usr/a").c_str(), tree.Native("dst/usr/old").c_str()) != 0) {
+    EXPECT_EQ(tree.List("dst/usr"), std::vector<std::string>{"a"});
+    EXPECT_EQ(walk.Look("g:\\usr\\a\\x.txt", entry), Presence::Found);
+    return;
+  }
   tree.Symlink("dst/usr/a", tree.Native("elsewhere"));
   EXPECT_NE(walk.Look("g:\\usr\\a\\y.txt", entry), Presence::Found);
   walk.MakeDirectories("g:\\usr\\a\\new");

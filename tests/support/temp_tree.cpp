@@ -157,6 +157,13 @@ std::string TempTree::Read(const std::string& relative) const {
   return content;
 }
 
+bool TempTree::ShowsAsLink(const std::string& relative) const {
+  const Place place = Locate(root_, relative, false);
+  struct stat info {};
+  return fstatat(place.dir.Get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode);
+}
+
 bool TempTree::Exists(const std::string& relative) const {
   try {
     const Place place = Locate(root_, relative, false);

@@ -28,6 +28,9 @@ class TempTree {
   void Dir(const std::string& relative);
   void Symlink(const std::string& relative, const std::string& linkTarget);
   void Fifo(const std::string& relative);  // Windows has none: throws there
+  // Whether the system shows the entry at relative as a link. Wine shows a Unix link to a file
+  // as that file, so what a test says of such links cannot be checked there.
+  bool ShowsAsLink(const std::string& relative) const;
   void SetReadOnly(const std::string& relative, bool readOnly = true);
   void SetMtime(const std::string& relative, std::time_t mtime);
 

@@ -33,6 +33,8 @@ int Advance(const QWidget* control, const QString& text) {
 }
 
 TEST(CaptionFit, EveryCaptionFitsItsControlWithEachFallBackFont) {
+  // Qt's offscreen platform on Windows knows no fonts and draws every character as a box.
+  if (QFontDatabase::families().isEmpty()) GTEST_SKIP() << "this platform has no fonts to measure";
   WindowFixture window;
   window.Open();
   TForm1& form = *window.form;

@@ -170,8 +170,11 @@ TEST_F(DirectoryOutlineTest, SetDirectory) {
       {"d:\\usr", "m:\\", "d:\\usr", 0, "I/O error 2"},
       {"d:\\usr", "q:\\usr", "d:\\usr", 0, "I/O error 19"},
   };
+  // A name differing from a directory's only in case names it where case is not told apart.
+  const bool caseTold = !tree_.Exists("d/usr/alfa");
   for (const DirectoryCase& c : cases) {
     SCOPED_TRACE(c.given);
+    if (!caseTold && std::string(c.given) == "d:\\usr\\alfa") continue;
     outline_.SetDirectory(c.start);
     QSignalSpy changes(&outline_, &ui::DirectoryOutline::Change);
     std::string error;
@@ -228,8 +231,10 @@ TEST_F(DirectoryOutlineTest, PickSetsTheDirectoryOnceAndARepeatedPickNothing) {
   EXPECT_EQ(changes.count(), 2);
 }
 
-// The file systems here tell case apart: a directory differing only in case is another one.
+// Where the file system tells case apart (POSIX), a directory differing only in case is another
+// one; on Windows it is the same directory.
 TEST_F(DirectoryOutlineTest, PickOfASiblingDifferingOnlyInCaseIsAChange) {
+  if (tree_.Exists("d/usr/alfa")) GTEST_SKIP() << "this file system does not tell case apart";
   tree_.Dir("d/usr/alfa");
   outline_.SetDirectory("d:\\usr\\Alfa");
   QSignalSpy changes(&outline_, &ui::DirectoryOutline::Change);

@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <optional>
+#include <string>
+
+#include "ui/controls/rtf_code_page_tables.h"
 
 namespace {
 
@@ -176,6 +180,29 @@ TEST(RtfReader, DecodesCodePagesUnicodeAndFallbacks) {
     ASSERT_TRUE(ReadRtf(QByteArray(test_case.rtf), document));
     EXPECT_EQ(document.toRawText(), QString::fromUtf8(test_case.text));
   }
+}
+
+// Our own tables stand in where the system's converters are missing (a Qt without ICU): where
+// the system has the page, the two agree on every byte it defines.
+TEST(RtfReader, OwnCodePageTablesAgreeWithTheSystem) {
+  int compared = 0;
+  for (const int code_page : {1250, 1252}) {
+    SCOPED_TRACE(code_page);
+    const char16_t* upper = ui::UpperHalfOf(code_page);
+    ASSERT_NE(upper, nullptr);
+    QStringDecoder system(("windows-" + std::to_string(code_page)).c_str());
+    if (!system.isValid()) continue;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const QString decoded = system.decode(QByteArray(1, static_cast<char>(byte)));
+      if (system.hasError() || decoded.size() != 1) {
+        system.resetState();
+        continue;  // undefined there
+      }
+      EXPECT_EQ(decoded[0].unicode(), upper[byte - 0x80]) << "byte " << byte;
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "this system has no converter for these code pages";
 }
 
 TEST(RtfReader, PlainTextIsRefusedAndTheDocumentKept) {

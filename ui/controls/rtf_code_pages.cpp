@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/controls/rtf_code_page_tables.h"
+
 namespace ui {
 namespace {
 
@@ -24,17 +26,22 @@ std::unique_ptr<QStringDecoder> MakeDecoder(int code_page) {
 }  // namespace
 
 QString RtfCodePages::Decode(int code_page, const QByteArray& bytes) {
-  return DecoderFor(code_page).decode(bytes);
+  if (QStringDecoder* decoder = DecoderFor(code_page)) return decoder->decode(bytes);
+  const char16_t* upper = UpperHalfOf(code_page);
+  if (!upper) return code_page == kWestern ? QString::fromLatin1(bytes) : Decode(kWestern, bytes);
+  QString text;
+  text.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    text += QChar(code < 0x80 ? char16_t{code} : upper[code - 0x80]);
+  }
+  return text;
 }
 
-QStringDecoder& RtfCodePages::DecoderFor(int code_page) {
+QStringDecoder* RtfCodePages::DecoderFor(int code_page) {
   auto found = decoders_.find(code_page);
-  if (found != decoders_.end()) return *found->second;
-  std::unique_ptr<QStringDecoder> decoder = MakeDecoder(code_page);
-  if (!decoder) decoder = MakeDecoder(kWestern);
-  // Without the system's converters even Windows-1252 may be missing: Latin-1 comes closest.
-  if (!decoder) decoder = std::make_unique<QStringDecoder>(QStringConverter::Latin1, kFlags);
-  return *decoders_.emplace(code_page, std::move(decoder)).first->second;
+  if (found == decoders_.end()) found = decoders_.emplace(code_page, MakeDecoder(code_page)).first;
+  return found->second.get();
 }
 
 int RtfCodePages::CodePageOfCharset(int charset) {

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -28,7 +26,47 @@ std::string Utf8Of(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-void MakeParents(const std::string& path) { fs::create_directories(PathOf(path).parent_path()); }
+// The long form of an absolute path: trees deeper than MAX_PATH are made and read too.
+std::wstring LongOf(const std::string& path) { return L"\\\\?\\" + PathOf(path).wstring(); }
+
+// Makes every missing directory of path (long form), from its drive's root down.
+void MakeDirectories(const std::wstring& path) {
+  for (std::size_t end = path.find(L'\\', 7); end != std::wstring::npos;
+       end = path.find(L'\\', end + 1)) {
+    CreateDirectoryW(path.substr(0, end).c_str(), nullptr);
+  }
+  if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    throw std::runtime_error("TempTree: create directory: error " + std::to_string(GetLastError()));
+  }
+}
+
+void MakeParents(const std::string& path) {
+  const std::wstring full = LongOf(path);
+  MakeDirectories(full.substr(0, full.rfind(L'\\')));
+}
+
+// Removes path (long form) with everything in it, read-only entries and links as themselves.
+void RemoveAll(const std::wstring& path) {
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    DeleteFileW(path.c_str());
+    return;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") RemoveAll(path + L"\\" + name);
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+  }
+  RemoveDirectoryW(path.c_str());
+}
 
 // Wine 8 answers CreateSymbolicLinkW with success and makes nothing; a link that the Unix side
 // makes is shown by Wine as a reparse point, as Windows shows a symbolic link.
@@ -87,15 +125,7 @@ TempTree::TempTree() {
   if (root_.empty()) Fail("create", "trovasco-test-*");
 }
 
-TempTree::~TempTree() {
-  // Read-only files would stop the removal: clear the mark first.
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(PathOf(root_), error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-  fs::remove_all(PathOf(root_), error);
-}
+TempTree::~TempTree() { RemoveAll(LongOf(root_)); }
 
 std::string TempTree::Native(const std::string& relative) const {
   std::string path = relative.empty() ? root_ : root_ + "\\" + relative;
@@ -106,26 +136,32 @@ std::string TempTree::Native(const std::string& relative) const {
 void TempTree::File(const std::string& relative, const std::string& content, std::time_t mtime) {
   const std::string path = Native(relative);
   MakeParents(path);
-  std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
-  if (!out) Fail("create", path);
-  out << content;
-  out.close();
-  if (!out) Fail("write", path);
+  const HANDLE file = CreateFileW(LongOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("create", path);
+  DWORD written = 0;
+  const bool complete =
+      content.empty() ||
+      (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+       written == content.size());
+  CloseHandle(file);
+  if (!complete) Fail("write", path);
   if (mtime != 0) SetMtime(relative, mtime);
 }
 
-void TempTree::Dir(const std::string& relative) { fs::create_directories(PathOf(Native(relative))); }
+void TempTree::Dir(const std::string& relative) { MakeDirectories(LongOf(Native(relative))); }
 
 void TempTree::Symlink(const std::string& relative, const std::string& linkTarget) {
   const std::string path = Native(relative);
   MakeParents(path);
   std::string target = linkTarget;
   std::replace(target.begin(), target.end(), '/', '\\');
-  const fs::path resolved = PathOf(target).is_absolute() ? PathOf(target)
-                                                          : PathOf(path).parent_path() / PathOf(target);
+  const fs::path resolved =
+      PathOf(target).is_absolute() ? PathOf(target) : PathOf(path).parent_path() / PathOf(target);
   const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE |
                       (fs::is_directory(resolved) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
-  if (CreateSymbolicLinkW(PathOf(path).c_str(), PathOf(target).c_str(), flags) && Exists(relative)) {
+  if (CreateSymbolicLinkW(PathOf(path).c_str(), PathOf(target).c_str(), flags) &&
+      Exists(relative)) {
     return;
   }
   if (!MakeUnixLink(path, target)) Fail("symlink", path);
@@ -138,19 +174,18 @@ void TempTree::Fifo(const std::string& relative) {
 
 void TempTree::SetReadOnly(const std::string& relative, bool readOnly) {
   const std::string path = Native(relative);
-  const DWORD attributes = GetFileAttributesW(PathOf(path).c_str());
+  const DWORD attributes = GetFileAttributesW(LongOf(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) Fail("attributes", path);
   const DWORD changed = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
                                  : attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
-  if (!SetFileAttributesW(PathOf(path).c_str(), changed)) Fail("set attributes", path);
+  if (!SetFileAttributesW(LongOf(path).c_str(), changed)) Fail("set attributes", path);
 }
 
 void TempTree::SetMtime(const std::string& relative, std::time_t mtime) {
   const std::string path = Native(relative);
-  const HANDLE file =
-      CreateFileW(PathOf(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                  nullptr);
+  const HANDLE file = CreateFileW(
+      LongOf(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) Fail("open", path);
   const auto ticks = static_cast<unsigned long long>((mtime + 11644473600LL) * 10000000LL);
   FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
@@ -161,22 +196,40 @@ void TempTree::SetMtime(const std::string& relative, std::time_t mtime) {
 
 std::string TempTree::Read(const std::string& relative) const {
   const std::string path = Native(relative);
-  std::ifstream in(PathOf(path), std::ios::binary);
-  if (!in) Fail("open", path);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  const HANDLE file = CreateFileW(LongOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) Fail("open", path);
+  std::string content;
+  char buffer[1 << 16];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    content.append(buffer, got);
+  CloseHandle(file);
+  return content;
+}
+
+bool TempTree::ShowsAsLink(const std::string& relative) const {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(LongOf(Native(relative)).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool TempTree::Exists(const std::string& relative) const {
-  return GetFileAttributesW(PathOf(Native(relative)).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(LongOf(Native(relative)).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::vector<std::string> TempTree::List(const std::string& relative) const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(PathOf(Native(relative)))) {
-    names.push_back(Utf8Of(entry.path().filename()));
-  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((LongOf(Native(relative)) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) Fail("list", Native(relative));
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8Of(fs::path(name)));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
   std::sort(names.begin(), names.end());
   return names;
 }
