@@ -6,6 +6,7 @@
 #include "batch/list_file.h"
 #include "export/deletion_script.h"
 #include "export/list_text.h"
+#include "platform/script_text.h"
 
 namespace batch {
 
@@ -29,8 +30,9 @@ std::vector<std::string> WriteRunLists(const std::string& directory, std::time_t
   const std::string errors =
       exporting::BuildListText(static_cast<int>(lists.errors.size()),
                                [&](int index) { return std::string_view(lists.errors[index]); });
-  const std::string script =
-      exporting::BuildDeletionScript(lists.orphans.Count(), Reader(lists.orphans));
+  const std::string script = platform::ScriptText(
+      exporting::BuildDeletionScript(lists.orphans.Count(), Reader(lists.orphans)),
+      exporting::kLeftOutLine);
 
   std::vector<std::string> failures;
   const std::pair<const char*, const std::string*> files[] = {

@@ -61,9 +61,16 @@ std::string_view Unquoted(std::string_view value) {
   return value;
 }
 
+// A new file gets the line ends that the system's own editors expect.
+#ifdef _WIN32
+constexpr const char* kNewFileLineEnd = "\r\n";
+#else
+constexpr const char* kNewFileLineEnd = "\n";
+#endif
+
 struct Lines {
-  std::vector<std::string> lines;  // without their line ends
-  std::string lineEnd = "\n";      // kept as the file has it
+  std::vector<std::string> lines;         // without their line ends
+  std::string lineEnd = kNewFileLineEnd;  // kept as the file has it
 
   // Index of the first line of the first section so named, and one past its last line.
   std::optional<std::pair<std::size_t, std::size_t>> Section(std::string_view name) const {
@@ -83,15 +90,17 @@ std::optional<Lines> Load(const std::string& path, bool& missing, std::string* r
   const std::optional<std::string> text = ReadWholeFile(path, missing, reason);
   if (!text) return std::nullopt;
   Lines result;
+  // A file with line ends keeps those of its first line; one without any gets the system's.
+  const std::size_t firstEnd = text->find('\n');
+  if (firstEnd != std::string::npos) {
+    result.lineEnd = firstEnd > 0 && (*text)[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  }
   std::string_view rest = *text;
   while (!rest.empty()) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
     std::string line(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      result.lineEnd = "\r\n";
-    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     result.lines.push_back(std::move(line));
   }
   return result;
