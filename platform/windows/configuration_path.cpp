@@ -46,7 +46,8 @@ std::wstring AdoptedSettingsFile(const std::wstring& folder, const std::wstring&
 std::string ConfigurationFilePath(const std::string& fileName) {
   std::wstring appData = KnownFolder(FOLDERID_RoamingAppData);
   if (appData.empty()) appData = L".";
-  return Utf8Text(AdoptedSettingsFile(appData + L"\\Trovasco32", WindowsFolder(), WideText(fileName)));
+  return Utf8Text(
+      AdoptedSettingsFile(appData + L"\\Trovasco32", WindowsFolder(), WideText(fileName)));
 }
 
 }  // namespace platform

@@ -32,8 +32,8 @@ std::uint32_t PackDosTime(std::time_t moment) {
   constexpr long long kLastSeconds = 0x7FFFFFFFFFFFFFFFLL / kTicksPerSecond - kEpochDistance;
   if (moment < -kEpochDistance) return kFirstStamp;
   if (moment > kLastSeconds) return kLastStamp;
-  const auto ticks =
-      static_cast<unsigned long long>((static_cast<long long>(moment) + kEpochDistance) * kTicksPerSecond);
+  const auto ticks = static_cast<unsigned long long>(
+      (static_cast<long long>(moment) + kEpochDistance) * kTicksPerSecond);
   FILETIME fileTime{};
   fileTime.dwLowDateTime = static_cast<DWORD>(ticks);
   fileTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);

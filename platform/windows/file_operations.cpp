@@ -92,6 +92,7 @@ std::optional<Source> OpenSource(PathWalk& walk, std::string_view source, std::s
 struct TargetSlot {
   std::wstring directory;
   std::wstring path;
+  bool replacing = false;  // a file stands there, to be replaced
 };
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
@@ -107,6 +108,9 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
                     : "Percorso di destinazione non raggiungibile senza seguire un collegamento");
   }
   TargetSlot slot{dir->path, dir->Child(WideText(name))};
+  // A directory that this walk made held nothing when made: no entry stands there but what this
+  // run put there, and a name taken meanwhile makes the naming fail rather than replace it.
+  if (dir->made) return slot;
   const DWORD attributes = GetFileAttributesW(slot.path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (IsAbsence(GetLastError())) return slot;
@@ -118,13 +122,14 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
   if (attributes & FILE_ATTRIBUTE_READONLY) {
     return Fail(reason, "La destinazione è di sola lettura");
   }
+  slot.replacing = true;
   return slot;
 }
 
 // The data goes to a hidden file beside the target and reaches the disk; only then does it take
 // the source's attributes and last-write time, and the target's name in one step that replaces
-// the old target. A crash leaves either the old target or the whole copy, never a half-written
-// file that looks current.
+// the old target (never a file that appeared meanwhile where none stood). A crash leaves either the
+// old target or the whole copy, never a half-written file that looks current.
 bool CopyFileData(const Source& source, const TargetSlot& slot,
                   const CopyRun::StopRequest& stopRequested, std::string& reason) {
   std::wstring tempPath;
@@ -143,7 +148,7 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
       CopyData(source.file.Get(), out.Get(), stopRequested) && FlushFileBuffers(out.Get()) &&
       SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp) && out.Close() &&
       MoveFileExW(tempPath.c_str(), slot.path.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                  MOVEFILE_WRITE_THROUGH | (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0));
   if (complete) return true;
   const DWORD error = GetLastError();
   out.Close();

@@ -8,7 +8,9 @@ namespace platform {
 
 std::string NativeNameToPathForm(std::string_view nativeName) { return std::string(nativeName); }
 
-std::string PathFormNameToNative(std::string_view pathFormName) { return std::string(pathFormName); }
+std::string PathFormNameToNative(std::string_view pathFormName) {
+  return std::string(pathFormName);
+}
 
 bool NativeNameIsRepresentable(std::string_view) { return true; }
 

@@ -71,7 +71,7 @@ Chain* PathWalk::State::ChainOf(std::string_view path, const DriveTable::NativeP
   }
   Chain& chain = chains.emplace_back();
   chain.letter = letter;
-  chain.levels.push_back(Level{std::string(), std::move(root), std::move(held)});
+  chain.levels.push_back(Level{std::string(), std::move(root), std::move(held), false});
   return &chain;
 }
 
@@ -92,9 +92,10 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
     const std::string& name = native.names[at - 1];
     std::wstring child = levels[at - 1].Child(WideText(name));
     UniqueHandle held = OpenLevel(child, false);
-    if (!held.Valid() && create && IsAbsence(GetLastError()) &&
-        (CreateDirectoryW(child.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)) {
-      held = OpenLevel(child, false);
+    bool made = false;
+    if (!held.Valid() && create && IsAbsence(GetLastError())) {
+      made = CreateDirectoryW(child.c_str(), nullptr) != 0;
+      if (made || GetLastError() == ERROR_ALREADY_EXISTS) held = OpenLevel(child, false);
     }
     if (!held.Valid()) {
       why = IsAbsence(GetLastError()) ? Presence::Absent : Presence::Unknown;
@@ -104,7 +105,7 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
       why = *refused;
       return nullptr;
     }
-    levels.push_back(Level{name, std::move(child), std::move(held)});
+    levels.push_back(Level{name, std::move(child), std::move(held), made});
   }
   return &levels[depth];
 }

@@ -13,6 +13,7 @@ struct PathWalk::Level {
   std::string name;   // native name in its parent; empty for the drive's root
   std::wstring path;  // its full path in the long form ("\\?\...")
   UniqueHandle held;  // held open without leave to delete: it cannot be renamed or removed
+  bool made = false;  // this walk created it: it held nothing of anyone else's then
 
   // The full long path of the entry name in this directory.
   std::wstring Child(std::wstring_view entryName) const {

@@ -57,16 +57,20 @@ TEST_F(UpdatePassRetryTest, ARowInADirectoryRemovedMeanwhileIsCopiedFromTheRoots
   }
   const std::string made = tree.Native("dst/usr/new");
   std::atomic<bool> removed = false;
+  std::atomic<bool> refused = false;
   HookedHost hooked(host, [&] {
-    if (!removed && std::filesystem::exists(made + "/a.txt")) {
-      std::filesystem::remove_all(made);
-      removed = true;
+    if (!removed && !refused && std::filesystem::exists(made + "/a.txt")) {
+      std::error_code error;
+      std::filesystem::remove_all(made, error);
+      (error ? refused : removed) = true;
     }
   });
   window.listBoxSRC.SetRows(rows);
   engine::ConfrontaClick(controls, "g", false);
   RunJobs();
 
+  // Windows refuses to remove a directory that the pass's walk holds: nothing to retry there.
+  if (refused) GTEST_SKIP() << "this system keeps the directories the pass holds";
   EXPECT_TRUE(removed);
   EXPECT_EQ(window.listBoxError.Rows(), Rows{});
   EXPECT_EQ(window.listBoxCopiati.Rows(),

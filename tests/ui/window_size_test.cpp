@@ -120,8 +120,10 @@ TEST(WindowSize, ASavedSizeLargerThanTheScreenIsClampedOnRestore) {
   EXPECT_EQ(ui::OuterOfClient(window.form->geometry()), available);
   window.form.reset();
   const std::string saved = window.tree.Read("TROVASCO32.INI");
-  EXPECT_NE(saved.find("Height=" + std::to_string(available.height()) + "\n"), std::string::npos);
-  EXPECT_NE(saved.find("Width=" + std::to_string(available.width()) + "\n"), std::string::npos);
+  EXPECT_NE(saved.find("Height=" + std::to_string(available.height()) + "\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("Width=" + std::to_string(available.width()) + "\n"), std::string::npos)
+      << saved;
 }
 
 }  // namespace

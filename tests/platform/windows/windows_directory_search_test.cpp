@@ -81,15 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, WindowsMaskTest,
     testing::Values(
         // The link is a reparse point: it carries the system bit, so no scan passes through it.
-        MaskCase{63, {".", "..", "Perché già.txt", "hidden.txt", "hiddendir", "link", "locked.txt",
-                      "plain.txt", "sub", "system.txt"}},
+        MaskCase{63,
+                 {".", "..", "Perché già.txt", "hidden.txt", "hiddendir", "link", "locked.txt",
+                  "plain.txt", "sub", "system.txt"}},
         MaskCase{39, {"Perché già.txt", "hidden.txt", "locked.txt", "plain.txt", "system.txt"}},
         MaskCase{16, {".", "..", "Perché già.txt", "locked.txt", "plain.txt", "sub"}}));
 
 TEST_F(WindowsDirectorySearchTest, EntriesCarryTheirBitsSizeAndLocalStamp) {
   const auto found = Search(drives, "d:\\usr\\*.*", 63);
   EXPECT_EQ(found.at("plain.txt").size, 7u);
-  EXPECT_EQ(found.at("plain.txt").time, platform::PackDosTime(testsupport::Utc(2023, 6, 15, 13, 45, 31)));
+  EXPECT_EQ(found.at("plain.txt").time,
+            platform::PackDosTime(testsupport::Utc(2023, 6, 15, 13, 45, 31)));
   EXPECT_EQ(found.at("locked.txt").attributes & platform::kReadOnly, platform::kReadOnly);
   EXPECT_EQ(found.at("hidden.txt").attributes & platform::kHidden, platform::kHidden);
   EXPECT_EQ(found.at("system.txt").attributes & platform::kSystem, platform::kSystem);

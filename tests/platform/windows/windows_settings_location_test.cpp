@@ -18,8 +18,8 @@ class SettingsLocationTest : public testing::Test {
     return platform::WideText(tree.Native(relative));
   }
   std::string Adopted() {
-    return platform::Utf8Text(
-        platform::AdoptedSettingsFile(Folder("appdata/Trovasco32"), Folder("windows"), L"TROVASCO32.INI"));
+    return platform::Utf8Text(platform::AdoptedSettingsFile(Folder("appdata/Trovasco32"),
+                                                            Folder("windows"), L"TROVASCO32.INI"));
   }
 
   testsupport::TempTree tree;
@@ -36,7 +36,8 @@ TEST_F(SettingsLocationTest, TheFirstStartTakesOverTheFileOfTheWindowsDirectory)
   // Written where every user may write; the old file stays as it was.
   EXPECT_TRUE(file.WriteString("Defaults", "SrcPath", "f:\\"));
   EXPECT_EQ(file.ReadString("Altro", "x", ""), "1");
-  EXPECT_EQ(platform::ProfileFile(tree.Native("windows/TROVASCO32.INI")).ReadString("Defaults", "SrcPath", ""),
+  EXPECT_EQ(platform::ProfileFile(tree.Native("windows/TROVASCO32.INI"))
+                .ReadString("Defaults", "SrcPath", ""),
             "e:\\dati\\");
 }
 
@@ -54,7 +55,7 @@ TEST_F(SettingsLocationTest, WithoutAnyFileTheFirstSaveCreatesIt) {
   platform::ProfileFile file(path);
   EXPECT_EQ(file.ReadString("Defaults", "SrcPath", "D:\\usr\\"), "D:\\usr\\");
   ASSERT_TRUE(file.WriteString("Defaults", "SrcPath", "d:\\usr\\"));
-  EXPECT_EQ(tree.Read("appdata/Trovasco32/TROVASCO32.INI"), "[Defaults]\nSrcPath=d:\\usr\\\n");
+  EXPECT_EQ(tree.Read("appdata/Trovasco32/TROVASCO32.INI"), "[Defaults]\r\nSrcPath=d:\\usr\\\r\n");
 }
 
 }  // namespace
