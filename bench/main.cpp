@@ -207,7 +207,8 @@ class Benchmark {
     Expect(form.ListBoxDaCancellare->Count() == dueOrphans, "orphans found");
     lines_.push_back(orphans);
 
-    Line deletion{name + "orphan deletion", Settled(window_.ClickUntilNextStep(form.CancellaOrfaniTRG))};
+    Line deletion{name + "orphan deletion",
+                  Settled(window_.ClickUntilNextStep(form.CancellaOrfaniTRG))};
     if (dueOrphans > 0) {
       // rsync -a kept the files deleted from the source in its copy: rm deletes the same files
       // there, as one command (xargs) over a list of their paths.

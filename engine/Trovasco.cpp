@@ -119,12 +119,7 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const SourceL
   if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
     walk_.emplace(frame_.drives);
     madeDirectory_.clear();
-    SourceLook again;
-    platform::FileEntry entry;
-    again.found = walk_->Look(source, entry) == platform::Presence::Found;
-    again.time = entry.time;
-    again.attributes = entry.attributes;
-    attempt = TryRow(source, again, target, guard, reason);
+    attempt = TryRow(source, LookAtSource(*walk_, source), target, guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -174,8 +169,7 @@ TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook
   if (!inMadeDirectory) {
     const std::string directory = DirOfPath(target);
     platform::Presence why = platform::Presence::Unknown;
-    const bool missing =
-        !walk_->Directory(directory, why) && why == platform::Presence::Absent;
+    const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
     if (MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
   }
   if (!copies_.Copy(*walk_, source, target, &reason)) return Attempt::Failed;

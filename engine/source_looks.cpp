@@ -2,6 +2,15 @@
 
 namespace engine {
 
+SourceLook LookAtSource(platform::PathWalk& walk, std::string_view path) {
+  platform::FileEntry entry;
+  SourceLook look;
+  look.found = walk.Look(path, entry) == platform::Presence::Found;
+  look.time = entry.time;
+  look.attributes = entry.attributes;
+  return look;
+}
+
 SourceLooks::SourceLooks(const platform::DriveTable& drives, const RowSnapshot& rows)
     : drives_(drives),
       rows_(rows),
@@ -32,7 +41,6 @@ void SourceLooks::Look() {
   platform::PathWalk walk(drives_);
   const int total = rows_.Count();
   const int room = static_cast<int>(ring_.size());
-  platform::FileEntry entry;
   for (int row = 0; row < total;) {
     {
       std::unique_lock lock(mutex_);
@@ -42,10 +50,7 @@ void SourceLooks::Look() {
       if (stopping_) return;
     }
     for (const int end = std::min(row + kBlock, total); row < end; ++row) {
-      SourceLook& look = ring_[static_cast<std::size_t>(row) % ring_.size()];
-      look.found = walk.Look(rows_.Row(row), entry) == platform::Presence::Found;
-      look.time = entry.time;
-      look.attributes = entry.attributes;
+      ring_[static_cast<std::size_t>(row) % ring_.size()] = LookAtSource(walk, rows_.Row(row));
     }
   }
   std::lock_guard lock(mutex_);

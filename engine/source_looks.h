@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct SourceLook {
   std::uint32_t time = 0;
   std::uint32_t attributes = 0;
 };
+
+// A look at the source path through walk.
+SourceLook LookAtSource(platform::PathWalk& walk, std::string_view path);
 
 class SourceLooks {
  public:
@@ -46,8 +50,8 @@ class SourceLooks {
   int readable_ = 0;              // pass's thread only: rows known to be looked at
   std::mutex mutex_;
   std::condition_variable changed_;
-  int looked_ = 0;        // under the lock: rows looked at
-  int released_ = 0;      // under the lock: rows the pass no longer reads
+  int looked_ = 0;         // under the lock: rows looked at
+  int released_ = 0;       // under the lock: rows the pass no longer reads
   bool stopping_ = false;  // under the lock
   std::thread thread_;     // last: it starts once everything else is set
 };

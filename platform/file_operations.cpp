@@ -14,8 +14,8 @@
 
 #include "platform/copy_syncer.h"
 #include "platform/open_file_limit.h"
-#include "platform/pending_copy.h"
 #include "platform/path_walk_level.h"
+#include "platform/pending_copy.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"

@@ -45,7 +45,6 @@ class UpdatePassFaultsTest : public testsupport::JobFixture {
     engine::ConfrontaClick(controls, "g", option);
     RunJobs();
   }
-
 };
 
 struct stat OwnStat(const std::string& path) {
@@ -102,8 +101,7 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
     struct stat info {};
     const std::string native = disk.Path() + "/usr/" + source.substr(7);
     const bool named = lstat(native.c_str(), &info) == 0;
-    EXPECT_TRUE(isCopied ? named && info.st_mtime == kNew : !named || info.st_mtime == 0)
-        << source;
+    EXPECT_TRUE(isCopied ? named && info.st_mtime == kNew : !named || info.st_mtime == 0) << source;
   }
   EXPECT_TRUE(holds(failed, rows.back())) << testing::PrintToString(failed);
   // The failing writes' own error, as the disk's driver passed it on; a copy that met the disk
@@ -111,9 +109,9 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   const Rows reasons = window.listBoxError.Reasons();
   const Rows diskErrors = {std::system_category().message(EIO),
                            std::system_category().message(ENOSPC)};
-  EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(),
-                          [&](const std::string& reason) { return holds(diskErrors, reason); }))
-      << testing::PrintToString(reasons);
+  EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
+    return holds(diskErrors, reason);
+  })) << testing::PrintToString(reasons);
   for (const std::string& reason : reasons) {
     EXPECT_TRUE(holds(diskErrors, reason) || reason == std::system_category().message(EROFS))
         << reason;

@@ -208,15 +208,13 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
   for (int i = 0; i < 6; ++i) {
     const std::string name = "f" + std::to_string(i);
     const bool isLost = next < lost.size() && lost[next].number == static_cast<std::size_t>(i);
-    EXPECT_EQ(LinkStat(disk.Path() + "/" + name).st_mtim.tv_sec, isLost ? 0 : kSourceTime)
-        << name;
+    EXPECT_EQ(LinkStat(disk.Path() + "/" + name).st_mtim.tv_sec, isLost ? 0 : kSourceTime) << name;
     if (!isLost) continue;
     const platform::LostCopy& copy = lost[next++];
     EXPECT_EQ(copy.source, "d:\\" + name);
     EXPECT_EQ(copy.target, "g:\\" + name);
     // The failing writes' own error, as the disk's driver passed it on.
-    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC))
-        << copy.reason;
+    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC)) << copy.reason;
   }
   EXPECT_EQ(next, lost.size()) << "lost copies out of order or handed over twice";
 }

@@ -1,13 +1,13 @@
 // The status panels as the jobs write them: a text for every row, of which the labels show the
 // last one set once the window's event loop turns.
+#include "ui/controls/status_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <string>
-
-#include "ui/controls/status_panels.h"
 
 namespace {
 
