@@ -142,7 +142,7 @@ class Benchmark {
       scan.peer = "find | sort -f";
       scan.peerSeconds = Settled(bench::TimedShell("find " + q + " -type f | sort -f > /dev/null"));
     }
-    const std::int64_t residentBefore = bench::ResidentBytes();
+    const std::int64_t heapBefore = bench::HeapInUseBytes();
     scan.ours = Settled(window_.ClickUntilNextStep(form.LeggiSRC));
     const std::int64_t rows = form.ListBoxSRC->Count();
     Expect(rows == shape_.files - deletedSoFar_ - dueOrphans,
@@ -151,7 +151,7 @@ class Benchmark {
       std::int64_t pathBytes = 0;
       for (int k = 0; k < rows; ++k) pathBytes += form.ListBoxSRC->Row(k).size();
       bytesPerRow_ =
-          (bench::ResidentBytes() - residentBefore - pathBytes) / std::max<int64_t>(rows, 1);
+          (bench::HeapInUseBytes() - heapBefore - pathBytes) / std::max<int64_t>(rows, 1);
       pathBytesPerRow_ = pathBytes / std::max<int64_t>(rows, 1);
     }
     lines_.push_back(scan);

@@ -1,5 +1,6 @@
 #include "memory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -22,9 +23,12 @@ std::int64_t StatusValue(const std::string& name) {
 
 }  // namespace
 
-std::int64_t ResidentBytes() { return StatusValue("VmRSS"); }
-
 std::int64_t PeakResidentBytes() { return StatusValue("VmHWM"); }
+
+std::int64_t HeapInUseBytes() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
+}
 
 double CpuSeconds() {
   rusage usage{};
