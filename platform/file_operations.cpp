@@ -146,7 +146,7 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
   if (utimensat(dir, tempName.c_str(), oldest, AT_SYMLINK_NOFOLLOW) != 0 ||
-      renameat(dir, tempName.c_str(), dir, name) != 0) {
+      !NameTempEntry(dir, tempName, name, slot.replacing)) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, SystemText(error));
@@ -174,7 +174,7 @@ std::optional<std::string> ReadLinkText(int dir, const std::string& name, const 
 // name, named by a link once complete (a link never replaces a file that appeared meanwhile: the
 // copy then fails); it costs the directory one entry instead of a temporary name, a rename and a
 // removal. An existing target, or a file system without such files, gets a temporary name that
-// is renamed over the target.
+// then takes the target's name (where none stood, never over an entry that appeared meanwhile).
 std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const TargetSlot& slot,
                                     const CopyRun::StopRequest& stopRequested,
                                     std::string& reason) {
@@ -191,7 +191,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
                      fchmod(out.Get(), info.st_mode & 0777) == 0 &&
                      futimens(out.Get(), oldest) == 0 &&
                      (unnamed ? NameUnnamedFile(out.Get(), dir, name)
-                              : renameat(dir, tempName.c_str(), dir, name) == 0);
+                              : NameTempEntry(dir, tempName, name, slot.replacing));
   if (!named) {
     const int error = errno;
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,19 @@ UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name) {
 bool CreateTempLink(int dirFd, const std::string& text, std::string& name) {
   return CreateUniquelyNamed(
       name, [&](const char* candidate) { return symlinkat(text.c_str(), dirFd, candidate) == 0; });
+}
+
+bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing) {
+  const char* temp = tempName.c_str();
+  if (replacing) return renameat(dirFd, temp, dirFd, name) == 0;
+  if (renameat2(dirFd, temp, dirFd, name, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;  // EINVAL: the file system has no such step
+  struct stat info {};
+  if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return errno == ENOENT && renameat(dirFd, temp, dirFd, name) == 0;
 }
 
 void RemoveStrayTempFiles(int dirFd) {

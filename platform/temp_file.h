@@ -18,6 +18,12 @@ UniqueFd CreateTempFile(int dirFd, mode_t mode, std::string& name);
 // (errno tells why) when it cannot, as on a file system without links.
 bool CreateTempLink(int dirFd, const std::string& text, std::string& name);
 
+// Gives the entry tempName in dirFd (made by CreateTempFile or CreateTempLink) the name, in one
+// step. With replacing, an entry standing there is replaced; without, an entry that appeared
+// there meanwhile is never replaced (false, errno EEXIST): on a file system that cannot promise
+// this in one step, the name is looked at just before. False, errno telling why, on failure.
+bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing);
+
 // Removes from the directory dirFd the entries (never directories) whose names IsTempName
 // (temp_name.h) admits: what a copy cut short by a crash left behind.
 void RemoveStrayTempFiles(int dirFd);

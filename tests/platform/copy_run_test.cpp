@@ -56,6 +56,32 @@ class CopyRunTest : public testing::Test {
   std::unique_ptr<platform::PathWalk> walkOwner;
 };
 
+// A name taken in a directory that the walk made, after it was made and before the copy is
+// named, is someone else's: the copy fails and leaves it as it was, for a file as for a link.
+TEST_F(CopyRunTest, ANameTakenInAMadeDirectoryIsNeverReplaced) {
+  tree.File("src/a.txt", "source data");
+  tree.Symlink("src/link", "a.txt");
+  tree.Dir("dst");
+  for (const char* name : {"a.txt", "link"}) {
+    SCOPED_TRACE(name);
+    const std::string made = std::string("made-for-") + name;
+    ASSERT_TRUE(walkOwner->MakeDirectories("g:\\" + made));
+    tree.File("dst/" + made + "/" + name, "someone else's", 1'700'000'000);
+    {
+      platform::CopyRun run;
+      std::string reason;
+      EXPECT_FALSE(
+          run.Copy(*walkOwner, std::string("d:\\") + name, "g:\\" + made + "\\" + name, &reason));
+      EXPECT_EQ(reason, SystemText(EEXIST));
+    }
+    const struct stat target = LinkStat(tree.Native("dst/" + made + "/" + name));
+    ASSERT_TRUE(S_ISREG(target.st_mode));
+    EXPECT_EQ(target.st_mtim.tv_sec, 1'700'000'000);
+    EXPECT_EQ(tree.Read("dst/" + made + "/" + name), "someone else's");
+    EXPECT_EQ(tree.List("dst/" + made), std::vector<std::string>{name});
+  }
+}
+
 // A link is copied as a link with its own text and its own time, whatever it points at; what it
 // points at is never read or written, on either side.
 TEST_F(CopyRunTest, LinksAreMirroredAsLinks) {
