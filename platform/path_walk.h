@@ -59,6 +59,11 @@ class PathWalk {
   const Level* Parent(std::string_view path, std::string& nativeName, Presence& why);
 
  private:
+  // The open directory of the first depth names of native (the levels of path); with create, a
+  // missing level is made. Each system's own; the lookups above are built on it.
+  Level* Reach(std::string_view path, const DriveTable::NativePath& native, std::size_t depth,
+               bool create, Presence& why);
+
   struct State;
   std::unique_ptr<State> state_;
 };

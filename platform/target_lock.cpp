@@ -6,31 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/lock_file_name.h"
 
 namespace platform {
 
 namespace {
-
-// A file name that stands for the root alone: letters and digits as they are, every other byte
-// as "%" and two hexadecimal digits, so two roots never share a lock.
-std::string LockFileName(const std::string& driveRoot) {
-  std::string name = "trovasco32-target-";
-  for (const char c : driveRoot) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-        (byte >= 'a' && byte <= 'z')) {
-      name += c;
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-      name += escaped;
-    }
-  }
-  return name + ".lock";
-}
 
 // A shared temporary directory would let another user hold or replace the lock file: the
 // fall-back is a directory that only this user owns and may enter.

@@ -146,27 +146,9 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
   return Fill(entry, found) ? Presence::Found : Presence::Unknown;
 }
 
-bool PathWalk::MakeDirectories(std::string_view dir) {
-  const std::optional<DriveTable::NativePath> native = state_->drives.ToNativePath(dir);
-  Presence why = Presence::Unknown;
-  return native && state_->Reach(dir, *native, native->names.size(), true, why);
-}
-
-const PathWalk::Level* PathWalk::Directory(std::string_view dir, Presence& why) {
-  const std::optional<DriveTable::NativePath> native = state_->drives.ToNativePath(dir);
-  why = Presence::Unknown;
-  if (!native) return nullptr;
-  return state_->Reach(dir, *native, native->names.size(), false, why);
-}
-
-const PathWalk::Level* PathWalk::Parent(std::string_view path, std::string& nativeName,
-                                        Presence& why) {
-  const std::optional<DriveTable::NativePath> native = state_->drives.ToNativePath(path);
-  why = Presence::Unknown;
-  if (!native || native->names.empty()) return nullptr;
-  const Level* parent = state_->Reach(path, *native, native->names.size() - 1, false, why);
-  if (parent) nativeName = native->names.back();
-  return parent;
+PathWalk::Level* PathWalk::Reach(std::string_view path, const DriveTable::NativePath& native,
+                                 std::size_t depth, bool create, Presence& why) {
+  return state_->Reach(path, native, depth, create, why);
 }
 
 }  // namespace platform

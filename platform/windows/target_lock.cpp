@@ -4,32 +4,10 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include <cstdio>
-
+#include "platform/lock_file_name.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
-namespace {
-
-// A file name that stands for the root alone: letters and digits as they are, every other byte
-// as "%" and two hexadecimal digits, so two roots never share a lock.
-std::string LockFileName(const std::string& driveRoot) {
-  std::string name = "trovasco32-target-";
-  for (const char c : driveRoot) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-        (byte >= 'a' && byte <= 'z')) {
-      name += c;
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-      name += escaped;
-    }
-  }
-  return name + ".lock";
-}
-
-}  // namespace
 
 // The descriptor wraps the lock file's handle; the system drops the lock when it is closed.
 TargetLock::~TargetLock() { _close(fd_); }

@@ -1,5 +1,6 @@
 // The update pass and the orphan deletion meeting real faults: a disk whose writes fail, a disk
 // pulled out during the job, the program closing during a copy; and the links of a real tree.
+// POSIX only (loop-mounted disks, resource limits, links).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,5 +1,6 @@
 // The copy run against the faults and the entries of real trees: links, an end request, what a
 // crash left behind, a disk whose writes fail, file systems that refuse links.
+// POSIX only (descriptors, loop-mounted disks, links).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
