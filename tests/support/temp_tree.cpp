@@ -189,16 +189,4 @@ std::vector<std::string> TempTree::List(const std::string& relative) const {
   return names;
 }
 
-platform::DriveTable TempTree::Drives(std::initializer_list<std::pair<char, std::string>> letters) {
-  std::vector<platform::Drive> drives;
-  for (const auto& [letter, relative] : letters) {
-    Dir(relative);
-    platform::Drive drive;
-    drive.letter = letter;
-    drive.root = Native(relative);
-    drives.push_back(drive);
-  }
-  return platform::DriveTable(std::move(drives));
-}
-
 }  // namespace testsupport
