@@ -57,15 +57,14 @@ class MessageBoxCatcher {
   std::function<void(QDialog*)> onDialog_;
 };
 
-inline std::string SettingsText(const std::string& defaults) {
-  return "[Defaults]\n" + defaults;
-}
+inline std::string SettingsText(const std::string& defaults) { return "[Defaults]\n" + defaults; }
 
 class WindowFixture {
  public:
   // settings: the lines of the [Defaults] section; the instructions stay closed unless asked.
-  explicit WindowFixture(const std::string& settings = "SrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n",
-                         QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY)) {
+  explicit WindowFixture(
+      const std::string& settings = "SrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n",
+      QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY)) {
     QApplication::setApplicationName(QStringLiteral("Trovasco32"));
     tree.Dir("c");
     tree.Dir("src/usr");
@@ -88,8 +87,10 @@ class WindowFixture {
     QTest::mouseClick(button, Qt::LeftButton);
     WaitForJobs();
   }
+  // A guard against a job that never ends, not a measure: a copy made durable file by file (as
+  // under Wine) takes many times longer than on a Linux disk.
   void WaitForJobs() {
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->JobRunning(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->JobRunning(); }, 120000));
     QApplication::processEvents();
   }
 

@@ -35,7 +35,8 @@ TEST(ScreenFit, AWindowLargerThanTheAreaTakesTheAreaInThatDirectionOnly) {
       {{30, 40, 700, 600}, {30, 30, 700, 570}},      // too high
       {{-50, 400, 1600, 1200}, area},                // too large both ways
   };
-  for (const Case& c : cases) EXPECT_EQ(ui::FitOuterToArea(c.outer, area), c.fitted) << Text(c.outer);
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::FitOuterToArea(c.outer, area), c.fitted) << Text(c.outer);
 }
 
 TEST(ScreenFit, TheSmallestSizeIsTheLayoutUnlessTheScreenIsSmaller) {
@@ -120,10 +121,13 @@ TEST(WindowSize, ASavedSizeLargerThanTheScreenIsClampedOnRestore) {
   EXPECT_EQ(ui::OuterOfClient(window.form->geometry()), available);
   window.form.reset();
   const std::string saved = window.tree.Read("TROVASCO32.INI");
-  EXPECT_NE(saved.find("Height=" + std::to_string(available.height()) + "\n"), std::string::npos)
-      << saved;
-  EXPECT_NE(saved.find("Width=" + std::to_string(available.width()) + "\n"), std::string::npos)
-      << saved;
+  // The whole line, with the line end the system's settings files use.
+  const auto holdsLine = [&saved](const std::string& line) {
+    return saved.find(line + "\n") != std::string::npos ||
+           saved.find(line + "\r\n") != std::string::npos;
+  };
+  EXPECT_TRUE(holdsLine("Height=" + std::to_string(available.height()))) << saved;
+  EXPECT_TRUE(holdsLine("Width=" + std::to_string(available.width()))) << saved;
 }
 
 }  // namespace
