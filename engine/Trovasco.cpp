@@ -7,7 +7,6 @@
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
-#include "engine/row_snapshot.h"
 #include "engine/source_looks.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
@@ -42,50 +41,64 @@ TTrovasco::~TTrovasco() {
   });
 }
 
+namespace {
+
+// Rows whose window work goes over in one hand-over at most; a frame's time, a copy about to
+// start or a failed copy's report hands over fewer.
+constexpr std::size_t kStepsPerHandOver = 1024;
+
+}  // namespace
+
 void TTrovasco::Execute() {
-  RowSnapshot rows;
   if (!Synchronize([&] {
         FListError.Clear();
         FListCopiati.Clear();
-        rows = RowSnapshot(FListSRC);
+        rows_ = RowSnapshot(FListSRC);
       })) {
     return;
   }
-  // One queued action per row: it shows what the previous row left, then this row's place and
-  // file. The counter is the row's place in the window's list, which handled rows may have left.
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
-  const int total = rows.Count();
-  SourceLooks sourceLooks(frame_.drives, rows);
+  const int total = rows_.Count();
+  SourceLooks sourceLooks(frame_.drives, rows_);
   int counter = 1;
   int copied = 0;
   Outcome previous;
-  for (int row = 0; row < total; ++row) {
-    FCorrente = rows.Row(row);
-    const bool handedOver =
-        Queue([this, shown = std::move(previous), counter, current = FCorrente] {
-          Show(shown);
-          FListSRC.SetItemIndex(counter);
-          frame_.statusBar.SetPanel(1, current);
-        });
-    if (!handedOver || !QueueLostCopies(counter, copied)) break;
+  for (int row = 0; row < total && !Terminated(); ++row) {
+    FCorrente = rows_.Row(row);
+    steps_.push_back(RowStep{std::move(previous), counter, row});
+    if (!QueueLostCopies(counter, copied)) break;
     previous = HandleRow(FCorrente, sourceLooks.At(row), guard, counter);
     if (previous.kind == Outcome::Kind::Copied) ++copied;
-    if (pace_.Due() || row + 1 == total) {
+    if (pace_.Due() || row + 1 == total || steps_.size() >= kStepsPerHandOver) {
+      if (!HandOverSteps()) break;
       Queue([this, handled = row + 1, total, copied] {
         frame_.statusBar.SetProgress(RowsOfRows(handled, total));
         labelContaCopiati_.SetCaption(CountToText(copied));
       });
     }
   }
-  if (!Queue([this, shown = std::move(previous)] { Show(shown); })) return;
+  if (!HandOverSteps() || !Queue([this, shown = std::move(previous)] { Show(shown); })) return;
   // The copies take their sources' time stamps before the pass reports its end; those whose data
   // did not reach the disk are failures after all.
   copies_.Flush();
   QueueLostCopies(counter, copied);
 }
 
+bool TTrovasco::HandOverSteps() {
+  if (steps_.empty()) return !Terminated();
+  return Queue([this, steps = std::move(steps_)] {
+    for (const RowStep& step : steps) {
+      Show(step.shown);
+      FListSRC.SetItemIndex(step.counter);
+      frame_.statusBar.SetPanel(1, std::string(rows_.Row(step.row)));
+    }
+  });
+}
+
 bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
+  // The rows handled before a lost copy was known show before it.
+  if (lostShown_ < lost_.size() && !HandOverSteps()) return false;
   for (; lostShown_ < lost_.size(); ++lostShown_) {
     const platform::LostCopy& copy = lost_[lostShown_];
     // The copied list holds one row per named copy, in order, less the rows already moved.
@@ -119,7 +132,7 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const SourceL
   if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
     walk_.emplace(frame_.drives);
     madeDirectory_.clear();
-    attempt = TryRow(source, LookAtSource(*walk_, source), target, guard, reason);
+    attempt = TryRow(source, LookAtSource(*walk_, source, targetEntry_), target, guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -146,7 +159,7 @@ TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook
   // A directory that this pass made holds nothing the pass did not put there: no target is
   // looked for in it.
   const bool inMadeDirectory = !madeDirectory_.empty() && DirOfPath(target) == madeDirectory_;
-  platform::FileEntry targetEntry;
+  platform::FileEntry& targetEntry = targetEntry_;
   const platform::Presence found =
       inMadeDirectory ? platform::Presence::Absent : walk_->Look(target, targetEntry);
   // A target that cannot be looked at (a link on a level, no access), or a link or directory
@@ -172,6 +185,8 @@ TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook
     const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
     if (MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
   }
+  // The window shows the file being copied while it is copied.
+  HandOverSteps();
   if (!copies_.Copy(*walk_, source, target, &reason)) return Attempt::Failed;
   return Attempt::Copied;
 }

@@ -9,9 +9,11 @@
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
+#include "engine/row_snapshot.h"
 #include "engine/source_looks.h"
 #include "platform/drive_guard.h"
 #include "platform/drive_table.h"
+#include "platform/file_entry.h"
 #include "platform/file_operations.h"
 #include "platform/path_walk.h"
 
@@ -41,6 +43,13 @@ class TTrovasco final : public TThread {
   // What one attempt at a row came to.
   enum class Attempt { Current, Copied, Failed };
 
+  // One row's window work: it shows what the previous row left, then this row's place and file.
+  struct RowStep {
+    Outcome shown;
+    int counter = 0;  // the row's place in the window's list, which handled rows may have left
+    int row = 0;      // in rows_
+  };
+
   ~TTrovasco() override;
   void Execute() override;
   Outcome HandleRow(const std::string& source, const SourceLook& look,
@@ -49,6 +58,8 @@ class TTrovasco final : public TThread {
                  const platform::DriveGuard& guard, std::string& reason);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
+  // Hands the steps gathered so far to the window as one action; false when the program closes.
+  bool HandOverSteps();
   // Moves the rows of the copies whose data did not reach the disk from the copied list to the
   // error list (and, with the option, back into the source list); false when the program closes.
   bool QueueLostCopies(int& counter, int& copied);
@@ -59,6 +70,9 @@ class TTrovasco final : public TThread {
   bool FCancellaSeCopiati;
   std::string FDriveTRG;
   std::string FCorrente;
+  RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
+  std::vector<RowStep> steps_;  // gathered, not yet handed over
+  platform::FileEntry targetEntry_;  // room for what a look at a target finds
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // The pass's way to both drives, kept open for its run; made afresh for a row's second try.

@@ -1,7 +1,9 @@
 #pragma once
-// The update pass's looks at its source rows, made ahead on a thread of their own with a walk
-// of their own, so that the pass looks at the target of one row while the source of the next
-// is being looked at. Thread contract: constructed, read and destroyed by the pass's thread.
+// The update pass's looks at its source rows, shared between the pass's thread and a thread of
+// their own, each with a walk of its own: the looks' thread works ahead of the pass in blocks of
+// rows, and a pass that catches up with it takes the next block for itself instead of waiting,
+// so the two threads share the looks whichever of them is the busier.
+// Thread contract: constructed, read and destroyed by the pass's thread.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,6 +13,7 @@
 
 #include "engine/row_snapshot.h"
 #include "platform/drive_table.h"
+#include "platform/file_entry.h"
 #include "platform/path_walk.h"
 
 namespace engine {
@@ -22,8 +25,9 @@ struct SourceLook {
   std::uint32_t attributes = 0;
 };
 
-// A look at the source path through walk.
-SourceLook LookAtSource(platform::PathWalk& walk, std::string_view path);
+// A look at the source path through walk; entry is room for what the walk finds, kept from one
+// look to the next.
+SourceLook LookAtSource(platform::PathWalk& walk, std::string_view path, platform::FileEntry& entry);
 
 class SourceLooks {
  public:
@@ -34,23 +38,29 @@ class SourceLooks {
   SourceLooks(const SourceLooks&) = delete;
   SourceLooks& operator=(const SourceLooks&) = delete;
 
-  // The look at row; rows are asked for in order, each once. Waits until it has been made.
+  // The look at row; rows are asked for in order, each once.
   SourceLook At(int row);
 
  private:
   void Look();  // the thread's body
 
-  // Rows are handed over in blocks, one lock each; so many blocks may be looked at ahead.
-  static constexpr int kBlock = 256;
-  static constexpr int kAhead = 4;
+  // Rows are taken a block at a time, one lock each; the thread works at most so many blocks
+  // ahead of the pass.
+  static constexpr int kBlock = 64;
+  static constexpr int kAhead = 16;
 
   const platform::DriveTable& drives_;
   const RowSnapshot& rows_;
   std::vector<SourceLook> ring_;  // row r is at r % its size
-  int readable_ = 0;              // pass's thread only: rows known to be looked at
+  // The pass's thread only.
+  platform::PathWalk ownWalk_;  // for the blocks the pass takes for itself
+  platform::FileEntry ownEntry_;
+  int ownBlockEnd_ = 0;  // rows below this, from the block the pass took last, are its own
+  int readable_ = 0;     // rows below this are looked at in ring_
   std::mutex mutex_;
   std::condition_variable changed_;
-  int looked_ = 0;         // under the lock: rows looked at
+  int taken_ = 0;          // under the lock: rows below this are taken, by either thread
+  int looked_ = 0;         // under the lock: the thread's rows below this are looked at
   int released_ = 0;       // under the lock: rows the pass no longer reads
   bool stopping_ = false;  // under the lock
   std::thread thread_;     // last: it starts once everything else is set

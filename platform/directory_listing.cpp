@@ -56,6 +56,7 @@ struct DirectoryListing::State {
   DIR* dir = nullptr;
   dev_t device = 0;
   bool atDriveRoot = false;
+  DosTimePacker times;
 };
 
 DirectoryListing::DirectoryListing(const PathWalk::Level& level, std::uint32_t mask, bool namesOnly)
@@ -99,7 +100,7 @@ bool DirectoryListing::Next(FileEntry& entry) {
     if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     const std::uint32_t attributes = AttributesOf(info, name, state.device);
     if (!Admitted(attributes, state.mask) || !SetPathFormName(entry, name)) continue;
-    Fill(entry, info, attributes);
+    Fill(entry, info, attributes, state.times);
     return true;
   }
   closedir(state.dir);  // at the end, or failed while advancing: the listing is over

@@ -1,7 +1,6 @@
 #include "platform/drive_table.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/name_mapping.h"
 
@@ -19,7 +18,8 @@ bool IsValidPathFormName(std::string_view name) {
 }  // namespace
 
 char LowerDriveLetter(char letter) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  // ASCII only, whatever the locale: a drive letter is one.
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
 }
 
 DriveTable::DriveTable(std::vector<Drive> drives) {
@@ -43,23 +43,29 @@ const Drive* DriveTable::Find(char letter) const {
 }
 
 std::optional<DriveTable::NativePath> DriveTable::ToNativePath(std::string_view path) const {
-  if (path.size() < 2 || path[1] != ':' || (path.size() > 2 && path[2] != '\\')) {
-    return std::nullopt;
-  }
-  const Drive* drive = Find(path[0]);
-  if (!drive) return std::nullopt;
   NativePath result;
-  result.root = drive->root;
+  if (!ToNativePath(path, result)) return std::nullopt;
+  return result;
+}
+
+bool DriveTable::ToNativePath(std::string_view path, NativePath& native) const {
+  if (path.size() < 2 || path[1] != ':' || (path.size() > 2 && path[2] != '\\')) return false;
+  const Drive* drive = Find(path[0]);
+  if (!drive) return false;
+  native.root.assign(drive->root);
+  std::size_t levels = 0;
   std::size_t at = 3;
   while (at < path.size()) {
     const std::size_t end = std::min(path.find('\\', at), path.size());
     const std::string_view name = path.substr(at, end - at);
     at = end + 1;
     if (name.empty() || name == ".") continue;
-    if (name == ".." || !IsValidPathFormName(name)) return std::nullopt;
-    result.names.push_back(PathFormNameToNative(name));
+    if (name == ".." || !IsValidPathFormName(name)) return false;
+    if (levels == native.names.size()) native.names.emplace_back();
+    PathFormNameToNative(name, native.names[levels++]);
   }
-  return result;
+  native.names.resize(levels);
+  return true;
 }
 
 std::string DriveTable::NativePath::Joined(std::size_t levels) const {
@@ -80,6 +86,18 @@ std::optional<std::string> DriveTable::ToNative(std::string_view path) const {
   const std::optional<NativePath> parts = ToNativePath(path);
   if (!parts) return std::nullopt;
   return parts->Joined(parts->names.size());
+}
+
+std::string NativeNameToPathForm(std::string_view nativeName) {
+  std::string pathForm;
+  NativeNameToPathForm(nativeName, pathForm);
+  return pathForm;
+}
+
+std::string PathFormNameToNative(std::string_view pathFormName) {
+  std::string native;
+  PathFormNameToNative(pathFormName, native);
+  return native;
 }
 
 }  // namespace platform

@@ -50,6 +50,9 @@ class DriveTable {
   // Empty names ("\\") and "." levels are dropped; a ".." level, a character that a path-form
   // name cannot hold, a "/" or a NUL gives nothing, so no text reaches outside its drive.
   std::optional<NativePath> ToNativePath(std::string_view path) const;
+  // The same into native, whose strings keep their room: for the lookups made for every row.
+  // False (native then holds no meaning) where the other gives nothing.
+  bool ToNativePath(std::string_view path, NativePath& native) const;
 
  private:
   std::vector<Drive> drives_;
@@ -59,6 +62,9 @@ class DriveTable {
 // name cannot hold (\ : * ? " < > | and control characters) stand as U+F000 + code, in UTF-8.
 std::string NativeNameToPathForm(std::string_view nativeName);
 std::string PathFormNameToNative(std::string_view pathFormName);
+// The same mappings into a string whose room is kept: for the lookups made for every row.
+void NativeNameToPathForm(std::string_view nativeName, std::string& pathForm);
+void PathFormNameToNative(std::string_view pathFormName, std::string& native);
 // False when a native name cannot be told apart from a mapped one (it already holds one of the
 // private-use characters of the mapping); such an entry is not reachable through the path form.
 bool NativeNameIsRepresentable(std::string_view nativeName);

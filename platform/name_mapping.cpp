@@ -6,9 +6,8 @@
 
 namespace platform {
 
-std::string NativeNameToPathForm(std::string_view nativeName) {
-  std::string result;
-  result.reserve(nativeName.size());
+void NativeNameToPathForm(std::string_view nativeName, std::string& result) {
+  result.clear();
   for (const char c : nativeName) {
     const auto code = static_cast<unsigned char>(c);
     if (name_mapping::IsMapped(code)) {
@@ -19,12 +18,10 @@ std::string NativeNameToPathForm(std::string_view nativeName) {
       result += c;
     }
   }
-  return result;
 }
 
-std::string PathFormNameToNative(std::string_view pathFormName) {
-  std::string result;
-  result.reserve(pathFormName.size());
+void PathFormNameToNative(std::string_view pathFormName, std::string& result) {
+  result.clear();
   for (std::size_t i = 0; i < pathFormName.size(); ++i) {
     if (const unsigned char code = name_mapping::StandInAt(pathFormName, i)) {
       result += static_cast<char>(code);
@@ -33,7 +30,6 @@ std::string PathFormNameToNative(std::string_view pathFormName) {
       result += pathFormName[i];
     }
   }
-  return result;
 }
 
 bool NativeNameIsRepresentable(std::string_view nativeName) {

@@ -61,6 +61,8 @@ UniqueFd OpenLevel(std::vector<PathWalk::Level>& levels, std::size_t at, const c
 struct PathWalk::State {
   const DriveTable& drives;
   std::vector<Chain> chains;
+  DriveTable::NativePath looked;  // the last path looked at: its room serves the next look
+  DosTimePacker times;
 
   Chain* ChainOf(std::string_view path, const std::string& root, Presence& why);
   Level* Reach(std::string_view path, const DriveTable::NativePath& native, std::size_t depth,
@@ -128,21 +130,21 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
   return &levels[depth];
 }
 
-PathWalk::PathWalk(const DriveTable& drives) : state_(std::make_unique<State>(State{drives, {}})) {}
+PathWalk::PathWalk(const DriveTable& drives) : state_(std::make_unique<State>(State{drives, {}, {}, {}})) {}
 
 PathWalk::~PathWalk() = default;
 
 const DriveTable& PathWalk::Drives() const { return state_->drives; }
 
 Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
-  const std::optional<DriveTable::NativePath> native = state_->drives.ToNativePath(path);
-  if (!native) return Presence::Unknown;
+  DriveTable::NativePath* native = &state_->looked;
+  if (!state_->drives.ToNativePath(path, *native)) return Presence::Unknown;
   Presence why = Presence::Unknown;
   if (native->names.empty()) {
     const Level* root = state_->Reach(path, *native, 0, false, why);
     struct stat info {};
     if (!root || fstat(root->fd.Get(), &info) != 0) return Presence::Unknown;
-    Fill(entry, info, RootAttributesOf(info));
+    Fill(entry, info, RootAttributesOf(info), state_->times);
     entry.name.clear();
     return Presence::Found;
   }
@@ -153,8 +155,8 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
   if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT ? Presence::Absent : Presence::Unknown;
   }
-  Fill(entry, info, AttributesOf(info, name.c_str(), parent->device));
-  entry.name = NativeNameToPathForm(name);
+  Fill(entry, info, AttributesOf(info, name.c_str(), parent->device), state_->times);
+  NativeNameToPathForm(name, entry.name);
   return Presence::Found;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/stat_attributes.h"
 
-#include "platform/dos_time.h"
-
 namespace platform {
 namespace {
 
@@ -25,8 +23,9 @@ std::uint32_t AttributesOf(const struct stat& info, const char* name, dev_t pare
 
 std::uint32_t RootAttributesOf(const struct stat& info) { return kDirectory | ReadOnlyBit(info); }
 
-void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes) {
-  entry.time = PackDosTime(info.st_mtime);
+void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes,
+          DosTimePacker& times) {
+  entry.time = times.Pack(info.st_mtime);
   entry.size = static_cast<std::uint32_t>(info.st_size);
   entry.attributes = attributes;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/dos_time.h"
 #include "platform/file_entry.h"
 
 namespace platform {
@@ -17,7 +18,8 @@ std::uint32_t AttributesOf(const struct stat& info, const char* name, dev_t pare
 // A drive's root is the drive itself: a directory, never hidden or system.
 std::uint32_t RootAttributesOf(const struct stat& info);
 
-// Time, size and attributes of entry from info.
-void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes);
+// Time, size and attributes of entry from info; times packs the time.
+void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes,
+          DosTimePacker& times);
 
 }  // namespace platform

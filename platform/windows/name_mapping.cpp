@@ -6,10 +6,12 @@
 // is its own path form.
 namespace platform {
 
-std::string NativeNameToPathForm(std::string_view nativeName) { return std::string(nativeName); }
+void NativeNameToPathForm(std::string_view nativeName, std::string& pathForm) {
+  pathForm.assign(nativeName);
+}
 
-std::string PathFormNameToNative(std::string_view pathFormName) {
-  return std::string(pathFormName);
+void PathFormNameToNative(std::string_view pathFormName, std::string& native) {
+  native.assign(pathFormName);
 }
 
 bool NativeNameIsRepresentable(std::string_view) { return true; }

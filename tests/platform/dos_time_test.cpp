@@ -64,4 +64,20 @@ TEST_F(DosTimeTest, ClampsToTheEndsOfTheFormat) {
   EXPECT_EQ(PackDosTime(std::numeric_limits<std::time_t>::min()), first);
 }
 
+// The packer of a walk packs every moment as PackDosTime does, repeated moments included, across
+// a change to summer time where the same second of the clock would pack differently.
+TEST_F(DosTimeTest, PackerAgreesWithPackingEachMomentAlone) {
+  SetZone("CET-1CEST,M3.5.0,M10.5.0/3");
+  const std::time_t before = Utc(2023, 3, 26, 0, 59, 59);  // 01:59:59 CET, then 03:00 CEST
+  const std::time_t moments[] = {before,     before,     before + 1, before + 1, before,
+                                 before + 2, before + 3, before + 3, before - 1, 0,
+                                 0,          before + 3600};
+  platform::DosTimePacker packer;
+  for (const std::time_t moment : moments) {
+    SCOPED_TRACE(moment);
+    EXPECT_EQ(packer.Pack(moment), PackDosTime(moment));
+  }
+  EXPECT_EQ(packer.Pack(before + 1), Stamp(2023, 3, 26, 3, 0, 0));
+}
+
 }  // namespace
