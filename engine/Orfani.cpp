@@ -6,8 +6,8 @@
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
+#include "engine/row_looks.h"
 #include "engine/row_snapshot.h"
-#include "platform/entry_absence.h"
 #include "platform/file_entry.h"
 
 namespace engine {
@@ -20,8 +20,7 @@ TOrfaniThread::TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, Text
       FListTRG(listTRG),
       FPathSRC(std::move(pathSRC)),
       labelContaDaCancellare_(labelContaDaCancellare),
-      frame_(frame),
-      walk_(frame_.drives) {
+      frame_(frame) {
   FListTRG.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListDaCancellare.SetColour(ListColour::Busy);
@@ -49,17 +48,17 @@ void TOrfaniThread::Execute() {
     return;
   }
   const int total = rows.Count();
+  // Without a source drive letter no counterpart can be named, so no file is called an orphan.
+  RowLooks counterparts(frame_.drives, rows, [this](std::string_view target, std::string& room) {
+    room = FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
+    return std::string_view(room);
+  });
   int orphans = 0;
   for (int counter = 1; counter <= total; ++counter) {
-    const std::string_view target = rows.Row(counter - 1);
-    // Without a source drive letter no counterpart can be named, so no file is called an orphan.
-    // A probe that finds nothing is not proof enough: the file is an orphan only when the system
+    // A look that finds nothing is not proof enough: the file is an orphan only when the system
     // says its counterpart does not exist, so no unreadable source costs its backup.
-    bool orphan = false;
-    if (!FPathSRC.empty()) {
-      const std::string source = PathOnDriveReplacingLetter(target, FPathSRC);
-      orphan = platform::EntryIsAbsent(walk_, source);
-    }
+    const bool orphan = counterparts.At(counter - 1).presence == platform::Presence::Absent;
+    const std::string_view target = rows.Row(counter - 1);
     std::function<void()> show = [this, counter] { FListTRG.SetItemIndex(counter); };
     if (orphan) {
       ++orphans;

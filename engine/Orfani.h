@@ -7,7 +7,6 @@
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
-#include "platform/path_walk.h"
 
 namespace engine {
 
@@ -28,7 +27,6 @@ class TOrfaniThread final : public TThread {
   std::string FPathSRC;
   CounterLabel& labelContaDaCancellare_;
   JobFrame frame_;
-  platform::PathWalk walk_;  // the search's way to the source files, kept open for its run
   ProgressPace pace_;
 };
 

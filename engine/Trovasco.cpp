@@ -7,7 +7,7 @@
 #include "engine/job_end.h"
 #include "engine/paths.h"
 #include "engine/probes.h"
-#include "engine/source_looks.h"
+#include "engine/row_looks.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
 
@@ -60,7 +60,7 @@ void TTrovasco::Execute() {
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
   const int total = rows_.Count();
-  SourceLooks sourceLooks(frame_.drives, rows_);
+  RowLooks sourceLooks(frame_.drives, rows_, [](std::string_view row, std::string&) { return row; });
   int counter = 1;
   int copied = 0;
   Outcome previous;
@@ -120,7 +120,7 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   return true;
 }
 
-TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const SourceLook& look,
+TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook& look,
                                         const platform::DriveGuard& guard, int& counter) {
   // Once the target's disk has gone, nothing more is looked at or written under its root.
   if (driveLost_) return Failed(source, kDriveGoneText, counter);
@@ -132,7 +132,7 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const SourceL
   if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
     walk_.emplace(frame_.drives);
     madeDirectory_.clear();
-    attempt = TryRow(source, LookAtSource(*walk_, source, targetEntry_), target, guard, reason);
+    attempt = TryRow(source, LookAtPath(*walk_, source, targetEntry_), target, guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -148,11 +148,11 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const SourceL
   return outcome;
 }
 
-TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const SourceLook& look,
+TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const RowLook& look,
                                      const std::string& target, const platform::DriveGuard& guard,
                                      std::string& reason) {
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
-  if (!look.found) {
+  if (look.presence != platform::Presence::Found) {
     reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     return Attempt::Failed;
   }

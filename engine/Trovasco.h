@@ -10,7 +10,7 @@
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
 #include "engine/row_snapshot.h"
-#include "engine/source_looks.h"
+#include "engine/row_looks.h"
 #include "platform/drive_guard.h"
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
@@ -52,9 +52,9 @@ class TTrovasco final : public TThread {
 
   ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, const SourceLook& look,
+  Outcome HandleRow(const std::string& source, const RowLook& look,
                     const platform::DriveGuard& guard, int& counter);
-  Attempt TryRow(const std::string& source, const SourceLook& look, const std::string& target,
+  Attempt TryRow(const std::string& source, const RowLook& look, const std::string& target,
                  const platform::DriveGuard& guard, std::string& reason);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);

@@ -1,0 +1,91 @@
+#include "engine/row_looks.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+
+RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::FileEntry& entry) {
+  RowLook look;
+  look.presence = walk.Look(path, entry);
+  if (look.presence == platform::Presence::Found) {
+    look.time = entry.time;
+    look.attributes = entry.attributes;
+  }
+  return look;
+}
+
+RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows, PathOfRow pathOf)
+    : drives_(drives),
+      rows_(rows),
+      pathOf_(std::move(pathOf)),
+      ring_(static_cast<std::size_t>(kBlock * kBlocks)),
+      own_(drives),
+      done_(kBlocks, -1),
+      thread_([this] { Look(); }) {}
+
+RowLooks::~RowLooks() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+bool RowLooks::TakeBlock(int& row) {
+  // The ring's places of the rows from released_ on stay untouched until the job reads them.
+  if (taken_ >= rows_.Count() || taken_ + kBlock > released_ + static_cast<int>(ring_.size())) {
+    return false;
+  }
+  row = taken_;
+  taken_ = std::min(row + kBlock, rows_.Count());
+  return true;
+}
+
+void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>& lock) {
+  const int block = row / kBlock;
+  const int end = std::min(row + kBlock, rows_.Count());
+  lock.unlock();
+  for (int at = row; at < end; ++at) {
+    ring_[static_cast<std::size_t>(at) % ring_.size()] =
+        LookAtPath(looker.walk, pathOf_(rows_.Row(at), looker.path), looker.entry);
+  }
+  lock.lock();
+  done_[static_cast<std::size_t>(block % kBlocks)] = block;
+  changed_.notify_all();
+}
+
+RowLook RowLooks::At(int row) {
+  if (row >= readable_) {
+    std::unique_lock lock(mutex_);
+    released_ = row;
+    changed_.notify_all();
+    const int block = row / kBlock;
+    while (done_[static_cast<std::size_t>(block % kBlocks)] != block) {
+      // Rather than wait for the thread, the job looks at a block itself: this row's when
+      // nobody has taken it, else the next one free.
+      int taken = 0;
+      if (TakeBlock(taken)) {
+        LookAtBlock(own_, taken, lock);
+      } else {
+        changed_.wait(lock);
+      }
+    }
+    readable_ = std::min((block + 1) * kBlock, rows_.Count());
+  }
+  return ring_[static_cast<std::size_t>(row) % ring_.size()];
+}
+
+void RowLooks::Look() {
+  Looker looker(drives_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    int row = -1;
+    changed_.wait(lock, [&] { return stopping_ || taken_ >= rows_.Count() || TakeBlock(row); });
+    if (row < 0) return;  // stopping, or every row taken
+    LookAtBlock(looker, row, lock);
+  }
+}
+
+}  // namespace engine

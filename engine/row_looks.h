@@ -1,0 +1,85 @@
+#pragma once
+// A job's looks at the files its rows name, shared between the job's thread and a thread of
+// their own, each with a walk of its own: the looks' thread works ahead of the job in blocks of
+// rows, and a job that would wait for it takes the next block for itself instead, so the two
+// threads share the looks whichever of them is the busier.
+// Thread contract: constructed, read and destroyed by the job's thread.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/row_snapshot.h"
+#include "platform/drive_table.h"
+#include "platform/file_entry.h"
+#include "platform/path_walk.h"
+
+namespace engine {
+
+// What a look at a row's file found; time and attributes only when found.
+struct RowLook {
+  platform::Presence presence = platform::Presence::Unknown;
+  std::uint32_t time = 0;
+  std::uint32_t attributes = 0;
+};
+
+// A look at path through walk; entry is room for what the walk finds, kept from one look to the
+// next.
+RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::FileEntry& entry);
+
+// The path that a row names, made in room (kept from row to row) or the row itself. Called on
+// both threads: it reads nothing that changes.
+using PathOfRow = std::function<std::string_view(std::string_view row, std::string& room)>;
+
+class RowLooks {
+ public:
+  // Starts looking at the paths that pathOf makes of the rows of rows (which outlive this), from
+  // the first one. Throws std::system_error when the system cannot make the thread.
+  RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows, PathOfRow pathOf);
+  ~RowLooks();  // stops the looks and waits for the thread
+  RowLooks(const RowLooks&) = delete;
+  RowLooks& operator=(const RowLooks&) = delete;
+
+  // The look at row; rows are asked for in order, each once.
+  RowLook At(int row);
+
+ private:
+  // One thread's way to the files: its walk and the room its looks reuse.
+  struct Looker {
+    explicit Looker(const platform::DriveTable& drives) : walk(drives) {}
+    platform::PathWalk walk;
+    platform::FileEntry entry;
+    std::string path;
+  };
+  // Looks at the rows of the block that starts at row, into the ring; then, under the lock,
+  // marks it done.
+  void LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>& lock);
+  // Under the lock: the rows of the next block that nobody has taken, if the ring has room for
+  // them; false when there is none.
+  bool TakeBlock(int& row);
+  void Look();  // the thread's body
+
+  // Rows are taken a block at a time, one lock each; the ring holds so many blocks.
+  static constexpr int kBlock = 64;
+  static constexpr int kBlocks = 16;
+
+  const platform::DriveTable& drives_;
+  const RowSnapshot& rows_;
+  const PathOfRow pathOf_;
+  std::vector<RowLook> ring_;  // row r is at r % its size
+  Looker own_;                 // the job's thread's, for the blocks it takes for itself
+  int readable_ = 0;           // the job's thread only: rows below this are looked at in ring_
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<int> done_;  // under the lock: the block done in each of the ring's places, or -1
+  int taken_ = 0;          // under the lock: rows below this are taken, by either thread
+  int released_ = 0;       // under the lock: rows the job no longer reads
+  bool stopping_ = false;  // under the lock
+  std::thread thread_;     // last: it starts once everything else is set
+};
+
+}  // namespace engine
