@@ -49,15 +49,17 @@ void TOrfaniThread::Execute() {
   }
   const int total = rows.Count();
   // Without a source drive letter no counterpart can be named, so no file is called an orphan.
-  RowLooks counterparts(frame_.drives, rows, [this](std::string_view target, std::string& room) {
-    room = FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
-    return std::string_view(room);
-  });
+  RowLooks counterparts(frame_.drives, rows,
+                        {[this](std::string_view target, std::string& room) {
+                          room = FPathSRC.empty() ? std::string()
+                                                  : PathOnDriveReplacingLetter(target, FPathSRC);
+                          return std::string_view(room);
+                        }});
   int orphans = 0;
   for (int counter = 1; counter <= total; ++counter) {
     // A look that finds nothing is not proof enough: the file is an orphan only when the system
     // says its counterpart does not exist, so no unreadable source costs its backup.
-    const bool orphan = counterparts.At(counter - 1).presence == platform::Presence::Absent;
+    const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent;
     const std::string_view target = rows.Row(counter - 1);
     std::function<void()> show = [this, counter] { FListTRG.SetItemIndex(counter); };
     if (orphan) {

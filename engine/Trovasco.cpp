@@ -60,7 +60,13 @@ void TTrovasco::Execute() {
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
   const int total = rows_.Count();
-  RowLooks sourceLooks(frame_.drives, rows_, [](std::string_view row, std::string&) { return row; });
+  // Each row's source and target are looked at ahead, on two threads.
+  RowLooks looks(frame_.drives, rows_,
+                 {[](std::string_view row, std::string&) { return row; },
+                  [this](std::string_view row, std::string& room) {
+                    room = PathOnDrivePrefixing(row, FDriveTRG);
+                    return std::string_view(room);
+                  }});
   int counter = 1;
   int copied = 0;
   Outcome previous;
@@ -68,7 +74,13 @@ void TTrovasco::Execute() {
     FCorrente = rows_.Row(row);
     steps_.push_back(RowStep{std::move(previous), counter, row});
     if (!QueueLostCopies(counter, copied)) break;
-    previous = HandleRow(FCorrente, sourceLooks.At(row), guard, counter);
+    // Once the target's disk has gone, nothing more is looked at or written under its root.
+    if (driveLost_) {
+      previous = Failed(FCorrente, kDriveGoneText, counter);
+    } else {
+      const RowLook* rowLooks = looks.At(row);
+      previous = HandleRow(FCorrente, rowLooks[0], rowLooks[1], guard, counter);
+    }
     if (previous.kind == Outcome::Kind::Copied) ++copied;
     if (pace_.Due() || row + 1 == total || steps_.size() >= kStepsPerHandOver) {
       if (!HandOverSteps()) break;
@@ -120,19 +132,19 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   return true;
 }
 
-TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook& look,
+TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook& sourceLook,
+                                        const RowLook& targetLook,
                                         const platform::DriveGuard& guard, int& counter) {
-  // Once the target's disk has gone, nothing more is looked at or written under its root.
-  if (driveLost_) return Failed(source, kDriveGoneText, counter);
   const std::string target = PathOnDrivePrefixing(source, FDriveTRG);
   std::string reason;
-  Attempt attempt = TryRow(source, look, target, guard, reason);
+  Attempt attempt = TryRow(source, sourceLook, target, targetLook, guard, reason);
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.
   if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
     walk_.emplace(frame_.drives);
     madeDirectory_.clear();
-    attempt = TryRow(source, LookAtPath(*walk_, source, targetEntry_), target, guard, reason);
+    const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
+    attempt = TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -149,8 +161,8 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook
 }
 
 TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const RowLook& look,
-                                     const std::string& target, const platform::DriveGuard& guard,
-                                     std::string& reason) {
+                                     const std::string& target, const RowLook& targetLook,
+                                     const platform::DriveGuard& guard, std::string& reason) {
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
   if (look.presence != platform::Presence::Found) {
     reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
@@ -159,19 +171,18 @@ TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const RowLook& l
   // A directory that this pass made holds nothing the pass did not put there: no target is
   // looked for in it.
   const bool inMadeDirectory = !madeDirectory_.empty() && DirOfPath(target) == madeDirectory_;
-  platform::FileEntry& targetEntry = targetEntry_;
   const platform::Presence found =
-      inMadeDirectory ? platform::Presence::Absent : walk_->Look(target, targetEntry);
+      inMadeDirectory ? platform::Presence::Absent : targetLook.presence;
   // A target that cannot be looked at (a link on a level, no access), or a link or directory
   // standing in for a plain file, would let its time stamp hide a missing copy: the row fails.
   constexpr std::uint32_t kNoPlainFile = platform::kDirectory | platform::kSystem;
   if (found == platform::Presence::Unknown ||
-      (found == platform::Presence::Found && (targetEntry.attributes & kNoPlainFile) &&
+      (found == platform::Presence::Found && (targetLook.attributes & kNoPlainFile) &&
        !(look.attributes & kNoPlainFile))) {
     reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
     return Attempt::Failed;
   }
-  if (found == platform::Presence::Found && !IsNewer(look.time, targetEntry.time)) {
+  if (found == platform::Presence::Found && !IsNewer(look.time, targetLook.time)) {
     return Attempt::Current;
   }
   if (guard.Lost()) {

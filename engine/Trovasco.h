@@ -52,10 +52,11 @@ class TTrovasco final : public TThread {
 
   ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, const RowLook& look,
-                    const platform::DriveGuard& guard, int& counter);
+  Outcome HandleRow(const std::string& source, const RowLook& sourceLook,
+                    const RowLook& targetLook, const platform::DriveGuard& guard, int& counter);
   Attempt TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                 const platform::DriveGuard& guard, std::string& reason);
+                 const RowLook& targetLook, const platform::DriveGuard& guard,
+                 std::string& reason);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
   // Hands the steps gathered so far to the window as one action; false when the program closes.
@@ -72,7 +73,7 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
   std::vector<RowStep> steps_;  // gathered, not yet handed over
-  platform::FileEntry targetEntry_;  // room for what a look at a target finds
+  platform::FileEntry entry_;  // room for what the second try's looks find
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // The pass's way to both drives, kept open for its run; made afresh for a row's second try.

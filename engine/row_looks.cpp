@@ -15,11 +15,13 @@ RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::Fi
   return look;
 }
 
-RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows, PathOfRow pathOf)
+RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
+                   std::vector<PathOfRow> pathsOf)
     : drives_(drives),
       rows_(rows),
-      pathOf_(std::move(pathOf)),
-      ring_(static_cast<std::size_t>(kBlock * kBlocks)),
+      pathsOf_(std::move(pathsOf)),
+      rowsInRing_(static_cast<std::size_t>(kBlock * kBlocks)),
+      ring_(rowsInRing_ * pathsOf_.size()),
       own_(drives),
       done_(kBlocks, -1),
       thread_([this] { Look(); }) {}
@@ -35,7 +37,7 @@ RowLooks::~RowLooks() {
 
 bool RowLooks::TakeBlock(int& row) {
   // The ring's places of the rows from released_ on stay untouched until the job reads them.
-  if (taken_ >= rows_.Count() || taken_ + kBlock > released_ + static_cast<int>(ring_.size())) {
+  if (taken_ >= rows_.Count() || taken_ + kBlock > released_ + static_cast<int>(rowsInRing_)) {
     return false;
   }
   row = taken_;
@@ -48,15 +50,17 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
   const int end = std::min(row + kBlock, rows_.Count());
   lock.unlock();
   for (int at = row; at < end; ++at) {
-    ring_[static_cast<std::size_t>(at) % ring_.size()] =
-        LookAtPath(looker.walk, pathOf_(rows_.Row(at), looker.path), looker.entry);
+    RowLook* looks = &ring_[static_cast<std::size_t>(at) % rowsInRing_ * pathsOf_.size()];
+    for (const PathOfRow& pathOf : pathsOf_) {
+      *looks++ = LookAtPath(looker.walk, pathOf(rows_.Row(at), looker.path), looker.entry);
+    }
   }
   lock.lock();
   done_[static_cast<std::size_t>(block % kBlocks)] = block;
   changed_.notify_all();
 }
 
-RowLook RowLooks::At(int row) {
+const RowLook* RowLooks::At(int row) {
   if (row >= readable_) {
     std::unique_lock lock(mutex_);
     released_ = row;
@@ -74,7 +78,7 @@ RowLook RowLooks::At(int row) {
     }
     readable_ = std::min((block + 1) * kBlock, rows_.Count());
   }
-  return ring_[static_cast<std::size_t>(row) % ring_.size()];
+  return &ring_[static_cast<std::size_t>(row) % rowsInRing_ * pathsOf_.size()];
 }
 
 void RowLooks::Look() {

@@ -1,5 +1,5 @@
 #pragma once
-// A job's looks at the files its rows name, shared between the job's thread and a thread of
+// A job's looks at the files its rows name (one or more per row), shared between the job's thread and a thread of
 // their own, each with a walk of its own: the looks' thread works ahead of the job in blocks of
 // rows, and a job that would wait for it takes the next block for itself instead, so the two
 // threads share the looks whichever of them is the busier.
@@ -37,15 +37,17 @@ using PathOfRow = std::function<std::string_view(std::string_view row, std::stri
 
 class RowLooks {
  public:
-  // Starts looking at the paths that pathOf makes of the rows of rows (which outlive this), from
-  // the first one. Throws std::system_error when the system cannot make the thread.
-  RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows, PathOfRow pathOf);
+  // Starts looking at the paths that each of pathsOf makes of the rows of rows (which outlive
+  // this), from the first row. Throws std::system_error when the system cannot make the thread.
+  RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
+           std::vector<PathOfRow> pathsOf);
   ~RowLooks();  // stops the looks and waits for the thread
   RowLooks(const RowLooks&) = delete;
   RowLooks& operator=(const RowLooks&) = delete;
 
-  // The look at row; rows are asked for in order, each once.
-  RowLook At(int row);
+  // The looks at row, one per path maker in their order, valid until the next call; rows are
+  // asked for in order, each once.
+  const RowLook* At(int row);
 
  private:
   // One thread's way to the files: its walk and the room its looks reuse.
@@ -69,8 +71,9 @@ class RowLooks {
 
   const platform::DriveTable& drives_;
   const RowSnapshot& rows_;
-  const PathOfRow pathOf_;
-  std::vector<RowLook> ring_;  // row r is at r % its size
+  const std::vector<PathOfRow> pathsOf_;
+  const std::size_t rowsInRing_;
+  std::vector<RowLook> ring_;  // row r's looks from (r % rowsInRing_) * the paths per row
   Looker own_;                 // the job's thread's, for the blocks it takes for itself
   int readable_ = 0;           // the job's thread only: rows below this are looked at in ring_
   std::mutex mutex_;

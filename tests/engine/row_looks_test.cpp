@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +21,10 @@ using engine::RowLooks;
 using engine::RowSnapshot;
 using platform::Presence;
 
-// Rows over many blocks of looks, naming files on g: whose counterparts on d: are looked at:
-// every third file is missing, the files that stand carry their row number in their time stamp
-// (so a look handed to the wrong row shows), and every seventh row names no path at all.
+// Rows over many blocks of looks, naming files on g:, each looked at together with its
+// counterpart on d:. Every third counterpart is missing, one in five of the files on g: stands,
+// the files that stand carry their row number in their time stamp (so a look handed to the
+// wrong row shows), and every seventh row names no counterpart at all.
 class RowLooksTest : public ::testing::Test {
  protected:
   static constexpr int kRows = 1500;
@@ -31,36 +33,43 @@ class RowLooksTest : public ::testing::Test {
   void SetUp() override {
     engine::RowList list(engine::RowList::Order::AsAdded);
     for (int row = 0; row < kRows; ++row) {
-      const std::string name = "f" + std::to_string(100000 + row);
+      const std::string name = "f" + std::to_string(row).insert(0, 6 - std::to_string(row).size(), '0');
       if (row % 3 != 2) tree_.File("src/usr/" + name, "x", kFirstTime + 2 * row);
+      if (row % 5 == 0) tree_.File("dst/usr/" + name, "x", kFirstTime + 4 * row);
       list.Add("g:\\usr\\" + name);
     }
     rows_ = RowSnapshot(list);
     drives_ = tree_.Drives({{'d', "src"}, {'g', "dst"}});
+    walk_.emplace(drives_);
   }
 
-  static Presence Expected(int row) {
+  static Presence ExpectedCounterpart(int row) {
     if (row % 7 == 0) return Presence::Unknown;
     return row % 3 != 2 ? Presence::Found : Presence::Absent;
   }
 
+  // Each look must be what a look at that path alone finds.
+  void ExpectLook(const RowLook& look, Presence expected, const std::string& path) {
+    ASSERT_EQ(look.presence, expected) << path;
+    if (expected != Presence::Found) return;
+    const RowLook alone = engine::LookAtPath(*walk_, path, entry_);
+    ASSERT_EQ(look.time, alone.time) << path;
+    ASSERT_EQ(look.attributes, alone.attributes) << path;
+  }
+
   void ExpectEveryLook(const std::function<void(int)>& betweenRows) {
-    RowLooks looks(drives_, rows_, [](std::string_view row, std::string& room) {
-      const int number = std::stoi(std::string(row.substr(row.size() - 6))) - 100000;
-      room = number % 7 == 0 ? std::string() : "d" + std::string(row.substr(1));
-      return std::string_view(room);
-    });
-    platform::PathWalk walk(drives_);
-    platform::FileEntry entry;
+    RowLooks looks(drives_, rows_,
+                   {[](std::string_view row, std::string& room) {
+                      const int number = std::stoi(std::string(row.substr(row.size() - 6)));
+                      room = number % 7 == 0 ? std::string() : "d" + std::string(row.substr(1));
+                      return std::string_view(room);
+                    },
+                    [](std::string_view row, std::string&) { return row; }});
     for (int row = 0; row < kRows; ++row) {
-      const RowLook look = looks.At(row);
-      ASSERT_EQ(look.presence, Expected(row)) << "row " << row;
-      if (look.presence == Presence::Found) {
-        const std::string source = "d" + std::string(rows_.Row(row).substr(1));
-        const RowLook alone = engine::LookAtPath(walk, source, entry);
-        ASSERT_EQ(look.time, alone.time) << "row " << row;
-        ASSERT_EQ(look.attributes, alone.attributes) << "row " << row;
-      }
+      const RowLook* found = looks.At(row);
+      const std::string target(rows_.Row(row));
+      ExpectLook(found[0], ExpectedCounterpart(row), "d" + target.substr(1));
+      ExpectLook(found[1], row % 5 == 0 ? Presence::Found : Presence::Absent, target);
       betweenRows(row);
     }
   }
@@ -68,6 +77,8 @@ class RowLooksTest : public ::testing::Test {
   testsupport::TempTree tree_;
   platform::DriveTable drives_;
   RowSnapshot rows_;
+  std::optional<platform::PathWalk> walk_;
+  platform::FileEntry entry_;
 };
 
 TEST_F(RowLooksTest, ARowLookedAtAheadIsThatRowsLook) {
@@ -84,8 +95,10 @@ TEST_F(RowLooksTest, AJobThatCatchesUpLooksForItself) {
 
 TEST_F(RowLooksTest, AStoppedJobLeavesNoThreadBehind) {
   for (int stopAt : {0, 1, 700}) {
-    RowLooks looks(drives_, rows_, [](std::string_view row, std::string&) { return row; });
-    for (int row = 0; row < stopAt; ++row) ASSERT_EQ(looks.At(row).presence, Presence::Absent);
+    RowLooks looks(drives_, rows_, {[](std::string_view row, std::string&) { return row; }});
+    for (int row = 0; row < stopAt; ++row) {
+      ASSERT_EQ(looks.At(row)->presence, row % 5 == 0 ? Presence::Found : Presence::Absent);
+    }
   }  // each destructor must return: the thread stops whether it waits for room or not
 }
 
