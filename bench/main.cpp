@@ -74,6 +74,7 @@ struct Line {
   bench::StepTime ours;
   std::string peer;  // empty when the step has no peer
   double peerSeconds = 0;
+  std::int64_t rows = 0;  // rows the step went through, for the window's time per row
   double Ratio() const { return peerSeconds > 0 ? ours.seconds / peerSeconds : 0; }
 };
 
@@ -145,6 +146,7 @@ class Benchmark {
     const std::int64_t heapBefore = bench::HeapInUseBytes();
     scan.ours = Settled(window_.ClickUntilNextStep(form.LeggiSRC));
     const std::int64_t rows = form.ListBoxSRC->Count();
+    scan.rows = rows;
     Expect(rows == shape_.files - deletedSoFar_ - dueOrphans,
            "source list holds " + std::to_string(rows) + " rows");
     if (cycle == 1) {
@@ -157,6 +159,7 @@ class Benchmark {
     lines_.push_back(scan);
 
     Line update{name + "update"};
+    update.rows = rows;
     if (cycle == 1) {
       Line cp{name + "update (first copy)",
               {},
@@ -197,10 +200,13 @@ class Benchmark {
     Expect(form.ListBoxError->Count() == 0, "the update pass failed for some files");
     Expect(form.ListBoxSRC->Count() == 0, "handled rows stayed in the source list");
 
-    lines_.push_back({name + "read target", Settled(window_.ClickUntilNextStep(form.LeggiTRG))});
-    Expect(form.ListBoxTRG->Count() == rows + dueOrphans, "target list row count");
+    Line targetScan{name + "read target", Settled(window_.ClickUntilNextStep(form.LeggiTRG))};
+    targetScan.rows = form.ListBoxTRG->Count();
+    lines_.push_back(targetScan);
+    Expect(targetScan.rows == rows + dueOrphans, "target list row count");
 
     Line orphans{name + "orphan search", {}, "rsync --delete -n"};
+    orphans.rows = targetScan.rows;
     orphans.peerSeconds = Settled(bench::TimedShell("rsync -a --delete --dry-run " + q + "/ " +
                                                     bench::ShellQuoted(target_) + "/ > /dev/null"));
     orphans.ours = Settled(window_.ClickUntilNextStep(form.CercaOrfaniTRG));
@@ -209,6 +215,7 @@ class Benchmark {
 
     Line deletion{name + "orphan deletion",
                   Settled(window_.ClickUntilNextStep(form.CancellaOrfaniTRG))};
+    deletion.rows = dueOrphans;
     if (dueOrphans > 0) {
       // rsync -a kept the files deleted from the source in its copy: rm deletes the same files
       // there, as one command (xargs) over a list of their paths.
@@ -273,10 +280,15 @@ class Benchmark {
   }
 
   void Print() const {
-    std::printf("%-36s %9s %9s  %-18s %9s %7s\n", "step", "ours [s]", "cpu [s]", "peer", "peer [s]",
-                "ratio");
+    std::printf("%-36s %9s %9s %9s  %-18s %9s %7s\n", "step", "ours [s]", "cpu [s]", "ui [us]",
+                "peer", "peer [s]", "ratio");
     for (const Line& line : lines_) {
       std::printf("%-36s %9.3f %9.3f", line.step.c_str(), line.ours.seconds, line.ours.cpuSeconds);
+      if (line.rows > 0) {
+        std::printf(" %9.2f", line.ours.windowCpuSeconds * 1e6 / static_cast<double>(line.rows));
+      } else {
+        std::printf(" %9s", "-");
+      }
       if (!line.peer.empty()) {
         std::printf("  %-18s %9.3f %7.2f", line.peer.c_str(), line.peerSeconds, line.Ratio());
       }
@@ -291,11 +303,18 @@ class Benchmark {
                 static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
     std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
                 ratios_.copyDurable);
+    double windowMostPerRow = 0;
+    for (const Line& line : lines_) {
+      if (line.rows == 0) continue;
+      windowMostPerRow = std::max(windowMostPerRow, line.ours.windowCpuSeconds * 1e6 /
+                                                        static_cast<double>(line.rows));
+    }
     std::printf(
         "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f deletion=%.2f bytes_per_row=%lld "
-        "batch_copy=%.2f batch_nochange=%.2f\n",
+        "batch_copy=%.2f batch_nochange=%.2f ui_us_per_row=%.2f\n",
         ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans, ratios_.deletion,
-        static_cast<long long>(bytesPerRow_), ratios_.batchCopy, ratios_.batchNochange);
+        static_cast<long long>(bytesPerRow_), ratios_.batchCopy, ratios_.batchNochange,
+        windowMostPerRow);
     std::fflush(stdout);
   }
 

@@ -9,5 +9,6 @@ std::int64_t PeakResidentBytes();  // VmHWM: the highest VmRSS so far
 // hold, without the freed memory that the allocator keeps resident for reuse.
 std::int64_t HeapInUseBytes();
 double CpuSeconds();  // user and system time of all the process's threads so far
+double ThisThreadCpuSeconds();  // the same of the calling thread alone
 
 }  // namespace bench

@@ -49,6 +49,7 @@ StepTime WindowDriver::ClickUntilNextStep(QPushButton* button) {
   wake.start(100);
   const std::int32_t before = form_->Step();
   const double cpuStart = CpuSeconds();
+  const double windowCpuStart = ThisThreadCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   button->click();
   while (form_->Step() == before) {
@@ -58,7 +59,8 @@ StepTime WindowDriver::ClickUntilNextStep(QPushButton* button) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const StepTime time{elapsed.count(), CpuSeconds() - cpuStart};
+  const StepTime time{elapsed.count(), CpuSeconds() - cpuStart,
+                      ThisThreadCpuSeconds() - windowCpuStart};
   while (form_->JobRunning()) {
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

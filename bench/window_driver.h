@@ -15,6 +15,7 @@ namespace bench {
 struct StepTime {
   double seconds = 0;     // wall-clock, from the click to the next step
   double cpuSeconds = 0;  // processor time of the whole program over the same span
+  double windowCpuSeconds = 0;  // processor time of the user-interface thread over the same span
 };
 
 class WindowDriver {

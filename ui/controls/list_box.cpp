@@ -1,5 +1,6 @@
 #include "ui/controls/list_box.h"
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -167,11 +168,18 @@ void ListBox::RepaintNow() {
   // nothing more. Within one such frame of the last repaint the repaint is only asked for, and
   // happens as soon as the user-interface thread returns to its loop.
   if (since_repaint_.isValid() && since_repaint_.elapsed() < kRepaintFrameMs) {
-    viewport()->update();
+    // Asked once until the view paints: asking again would only add the same area again.
+    if (!update_asked_) viewport()->update();
+    update_asked_ = true;
     return;
   }
   viewport()->repaint();
   since_repaint_.restart();
+}
+
+bool ListBox::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Paint) update_asked_ = false;
+  return QListView::viewportEvent(event);
 }
 
 int ListBox::ItemIndex() const {

@@ -51,6 +51,7 @@ class ListBox : public QListView, public engine::TextList {
   // ever hidden, so the view has no hidden rows to renumber either.
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void CheckIndex(int index) const;  // raises PlatformError outside the rows
@@ -69,6 +70,7 @@ class ListBox : public QListView, public engine::TextList {
   QElapsedTimer since_relayout_;
   qint64 relayout_pause_ms_;
   QElapsedTimer since_repaint_;         // since the last immediate repaint
+  bool update_asked_ = false;           // a repaint is asked for and the view has not painted
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
   int item_index_ = -1;                 // single selection: the selected row, -1 for none
   QTimer show_item_index_;
