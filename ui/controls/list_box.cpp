@@ -17,10 +17,11 @@ namespace {
 
 constexpr int kDefaultRowHeight = 13;
 constexpr int kTextIndent = 2;  // the text starts 2 pixels from the row's left edge
-// The view is laid out again at most this often, and never spends more than a tenth of the
-// time on it, however long the list grows.
+// The view is laid out again at most this often, and never spends more than a fiftieth of the
+// time on it, however long the list grows: a layout costs time in proportion to the rows, and
+// a job over a million rows changes two lists for a minute or more.
 constexpr qint64 kMinRelayoutPauseMs = 100;
-constexpr qint64 kRelayoutCostShare = 10;
+constexpr qint64 kRelayoutCostShare = 50;
 constexpr qint64 kRepaintFrameMs = 16;
 
 }  // namespace
