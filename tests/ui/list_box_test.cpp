@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
@@ -427,6 +428,24 @@ TEST(ListBoxTest, ShownRowsFollowChangesBetweenLayouts) {
   const QModelIndex bottom =
       list.indexAt(list.visualRect(list.model()->index(list.Count() - 1, 0)).center());
   EXPECT_EQ(bottom.row(), list.Count() - 1);
+}
+
+// While a job fills a list its layouts are rare; when the job ends, the whole list can be
+// scrolled to at the next turn of the loop, not only after the busy list's pause.
+TEST(ListBoxTest, ScrollRangeTakesEveryRowAsSoonAsTheJobEnds) {
+  ListBox list(false);
+  list.resize(300, 81);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  list.SetColour(engine::ListColour::Busy);
+  for (int i = 0; i < 1000; ++i) list.Add(NumberedPath(i));
+  const QScrollBar* bar = list.verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 900; }));  // the first layout
+
+  for (int i = 1000; i < 2000; ++i) list.Add(NumberedPath(i));
+  list.SetColour(engine::ListColour::Idle);
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  EXPECT_GT(bar->maximum(), 1900);
 }
 
 // A scan and an update pass of this size finish in seconds only if each row costs about log n.

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "engine/progress_pace.h"
 #include "ui/controls/fixed_colours.h"
 #include "ui/controls/path_list_model.h"
 #include "ui/controls/platform_error.h"
@@ -19,10 +20,13 @@ constexpr int kDefaultRowHeight = 13;
 constexpr int kTextIndent = 2;  // the text starts 2 pixels from the row's left edge
 // The view is laid out again at most this often, and never spends more than a fiftieth of the
 // time on it, however long the list grows: a layout costs time in proportion to the rows, and
-// a job over a million rows changes two lists for a minute or more.
+// a job over a million rows changes two lists for a minute or more. While a job changes the
+// list, a layout only catches the scroll range up with the rows (a row's place follows from its
+// index alone, so the rows in sight show right without one): it takes a far smaller share, and
+// the job's end lays the list out at once.
 constexpr qint64 kMinRelayoutPauseMs = 100;
 constexpr qint64 kRelayoutCostShare = 50;
-constexpr qint64 kRepaintFrameMs = 16;
+constexpr qint64 kBusyRelayoutCostShare = 250;
 
 }  // namespace
 
@@ -158,6 +162,9 @@ void ListBox::FollowViewSelection() {
 }
 
 void ListBox::SetColour(engine::ListColour colour) {
+  busy_ = colour == engine::ListColour::Busy;
+  // The whole list can be reached as soon as the job that changed it ends.
+  if (!busy_ && relayout_.isActive()) relayout_.start(0);
   QPalette colours = palette();
   colours.setColor(QPalette::Base,
                    colour == engine::ListColour::Busy ? QColor(Qt::yellow) : idle_colour_);
@@ -165,10 +172,10 @@ void ListBox::SetColour(engine::ListColour colour) {
 }
 
 void ListBox::RepaintNow() {
-  // A screen shows a new picture a few dozen times a second; a list repainted more often shows
-  // nothing more. Within one such frame of the last repaint the repaint is only asked for, and
-  // happens as soon as the user-interface thread returns to its loop.
-  if (since_repaint_.isValid() && since_repaint_.elapsed() < kRepaintFrameMs) {
+  // A list repainted more often than once per progress frame shows nothing a reader can follow.
+  // Within one such frame of the last repaint the repaint is only asked for, and happens as soon
+  // as the user-interface thread returns to its loop.
+  if (since_repaint_.isValid() && since_repaint_.elapsed() < engine::kProgressFrame.count()) {
     // Asked once until the view paints: asking again would only add the same area again.
     if (!update_asked_) viewport()->update();
     update_asked_ = true;
@@ -229,7 +236,8 @@ void ListBox::Relayout() {
   QElapsedTimer cost;
   cost.start();
   doItemsLayout();
-  relayout_pause_ms_ = std::max(kMinRelayoutPauseMs, kRelayoutCostShare * cost.elapsed());
+  const qint64 share = busy_ ? kBusyRelayoutCostShare : kRelayoutCostShare;
+  relayout_pause_ms_ = std::max(kMinRelayoutPauseMs, share * cost.elapsed());
   since_relayout_.restart();
   if (scroll_after_relayout_) {
     scroll_after_relayout_ = false;

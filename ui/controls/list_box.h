@@ -72,6 +72,7 @@ class ListBox : public QListView, public engine::TextList {
   QElapsedTimer since_repaint_;         // since the last immediate repaint
   bool update_asked_ = false;           // a repaint is asked for and the view has not painted
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
+  bool busy_ = false;                   // a job is changing the list
   int item_index_ = -1;                 // single selection: the selected row, -1 for none
   QTimer show_item_index_;
   bool following_view_ = true;  // false while the list itself moves the view's selection

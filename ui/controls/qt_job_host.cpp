@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/progress_pace.h"
 #include "ui/controls/default_error_handler.h"
 
 namespace ui {
 
 namespace {
 
-// A screen shows a new picture about this often: more batches than that show nothing more.
-constexpr auto kFrame = std::chrono::milliseconds(16);
+// More batches than one per progress frame show nothing more.
+constexpr auto kFrame = engine::kProgressFrame;
 // The part of a frame that a batch may take; the rest is left to painting and input.
 constexpr auto kBatchSlice = std::chrono::milliseconds(12);
 // So many waiting actions are a batch of their own, whatever the frame.
