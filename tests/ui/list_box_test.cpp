@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/progress_pace.h"
 #include "ui/controls/platform_error.h"
 
 namespace {
@@ -273,6 +274,52 @@ TEST(ListBoxTest, SelectedRowIsPaintedInTheHighlightColourAtItsRowHeight) {
     EXPECT_EQ(painted.pixelColor(150, height / 2), list.Colour());
     EXPECT_EQ(list.palette().color(QPalette::Text), QColor(Qt::darkGreen));
   }
+}
+
+// Records the view's paints and the row selected at each.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(ListBox& list) : list_(list) { list.viewport()->installEventFilter(this); }
+  const std::vector<int>& SelectedAtPaints() const { return selected_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) selected_.push_back(list_.currentIndex().row());
+    return false;
+  }
+
+ private:
+  ListBox& list_;
+  std::vector<int> selected_;
+};
+
+// A job's batch changes a list row by row and asks for a repaint each time; the thread then
+// returns to its loop, which paints the list once, with the row the batch selected last. A
+// thread kept from its loop for a whole frame paints at once.
+TEST(ListBoxTest, ABatchOfChangesIsPaintedOnceWithItsLastSelection) {
+  ListBox list(false);
+  list.resize(300, 81);
+  for (int i = 0; i < 100; ++i) list.Add(NumberedPath(i));
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QTest::qWait(200);  // the first layout and its paint
+
+  PaintLog log(list);
+  for (int i = 0; i < 20; ++i) {
+    list.Delete(0);
+    list.RepaintNow();
+    list.SetItemIndex(1);
+  }
+  EXPECT_TRUE(log.SelectedAtPaints().empty());  // nothing painted inside the batch
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !log.SelectedAtPaints().empty(); }));
+  EXPECT_EQ(log.SelectedAtPaints().front(), 1);
+
+  list.Delete(0);
+  list.RepaintNow();
+  const std::size_t before = log.SelectedAtPaints().size();
+  QTest::qSleep(static_cast<int>(engine::kProgressFrame.count()) + 10);  // the loop kept away
+  list.RepaintNow();
+  EXPECT_EQ(log.SelectedAtPaints().size(), before + 1);
 }
 
 TEST(ListBoxTest, ClearEmptiesTheListAndItTakesNewRows) {

@@ -80,8 +80,6 @@ ListBox::ListBox(bool sorted, QWidget* parent)
   relayout_.setSingleShot(true);
   connect(&relayout_, &QTimer::timeout, this, &ListBox::Relayout);
   since_relayout_.start();
-  show_item_index_.setSingleShot(true);
-  connect(&show_item_index_, &QTimer::timeout, this, &ListBox::ShowItemIndex);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           &ListBox::FollowViewSelection);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -136,10 +134,15 @@ void ListBox::SetItemIndex(int index) {
   if (selectionMode() == QAbstractItemView::ExtendedSelection) return;
   // One past the end (or before the start) is accepted, and no row is selected.
   item_index_ = index >= 0 && index < model_->Count() ? index : -1;
-  if (!show_item_index_.isActive()) show_item_index_.start(0);
+  // A queued call runs before the loop paints what the same batch changed: one paint shows both.
+  if (!item_index_to_show_) {
+    item_index_to_show_ = true;
+    QMetaObject::invokeMethod(this, &ListBox::ShowItemIndex, Qt::QueuedConnection);
+  }
 }
 
 void ListBox::ShowItemIndex() {
+  item_index_to_show_ = false;
   if (selectionMode() == QAbstractItemView::ExtendedSelection) return;
   const QScopedValueRollback quiet(following_view_, false);
   if (item_index_ < 0) {
@@ -156,7 +159,7 @@ void ListBox::ShowItemIndex() {
 void ListBox::FollowViewSelection() {
   if (!following_view_ || selectionMode() == QAbstractItemView::ExtendedSelection) return;
   // An index set but not shown yet is the newer one: the view only lags behind it.
-  if (show_item_index_.isActive()) return;
+  if (item_index_to_show_) return;
   const QModelIndex current = currentIndex();
   item_index_ = current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
@@ -172,17 +175,17 @@ void ListBox::SetColour(engine::ListColour colour) {
 }
 
 void ListBox::RepaintNow() {
-  // A list repainted more often than once per progress frame shows nothing a reader can follow.
-  // Within one such frame of the last repaint the repaint is only asked for, and happens as soon
-  // as the user-interface thread returns to its loop.
-  if (since_repaint_.isValid() && since_repaint_.elapsed() < engine::kProgressFrame.count()) {
-    // Asked once until the view paints: asking again would only add the same area again.
-    if (!update_asked_) viewport()->update();
+  // A job's batch returns the thread to its loop within a frame, and the loop paints what the
+  // batch changed, once; painting here as well would draw the list twice per frame. Only a
+  // repaint asked for a whole progress frame ago and still not done (the thread kept from its
+  // loop) happens at once.
+  if (!update_asked_) {
+    viewport()->update();
     update_asked_ = true;
+    since_update_asked_.start();
     return;
   }
-  viewport()->repaint();
-  since_repaint_.restart();
+  if (since_update_asked_.elapsed() >= engine::kProgressFrame.count()) viewport()->repaint();
 }
 
 bool ListBox::viewportEvent(QEvent* event) {

@@ -69,13 +69,13 @@ class ListBox : public QListView, public engine::TextList {
   QTimer relayout_;
   QElapsedTimer since_relayout_;
   qint64 relayout_pause_ms_;
-  QElapsedTimer since_repaint_;         // since the last immediate repaint
-  bool update_asked_ = false;           // a repaint is asked for and the view has not painted
+  bool update_asked_ = false;  // a repaint is asked for and the view has not painted
+  QElapsedTimer since_update_asked_;
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
   bool busy_ = false;                   // a job is changing the list
   int item_index_ = -1;                 // single selection: the selected row, -1 for none
-  QTimer show_item_index_;
-  bool following_view_ = true;  // false while the list itself moves the view's selection
+  bool item_index_to_show_ = false;     // ShowItemIndex is queued
+  bool following_view_ = true;          // false while the list itself moves the view's selection
 };
 
 }  // namespace ui
