@@ -477,22 +477,36 @@ TEST(ListBoxTest, ShownRowsFollowChangesBetweenLayouts) {
   EXPECT_EQ(bottom.row(), list.Count() - 1);
 }
 
-// While a job fills a list its layouts are rare; when the job ends, the whole list can be
-// scrolled to at the next turn of the loop, not only after the busy list's pause.
+// While a job changes a list its layouts are rare or wait for its end; when the job ends, the
+// scroll range takes every row at the next turn of the loop, not only after the busy list's
+// pause: rows added can be scrolled to, rows deleted leave no room behind.
 TEST(ListBoxTest, ScrollRangeTakesEveryRowAsSoonAsTheJobEnds) {
-  ListBox list(false);
-  list.resize(300, 81);
-  list.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-  list.SetColour(engine::ListColour::Busy);
-  for (int i = 0; i < 1000; ++i) list.Add(NumberedPath(i));
-  const QScrollBar* bar = list.verticalScrollBar();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 900; }));  // the first layout
+  struct Case {
+    const char* name;
+    int added;
+    int deleted;
+    int least;  // the scroll bar's maximum after the job, at least and at most
+    int most;
+  };
+  for (const Case& c :
+       {Case{"rows added", 1000, 0, 1900, 2000}, Case{"rows deleted", 0, 900, 1, 100}}) {
+    SCOPED_TRACE(c.name);
+    ListBox list(false);
+    list.resize(300, 81);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.SetColour(engine::ListColour::Busy);
+    for (int i = 0; i < 1000; ++i) list.Add(NumberedPath(i));
+    const QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 900; }));  // the first layout
 
-  for (int i = 1000; i < 2000; ++i) list.Add(NumberedPath(i));
-  list.SetColour(engine::ListColour::Idle);
-  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
-  EXPECT_GT(bar->maximum(), 1900);
+    for (int i = 0; i < c.added; ++i) list.Add(NumberedPath(1000 + i));
+    for (int i = 0; i < c.deleted; ++i) list.Delete(0);
+    list.SetColour(engine::ListColour::Idle);
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    EXPECT_GE(bar->maximum(), c.least);
+    EXPECT_LE(bar->maximum(), c.most);
+  }
 }
 
 // A scan and an update pass of this size finish in seconds only if each row costs about log n.

@@ -22,8 +22,8 @@ constexpr int kTextIndent = 2;  // the text starts 2 pixels from the row's left 
 // time on it, however long the list grows: a layout costs time in proportion to the rows, and
 // a job over a million rows changes two lists for a minute or more. While a job changes the
 // list, a layout only catches the scroll range up with the rows (a row's place follows from its
-// index alone, so the rows in sight show right without one): it takes a far smaller share, and
-// the job's end lays the list out at once.
+// index alone, so the rows in sight show right without one): it takes a far smaller share, rows
+// that go wait for the job's end, and the job's end lays the list out at once.
 constexpr qint64 kMinRelayoutPauseMs = 100;
 constexpr qint64 kRelayoutCostShare = 50;
 constexpr qint64 kBusyRelayoutCostShare = 250;
@@ -167,7 +167,10 @@ void ListBox::FollowViewSelection() {
 void ListBox::SetColour(engine::ListColour colour) {
   busy_ = colour == engine::ListColour::Busy;
   // The whole list can be reached as soon as the job that changed it ends.
-  if (!busy_ && relayout_.isActive()) relayout_.start(0);
+  if (!busy_ && (relayout_.isActive() || rows_left_while_busy_)) {
+    rows_left_while_busy_ = false;
+    relayout_.start(0);
+  }
   QPalette colours = palette();
   colours.setColor(QPalette::Base,
                    colour == engine::ListColour::Busy ? QColor(Qt::yellow) : idle_colour_);
@@ -223,7 +226,12 @@ void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end
   } else if (item_index_ >= start) {
     item_index_ = -1;  // the selected row itself is gone: no row is selected
   }
-  ScheduleRelayout();
+  // Rows that go only shorten the scroll range; while a job runs, that waits for its end.
+  if (busy_) {
+    rows_left_while_busy_ = true;
+  } else {
+    ScheduleRelayout();
+  }
 }
 
 void ListBox::ScheduleRelayout() {
@@ -236,6 +244,7 @@ void ListBox::Relayout() {
     scheduleDelayedItemsLayout();  // the view lays itself out when it is shown
     return;
   }
+  rows_left_while_busy_ = false;
   QElapsedTimer cost;
   cost.start();
   doItemsLayout();

@@ -73,6 +73,7 @@ class ListBox : public QListView, public engine::TextList {
   QElapsedTimer since_update_asked_;
   bool scroll_after_relayout_ = false;  // the selected row lay beyond the rows laid out
   bool busy_ = false;                   // a job is changing the list
+  bool rows_left_while_busy_ = false;   // and has deleted rows since the last layout
   int item_index_ = -1;                 // single selection: the selected row, -1 for none
   bool item_index_to_show_ = false;     // ShowItemIndex is queued
   bool following_view_ = true;          // false while the list itself moves the view's selection
