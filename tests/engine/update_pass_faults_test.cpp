@@ -106,13 +106,12 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   }
   EXPECT_TRUE(holds(failed, rows.back())) << testing::PrintToString(failed);
   // The failing writes' own error, as the disk's driver passed it on; a copy that met the disk
-  // only after the system had made it read-only has that reason.
+  // only after the system had made it read-only has that reason. Which of them the first
+  // failing copy meets depends on when the system turns the disk read-only: every failure may
+  // have that reason.
   const Rows reasons = window.listBoxError.Reasons();
   const Rows diskErrors = {std::system_category().message(EIO),
                            std::system_category().message(ENOSPC)};
-  EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
-    return holds(diskErrors, reason);
-  })) << testing::PrintToString(reasons);
   for (const std::string& reason : reasons) {
     EXPECT_TRUE(holds(diskErrors, reason) || reason == std::system_category().message(EROFS))
         << reason;

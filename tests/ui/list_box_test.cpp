@@ -315,9 +315,13 @@ TEST(ListBoxTest, ABatchOfChangesIsPaintedOnceWithItsLastSelection) {
   }
   // A batch that a busy machine held up for a whole frame may rightly have painted at once.
   const bool withinAFrame = batch.elapsed() < engine::kProgressFrame.count();
-  if (withinAFrame) EXPECT_TRUE(log.SelectedAtPaints().empty());  // nothing painted inside
+  if (withinAFrame) {
+    EXPECT_TRUE(log.SelectedAtPaints().empty());  // nothing painted inside
+  }
   ASSERT_TRUE(QTest::qWaitFor([&] { return !log.SelectedAtPaints().empty(); }));
-  if (withinAFrame) EXPECT_EQ(log.SelectedAtPaints().front(), 1);
+  if (withinAFrame) {
+    EXPECT_EQ(log.SelectedAtPaints().front(), 1);
+  }
 
   list.Delete(0);
   list.RepaintNow();
