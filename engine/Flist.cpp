@@ -24,11 +24,30 @@ TSearchThread::~TSearchThread() {
   });
 }
 
+namespace {
+
+// Rows that go over in one hand-over at most; a frame's time hands over fewer. One hand-over per
+// row cost both threads more than the row's own place in the list.
+constexpr std::size_t kRowsPerHandOver = 1024;
+
+}  // namespace
+
 void TSearchThread::Execute() {
   if (!Queue([this] { frame_.statusBar.SetPanel(0, "in elaborazione"); })) return;
   ListFiles(FRoot);
   ScanSubdirs(FRoot);
-  Queue([this, found = found_] { frame_.statusBar.SetProgress(CountToText(found)); });
+  HandOverRows(true);
+}
+
+bool TSearchThread::HandOverRows(bool showProgress) {
+  if (foundRows_.empty() && !showProgress) return !Terminated();
+  return Queue([this, rows = std::exchange(foundRows_, {}), found = found_, showProgress] {
+    for (const std::string& row : rows) {
+      FList.Add(row);
+      frame_.statusBar.SetPanel(1, row);
+    }
+    if (showProgress) frame_.statusBar.SetProgress(CountToText(found));
+  });
 }
 
 void TSearchThread::ListFiles(const std::string& dir) {
@@ -38,13 +57,9 @@ void TSearchThread::ListFiles(const std::string& dir) {
   while (search.Next(entry)) {
     FCorrente = dir + entry.name;
     ++found_;
-    const bool handedOver = Queue([this, row = FCorrente] {
-      FList.Add(row);
-      frame_.statusBar.SetPanel(1, row);
-    });
-    if (!handedOver) return;
-    if (pace_.Due())
-      Queue([this, found = found_] { frame_.statusBar.SetProgress(CountToText(found)); });
+    foundRows_.push_back(FCorrente);
+    const bool due = pace_.Due();
+    if ((due || foundRows_.size() >= kRowsPerHandOver) && !HandOverRows(due)) return;
   }
 }
 

@@ -3,6 +3,7 @@
 // commands. Thread contract: commands and constructor on the user-interface thread; the scan on
 // its own thread, reaching the list and the status bar only through hand-overs.
 #include <string>
+#include <vector>
 
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
@@ -22,6 +23,9 @@ class TSearchThread final : public TThread {
   void Execute() override;
   void ListFiles(const std::string& dir);
   void ScanSubdirs(const std::string& dir);
+  // Hands the rows found since the last hand-over to the window, with the count when showProgress;
+  // false when the job is to stop.
+  bool HandOverRows(bool showProgress);
 
   TextList& FList;
   std::string FMask;
@@ -30,6 +34,7 @@ class TSearchThread final : public TThread {
   JobFrame frame_;
   platform::PathWalk walk_;  // follows the scan down the tree, its directories kept open
   int found_ = 0;            // files listed so far
+  std::vector<std::string> foundRows_;  // listed, not yet handed over
   ProgressPace pace_;
 };
 

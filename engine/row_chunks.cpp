@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <iterator>
 
 namespace engine {
@@ -23,13 +24,21 @@ int Size(const std::vector<std::string>& chunk) { return static_cast<int>(chunk.
 }  // namespace
 
 bool FoldedLess(const std::string& left, const std::string& right) {
+  // Paths in one list share long beginnings: equal bytes are skipped eight at a time, and only
+  // where two bytes differ does the case of a letter count.
   const std::size_t common = std::min(left.size(), right.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char a = Folded(left[i]);
-    const unsigned char b = Folded(right[i]);
-    if (a != b) return a < b;
+  const char* a = left.data();
+  const char* b = right.data();
+  std::size_t i = 0;
+  for (;;) {
+    while (i + 8 <= common && std::memcmp(a + i, b + i, 8) == 0) i += 8;
+    while (i < common && a[i] == b[i]) ++i;
+    if (i == common) return left.size() < right.size();
+    const unsigned char x = Folded(a[i]);
+    const unsigned char y = Folded(b[i]);
+    if (x != y) return x < y;
+    ++i;
   }
-  return left.size() < right.size();
 }
 
 const std::string& RowChunks::At(int index) const {

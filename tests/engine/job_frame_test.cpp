@@ -170,13 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
   for (int k = 0; k < 40; ++k) tree.File("src/usr/f" + std::to_string(k) + ".txt");
   LeggiSRCClick(controls, editSrc, lastScanRoot);
-  host.RunUntil([&] { return window.listBoxSRC.Rows().size() == 2; });
+  // The scan hands its first row over at once, the others later in one batch.
+  host.RunUntil([&] { return !window.listBoxSRC.Rows().empty(); });
   const std::size_t entriesAtClose = window.log.Entries().size();
+  const std::size_t rowsAtClose = window.listBoxSRC.Rows().size();
   host.Close();
   host.WaitForJobsToEnd();
   EXPECT_EQ(window.log.Entries().size(), entriesAtClose);
   EXPECT_EQ(window.nextSteps, 0);
-  EXPECT_EQ(window.listBoxSRC.Rows().size(), 2u);
+  EXPECT_EQ(window.listBoxSRC.Rows().size(), rowsAtClose);
+  EXPECT_LT(rowsAtClose, 40u);
 }
 
 // A job whose body meets failures in its hand-overs.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +37,50 @@ TEST(RowList, SortedListsFoldAsciiLettersAndKeepEqualRowsInTheirOrderOfAdding) {
     RowList list(RowList::Order::Sorted);
     for (const std::string& row : c.added) list.Add(row);
     EXPECT_EQ(Rows(list), c.sorted);
+  }
+}
+
+TEST(RowList, FoldedOrderHoldsWhereLongPathsFirstDiffer) {
+  struct Case {
+    std::string left;
+    std::string right;
+    bool less;  // left before right
+  };
+  const std::string base = "d:\\usr\\progetti\\2026\\";  // longer than a word of eight bytes
+  const Case cases[] = {
+      {base + "file0001.dat", base + "file0002.dat", true},
+      {base + "file0002.dat", base + "file0001.dat", false},
+      // A difference of case alone is passed over; the next difference decides.
+      {base + "Alpha\\b.txt", base + "alpha\\a.txt", false},
+      {base + "alpha\\a.txt", base + "ALPHA\\b.txt", true},
+      {"d:\\Usr\\a", "d:\\usr\\b", true},
+      {base + "ABC", base + "abc", false},
+      {base + "abc", base + "ABC", false},
+      {base + "x", base + "x\\y", true},
+      {base + "_", base + "B", true},
+      {base + "\xc3\xa8", base + "z", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::FoldedLess(c.left, c.right), c.less) << c.left << " / " << c.right;
+  }
+  // Against the order's plain definition, on paths that share beginnings of every length.
+  const auto plainLess = [](const std::string& a, const std::string& b) {
+    const auto fold = [](char byte) {
+      const auto value = static_cast<unsigned char>(byte);
+      return value >= 'A' && value <= 'Z' ? value - 'A' + 'a' : value;
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return fold(x) < fold(y); });
+  };
+  std::mt19937 random(7);
+  const std::string alphabet = "aAbB_\\z\xc3";
+  for (int k = 0; k < 20000; ++k) {
+    std::string a = base.substr(0, random() % (base.size() + 1));
+    std::string b = a;
+    for (std::string* text : {&a, &b}) {
+      for (std::size_t n = random() % 20; n > 0; --n) *text += alphabet[random() % alphabet.size()];
+    }
+    ASSERT_EQ(engine::FoldedLess(a, b), plainLess(a, b)) << a << " / " << b;
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(TreeScanTest, FindsTheRootsFilesThenEachSubdirectoryDepthFirstAndShowsThe
   EXPECT_EQ(lastScanRoot, "d:\\usr\\");
 }
 
-TEST_F(TreeScanTest, EachFileIsAddedAndShownInOneHandOverAfterPanelZeroIsSet) {
+TEST_F(TreeScanTest, EachFileIsAddedThenShownAfterPanelZeroIsSet) {
   tree.File("src/usr/a.txt");
   tree.File("src/usr/s/b.txt");
   Scan("d:\\usr\\");
@@ -76,12 +76,13 @@ TEST_F(TreeScanTest, EachFileIsAddedAndShownInOneHandOverAfterPanelZeroIsSet) {
   const auto panel0 = std::find(log.begin(), log.end(), "panel0 in elaborazione");
   ASSERT_NE(panel0, log.end());
   EXPECT_EQ(Rows(panel0 - 1, panel0 + 2), (Rows{"SRC busy", "panel0 in elaborazione", "--"}));
-  for (const char* row : {"d:\\usr\\a.txt", "d:\\usr\\s\\b.txt"}) {
-    const auto add = std::find(log.begin(), log.end(), std::string("SRC add ") + row);
-    ASSERT_NE(add, log.end());
-    EXPECT_EQ(Rows(add - 1, add + 3),
-              (Rows{"--", std::string("SRC add ") + row, std::string("panel1 ") + row, "--"}));
+  // Rows go over in batches: between hand-overs and the count, each row is added, then shown.
+  Rows rowActions;
+  for (auto entry = panel0 + 1; entry != log.end() && *entry != "NextStep"; ++entry) {
+    if (*entry != "--" && !entry->starts_with("progress ")) rowActions.push_back(*entry);
   }
+  EXPECT_EQ(rowActions, (Rows{"SRC add d:\\usr\\a.txt", "panel1 d:\\usr\\a.txt",
+                              "SRC add d:\\usr\\s\\b.txt", "panel1 d:\\usr\\s\\b.txt"}));
 }
 
 TEST_F(TreeScanTest, AWideAndDeepTreeIsFoundDepthFirst) {

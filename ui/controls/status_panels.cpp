@@ -23,13 +23,14 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
 }
 
 void StatusPanels::SetPanel(int panel, const std::string& text) {
-  texts_[panel] = QString::fromStdString(text);
+  texts_[panel] = text;
   if (!showTexts_.isActive()) showTexts_.start(0);
 }
 
 void StatusPanels::ShowTexts() {
   for (int panel = 0; panel < 2; ++panel) {
-    if (panels_[panel]->text() != texts_[panel]) panels_[panel]->setText(texts_[panel]);
+    const QString text = PanelText(panel);
+    if (panels_[panel]->text() != text) panels_[panel]->setText(text);
   }
 }
 
@@ -37,7 +38,7 @@ void StatusPanels::SetProgress(const std::string& text) {
   progress_->setText(QString::fromStdString(text));
 }
 
-QString StatusPanels::PanelText(int panel) const { return texts_[panel]; }
+QString StatusPanels::PanelText(int panel) const { return QString::fromStdString(texts_[panel]); }
 
 QString StatusPanels::ProgressText() const { return progress_->text(); }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include <string>
 
 #include "engine/job_window.h"
 
@@ -22,8 +23,8 @@ class StatusPanels : public engine::StatusSink {
   QLabel* panels_[2];
   QLabel* progress_;  // at the right end of panel 0, over the room its texts leave
   // A job sets a text for every row; only the last one set before the window gets to paint is
-  // ever seen, so a label takes its text once per turn of the event loop.
-  QString texts_[2];
+  // ever seen, so a text is turned into a label's once per turn of the event loop.
+  std::string texts_[2];
   QTimer showTexts_;
 };
 
