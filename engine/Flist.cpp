@@ -24,14 +24,6 @@ TSearchThread::~TSearchThread() {
   });
 }
 
-namespace {
-
-// Rows that go over in one hand-over at most; a frame's time hands over fewer. One hand-over per
-// row cost both threads more than the row's own place in the list.
-constexpr std::size_t kRowsPerHandOver = 1024;
-
-}  // namespace
-
 void TSearchThread::Execute() {
   if (!Queue([this] { frame_.statusBar.SetPanel(0, "in elaborazione"); })) return;
   ListFiles(FRoot);

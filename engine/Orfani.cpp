@@ -1,7 +1,8 @@
 #include "engine/Orfani.h"
 
-#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/job_end.h"
 #include "engine/paths.h"
@@ -55,28 +56,34 @@ void TOrfaniThread::Execute() {
                                                   : PathOnDriveReplacingLetter(target, FPathSRC);
                           return std::string_view(room);
                         }});
+  // Per row: its index shown, and an orphan's path (empty for a row with a counterpart).
+  struct Step {
+    int counter;
+    std::string orphan;
+  };
+  std::vector<Step> steps;
   int orphans = 0;
   for (int counter = 1; counter <= total; ++counter) {
     // A look that finds nothing is not proof enough: the file is an orphan only when the system
     // says its counterpart does not exist, so no unreadable source costs its backup.
     const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent;
-    const std::string_view target = rows.Row(counter - 1);
-    std::function<void()> show = [this, counter] { FListTRG.SetItemIndex(counter); };
-    if (orphan) {
-      ++orphans;
-      show = [this, counter, row = std::string(target)] {
-        FListTRG.SetItemIndex(counter);
-        FListDaCancellare.Add(row);
-        FListDaCancellare.RepaintNow();
-      };
-    }
-    if (!Queue(std::move(show))) return;
-    if (pace_.Due() || counter == total) {
-      Queue([this, counter, total, orphans] {
-        frame_.statusBar.SetProgress(RowsOfRows(counter, total));
-        labelContaDaCancellare_.SetCaption(CountToText(orphans));
-      });
-    }
+    steps.push_back({counter, orphan ? std::string(rows.Row(counter - 1)) : std::string()});
+    if (orphan) ++orphans;
+    const bool progressDue = pace_.Due() || counter == total;
+    if (!progressDue && steps.size() < kRowsPerHandOver) continue;
+    const bool handedOver = Queue(
+        [this, steps = std::exchange(steps, {}), progressDue, counter, total, orphans] {
+          for (const Step& step : steps) {
+            FListTRG.SetItemIndex(step.counter);
+            if (step.orphan.empty()) continue;
+            FListDaCancellare.Add(step.orphan);
+            FListDaCancellare.RepaintNow();
+          }
+          if (!progressDue) return;
+          frame_.statusBar.SetProgress(RowsOfRows(counter, total));
+          labelContaDaCancellare_.SetCaption(CountToText(orphans));
+        });
+    if (!handedOver) return;
   }
 }
 

@@ -41,14 +41,6 @@ TTrovasco::~TTrovasco() {
   });
 }
 
-namespace {
-
-// Rows whose window work goes over in one hand-over at most; a frame's time, a copy about to
-// start or a failed copy's report hands over fewer.
-constexpr std::size_t kStepsPerHandOver = 1024;
-
-}  // namespace
-
 void TTrovasco::Execute() {
   if (!Synchronize([&] {
         FListError.Clear();
@@ -82,7 +74,7 @@ void TTrovasco::Execute() {
       previous = HandleRow(FCorrente, rowLooks[0], rowLooks[1], guard, counter);
     }
     if (previous.kind == Outcome::Kind::Copied) ++copied;
-    if (pace_.Due() || row + 1 == total || steps_.size() >= kStepsPerHandOver) {
+    if (pace_.Due() || row + 1 == total || steps_.size() >= kRowsPerHandOver) {
       if (!HandOverSteps()) break;
       Queue([this, handled = row + 1, total, copied] {
         frame_.statusBar.SetProgress(RowsOfRows(handled, total));

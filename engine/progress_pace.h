@@ -2,6 +2,7 @@
 // How often a job shows how far it has come: once per progress frame. More often would show
 // nothing more and cost the window one more action each time. One job's thread only.
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -11,6 +12,10 @@ namespace engine {
 // sight again, about a millisecond of the window thread; at the screen's own rate that drawing
 // would cost more than the rows of a slow step (deleting files on a busy disk) themselves.
 inline constexpr std::chrono::milliseconds kProgressFrame{40};
+
+// The rows whose window work goes over in one hand-over at most; a progress frame's time hands
+// over fewer. One hand-over per row cost both threads more than the rows' own window work.
+inline constexpr std::size_t kRowsPerHandOver = 1024;
 
 class ProgressPace {
  public:
