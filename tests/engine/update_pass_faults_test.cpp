@@ -93,7 +93,7 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   };
   for (std::size_t at = 0; at < rows.size(); ++at) {
     const std::string& source = rows[at];
-    const bool isCopied = holds(copied, "g" + source.substr(1));
+    const bool isCopied = holds(copied, std::string("g").append(source, 1));
     EXPECT_NE(isCopied, holds(failed, source)) << source;
     if (at < 16) {
       EXPECT_TRUE(isCopied) << source;
