@@ -29,7 +29,6 @@ class RowChunks {
   int RowsBefore(std::size_t chunk) const;
   void AddToIndex(std::size_t chunk, int delta);
   void RebuildIndex();
-  void SplitIfFull(std::size_t chunk, bool appended_at_end);
   void MergeIfSparse(std::size_t chunk);
 
   std::vector<std::vector<std::string>> chunks_;  // none of them empty
