@@ -54,8 +54,9 @@ TEST(RowChunks, EveryWayOfChangingTheRowsKeepsEachRowAtItsPosition) {
     ExpectSameRows(chunks, plain);
     for (int k = 0; k < 500; ++k) {
       const int at = static_cast<int>(random() % (plain.size() + 1));
-      chunks.Insert(at, "x" + std::to_string(k));
-      plain.insert(plain.begin() + at, "x" + std::to_string(k));
+      const std::string row = "x\\" + std::to_string(k);
+      chunks.Insert(at, row);
+      plain.insert(plain.begin() + at, row);
     }
     ExpectSameRows(chunks, plain);
     // Back to sorted rows for the next round's inserts.
