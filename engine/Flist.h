@@ -34,7 +34,8 @@ class TSearchThread final : public TThread {
   JobFrame frame_;
   platform::PathWalk walk_;  // follows the scan down the tree, its directories kept open
   int found_ = 0;            // files listed so far
-  std::vector<std::string> foundRows_;  // listed, not yet handed over
+  // Listed, not yet handed over.
+  std::vector<std::string> foundRows_;
   ProgressPace pace_;
 };
 

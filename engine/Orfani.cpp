@@ -50,8 +50,7 @@ void TOrfaniThread::Execute() {
   }
   const int total = rows.Count();
   // Without a source drive letter no counterpart can be named, so no file is called an orphan.
-  RowLooks counterparts(frame_.drives, rows,
-                        {[this](std::string_view target, std::string& room) {
+  RowLooks counterparts(frame_.drives, rows, {[this](std::string_view target, std::string& room) {
                           room = FPathSRC.empty() ? std::string()
                                                   : PathOnDriveReplacingLetter(target, FPathSRC);
                           return std::string_view(room);
@@ -71,8 +70,8 @@ void TOrfaniThread::Execute() {
     if (orphan) ++orphans;
     const bool progressDue = pace_.Due() || counter == total;
     if (!progressDue && steps.size() < kRowsPerHandOver) continue;
-    const bool handedOver = Queue(
-        [this, steps = std::exchange(steps, {}), progressDue, counter, total, orphans] {
+    const bool handedOver =
+        Queue([this, steps = std::exchange(steps, {}), progressDue, counter, total, orphans] {
           for (const Step& step : steps) {
             FListTRG.SetItemIndex(step.counter);
             if (step.orphan.empty()) continue;

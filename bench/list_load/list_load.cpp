@@ -1,8 +1,9 @@
 // The window thread's share of a long job, in seconds instead of the whole benchmark's half hour:
 // two list boxes in a window take a job's rows frame by frame, as the first copy (a row leaves
 // the source list, one joins the copied list), the orphan deletion (a row leaves the list) or a
-// scan (a row joins the empty sorted list at its place) hands them over, at a given rate; the thread's processor time per row and per second, and the
-// lists' paints per second, are printed. See README.md beside the benchmark.
+// scan (a row joins the empty sorted list at its place) hands them over, at a given rate; the
+// thread's processor time per row and per second, and the lists' paints per second, are printed.
+// See README.md beside the benchmark.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
   window.resize(800, 600);
   window.show();
   const bool scan = options.job == Options::Job::Scan;
-  const std::vector<std::string> scanOrder = scan ? ScanOrder(options.rows) : std::vector<std::string>();
+  const std::vector<std::string> scanOrder =
+      scan ? ScanOrder(options.rows) : std::vector<std::string>();
   if (!scan) {
     for (int i = 0; i < options.rows; ++i) source->Add(SourcePath(i));
   }
@@ -181,7 +183,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%s, %d rows, %d a second: window thread %.2f us per row, %.1f ms per second; "
       "paints per second: source %.1f, copied %.1f\n",
-      JobName(options.job), options.rows, options.rate, cpu * 1e6 / total,
-      cpu * 1e3 / seconds, sourcePaints.paints / seconds, copiedPaints.paints / seconds);
+      JobName(options.job), options.rows, options.rate, cpu * 1e6 / total, cpu * 1e3 / seconds,
+      sourcePaints.paints / seconds, copiedPaints.paints / seconds);
   return 0;
 }

@@ -24,8 +24,8 @@ TEST(RowChunks, EveryWayOfChangingTheRowsKeepsEachRowAtItsPosition) {
   std::vector<std::string> plain;
   const auto insertSorted = [&](const std::string& row) {
     const int at = chunks.SortedPosition(row);
-    ASSERT_EQ(at, std::upper_bound(plain.begin(), plain.end(), row, engine::FoldedLess) -
-                      plain.begin());
+    ASSERT_EQ(
+        at, std::upper_bound(plain.begin(), plain.end(), row, engine::FoldedLess) - plain.begin());
     chunks.Insert(at, row);
     plain.insert(plain.begin() + at, row);
   };
