@@ -10,8 +10,8 @@
 #include "engine/orphan_deletion.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/platform_error.h"
-#include "ui/controls/qt_job_host.h"
 #include "ui/controls/status_panels.h"
+#include "ui/job_host/qt_job_host.h"
 #include "ui/test.h"
 
 engine::JobControls TForm1::Controls() {

@@ -24,8 +24,8 @@
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/exact_text.h"
 #include "ui/controls/list_box.h"
-#include "ui/controls/qt_job_host.h"
 #include "ui/controls/status_panels.h"
+#include "ui/job_host/qt_job_host.h"
 #include "ui/window_frame.h"
 
 TForm1::TForm1(Environment environment, QWidget* parent)

@@ -4,9 +4,9 @@
 // halves are ASCII. Bytes a page leaves undefined stand for the control character of the same
 // number, as Windows decodes them.
 
-namespace ui {
+namespace rtf {
 
 // The 128 characters of code_page's upper half, or nullptr when no table is kept for it.
 const char16_t* UpperHalfOf(int code_page);
 
-}  // namespace ui
+}  // namespace rtf

@@ -4,11 +4,11 @@
 class QByteArray;
 class QTextDocument;
 
-namespace ui {
+namespace rtf {
 
 // Replaces the content of document with the text of rtf and its formatting, and returns true.
 // Returns false, leaving document untouched, when rtf does not begin with "{\rtf": the caller
 // then shows the bytes as plain text. A file cut short shows all that was read before its end.
 bool ReadRtf(const QByteArray& rtf, QTextDocument& document);
 
-}  // namespace ui
+}  // namespace rtf

@@ -1,10 +1,10 @@
-#include "ui/controls/rtf_code_pages.h"
+#include "rtf/code_pages.h"
 
 #include <string>
 
-#include "ui/controls/rtf_code_page_tables.h"
+#include "rtf/code_page_tables.h"
 
-namespace ui {
+namespace rtf {
 namespace {
 
 constexpr int kUtf8 = 65001;
@@ -81,4 +81,4 @@ int RtfCodePages::CodePageOfCharset(int charset) {
   }
 }
 
-}  // namespace ui
+}  // namespace rtf

@@ -1,4 +1,4 @@
-#include "ui/controls/rtf_reader.h"
+#include "rtf/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "ui/controls/rtf_code_page_tables.h"
+#include "rtf/code_page_tables.h"
 
 namespace {
 
-using ui::ReadRtf;
+using rtf::ReadRtf;
 
 // Every feature the instructions file may use, one paragraph per kind.
 constexpr char kEveryFeature[] =
@@ -188,7 +188,7 @@ TEST(RtfReader, OwnCodePageTablesAgreeWithTheSystem) {
   int compared = 0;
   for (const int code_page : {1250, 1252}) {
     SCOPED_TRACE(code_page);
-    const char16_t* upper = ui::UpperHalfOf(code_page);
+    const char16_t* upper = rtf::UpperHalfOf(code_page);
     ASSERT_NE(upper, nullptr);
     QStringDecoder system(("windows-" + std::to_string(code_page)).c_str());
     if (!system.isValid()) continue;

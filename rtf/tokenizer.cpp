@@ -1,9 +1,9 @@
-#include "ui/controls/rtf_tokenizer.h"
+#include "rtf/tokenizer.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace ui {
+namespace rtf {
 namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -96,4 +96,4 @@ RtfToken RtfTokenizer::ReadWord() {
   return token;
 }
 
-}  // namespace ui
+}  // namespace rtf

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-namespace ui {
+namespace rtf {
 
 class RtfCodePages {
  public:
@@ -27,4 +27,4 @@ class RtfCodePages {
   std::map<int, std::unique_ptr<QStringDecoder>> decoders_;  // a null one where none exists
 };
 
-}  // namespace ui
+}  // namespace rtf

@@ -1,4 +1,4 @@
-#include "ui/controls/qt_job_host.h"
+#include "ui/job_host/qt_job_host.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,10 +1,10 @@
-#include "ui/controls/rtf_words.h"
+#include "rtf/words.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-namespace ui {
+namespace rtf {
 
 bool IsSkippedDestination(std::string_view word) {
   // clang-format off
@@ -48,4 +48,4 @@ char16_t CharacterOfSymbol(char symbol) {
   }
 }
 
-}  // namespace ui
+}  // namespace rtf

@@ -1,6 +1,6 @@
-#include "ui/controls/rtf_code_page_tables.h"
+#include "rtf/code_page_tables.h"
 
-namespace ui {
+namespace rtf {
 namespace {
 
 constexpr char16_t kWindows1250[128] = {
@@ -44,4 +44,4 @@ const char16_t* UpperHalfOf(int code_page) {
   }
 }
 
-}  // namespace ui
+}  // namespace rtf

@@ -3,7 +3,7 @@
 // functions; any thread.
 #include <string_view>
 
-namespace ui {
+namespace rtf {
 
 // A group opened by this word holds no text of the document (fonts, styles, pictures, ...).
 bool IsSkippedDestination(std::string_view word);
@@ -12,4 +12,4 @@ bool IsSkippedDestination(std::string_view word);
 char16_t CharacterOfWord(std::string_view word);
 char16_t CharacterOfSymbol(char symbol);
 
-}  // namespace ui
+}  // namespace rtf

@@ -1,4 +1,4 @@
-#include "ui/controls/rtf_reader.h"
+#include "rtf/reader.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/rtf_code_pages.h"
-#include "ui/controls/rtf_tokenizer.h"
-#include "ui/controls/rtf_words.h"
+#include "rtf/code_pages.h"
+#include "rtf/tokenizer.h"
+#include "rtf/words.h"
 
-namespace ui {
+namespace rtf {
 namespace {
 
 constexpr int kDefaultHalfPoints = 24;   // 12 points, when the file gives no \fs
@@ -453,4 +453,4 @@ bool ReadRtf(const QByteArray& rtf, QTextDocument& document) {
   return true;
 }
 
-}  // namespace ui
+}  // namespace rtf

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ui {
+namespace rtf {
 
 struct RtfToken {
   enum class Kind { GroupStart, GroupEnd, Word, Symbol, HexByte, Text, Binary };
@@ -33,4 +33,4 @@ class RtfTokenizer {
   std::size_t pos_ = 0;
 };
 
-}  // namespace ui
+}  // namespace rtf
