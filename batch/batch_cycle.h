@@ -10,6 +10,7 @@
 #include "engine/loop_free_job_host.h"
 #include "engine/row_list.h"
 #include "platform/drive_table.h"
+#include "platform/run_record.h"
 
 namespace batch {
 
@@ -20,15 +21,7 @@ struct CycleChoice {
   bool deleteOrphans = false;
 };
 
-// What the summary tells.
-struct CycleCounts {
-  int read = 0;  // files of the source list after its scan
-  int copied = 0;
-  int failed = 0;   // error rows: failed copies and deletions
-  int orphans = 0;  // found by the search
-  int deleted = 0;
-  int keptByGuard = 0;  // orphans left: their source directory is gone or their source is back
-};
+using CycleCounts = platform::RunCounts;
 
 class BatchCycle {
  public:

@@ -9,16 +9,20 @@
 #include <memory>
 
 #include "batch/batch_cycle.h"
+#include "batch/batch_status.h"
 #include "batch/command_line.h"
 #include "batch/cycle_inputs.h"
 #include "batch/progress_report.h"
+#include "batch/run_end.h"
 #include "batch/run_lists.h"
 #include "batch/stop_requests.h"
+#include "batch/terminal.h"
 #include "engine/loop_free_job_host.h"
 #include "platform/cycle_settings.h"
 #include "platform/drive_table.h"
 #include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
+#include "platform/state_directory.h"
 #include "platform/target_lock.h"
 
 namespace batch {
@@ -40,7 +44,7 @@ std::string Summary(const CycleCounts& counts) {
          " lasciati";
 }
 
-int RunBatch(const Options& options) {
+int RunBatch(const Options& options, RunEnd& end) {
   // Made before any thread, so that every thread holds the requests back for the watcher; the
   // watcher goes before the host it closes.
   engine::LoopFreeJobHost host;
@@ -53,6 +57,9 @@ int RunBatch(const Options& options) {
   const platform::CycleChoices stored =
       platform::ReadCycleChoices(platform::ProfileFile(settingsFile));
   const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
+  end.source = options.source.value_or(stored.srcPath);
+  end.NoteTarget(options.target.value_or(stored.trgDrive));
+  if (options.listsDir) end.listsDirectory = *options.listsDir;
   CycleChoice choice;
   choice.editSrc = SourceText(drives, options.source.value_or(stored.srcPath));
   choice.editTrg = TargetText(drives, options.target.value_or(stored.trgDrive));
@@ -69,6 +76,8 @@ int RunBatch(const Options& options) {
   report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
   BatchCycle cycle(drives, host, report);
   const bool completed = cycle.Run(choice);
+  end.source = choice.editSrc;
+  end.counts = cycle.Counts();
 
   bool listsWritten = true;
   if (options.listsDir) {
@@ -88,9 +97,7 @@ int RunBatch(const Options& options) {
   return clean ? kAllDone : kSomeRowsFailed;
 }
 
-}  // namespace
-
-int CommandLineMain(const std::vector<std::string>& arguments) {
+int RunCommandLine(const std::vector<std::string>& arguments, RunEnd& end) {
   try {
     const Options options = ParseCommandLine(arguments);
     switch (options.action) {
@@ -100,17 +107,33 @@ int CommandLineMain(const std::vector<std::string>& arguments) {
       case Options::Action::Version:
         std::fputs(VersionText().c_str(), stdout);
         return kAllDone;
+      case Options::Action::BatchStatus:
+        return PrintBatchStatus(platform::StateDirectoryPath(), std::time(nullptr),
+                                options.maxAgeDays, stdout);
       case Options::Action::Batch:
-        return RunBatch(options);
+        return RunBatch(options, end);
     }
   } catch (const UsageError& error) {
+    end.failure = error.what();
     std::fprintf(stderr, "trovasco32: %s\nProva 'trovasco32 --help'.\n", error.what());
     return kUsageError;
   } catch (const std::exception& error) {
+    end.failure = error.what();
     std::fprintf(stderr, "trovasco32: %s\n", error.what());
     return kSomeRowsFailed;
   }
   return kUsageError;
+}
+
+}  // namespace
+
+int CommandLineMain(const std::vector<std::string>& arguments) {
+  RunEnd end;
+  end.started = std::time(nullptr);
+  const int status = RunCommandLine(arguments, end);
+  if (AsksForBatchRun(arguments))
+    FinishRun(end, status, WantsNotice(arguments, IsTerminal(stdout)), stderr);
+  return status;
 }
 
 }  // namespace batch

@@ -1,6 +1,7 @@
 #include "batch/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace batch {
 
@@ -10,7 +11,29 @@ bool Present(const std::vector<std::string>& arguments, const char* option) {
   return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
 }
 
+// Days as a whole number from 0 to a century.
+int DaysOf(const std::string& name, const std::string& text) {
+  int days = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+  if (error != std::errc() || end != text.data() + text.size() || days < 0 || days > 36500) {
+    throw UsageError("l'opzione " + name + " vuole un numero di giorni, non \"" + text + "\"");
+  }
+  return days;
+}
+
 }  // namespace
+
+bool AsksForBatchRun(const std::vector<std::string>& arguments) {
+  return Present(arguments, "--batch");
+}
+
+bool WantsNotice(const std::vector<std::string>& arguments, bool outputIsTerminal) {
+  for (auto at = arguments.rbegin(); at != arguments.rend(); ++at) {
+    if (*at == "--notify") return true;
+    if (*at == "--no-notify") return false;
+  }
+  return !outputIsTerminal;
+}
 
 bool IsCommandLineCall(const std::vector<std::string>& arguments) {
   return std::any_of(arguments.begin(), arguments.end(),
@@ -28,6 +51,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     return options;
   }
   bool batch = false;
+  bool status = false;
+  bool maxAge = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     std::string name = arguments[at];
     std::optional<std::string> value;
@@ -47,6 +72,14 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     if (name == "--batch") {
       noValue();
       batch = true;
+    } else if (name == "--batch-status") {
+      noValue();
+      status = true;
+    } else if (name == "--max-age") {
+      options.maxAgeDays = DaysOf(name, takeValue());
+      maxAge = true;
+    } else if (name == "--notify" || name == "--no-notify") {
+      noValue();  // read by WantsNotice
     } else if (name == "--source") {
       options.source = takeValue();
     } else if (name == "--target") {
@@ -65,12 +98,21 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       throw UsageError("argomento inatteso: " + name);
     }
   }
+  if (batch && status) throw UsageError("--batch e --batch-status non vanno insieme");
+  if (maxAge && !status) throw UsageError("--max-age vale solo con --batch-status");
+  if (status && (options.source || options.target || options.listsDir || options.deleteOrphans)) {
+    throw UsageError("--batch-status non esegue un ciclo: le sue opzioni non valgono qui");
+  }
+  if (status) {
+    options.action = Options::Action::BatchStatus;
+    return options;
+  }
   if (!batch) throw UsageError("manca --batch: senza finestra il ciclo parte solo con --batch");
   return options;
 }
 
 std::string HelpText() {
-  return "Uso: trovasco32 [--batch [opzioni]]\n"
+  return "Uso: trovasco32 [--batch [opzioni] | --batch-status [--max-age GIORNI]]\n"
          "Senza argomenti apre la finestra. Con --batch esegue il ciclo completo senza finestra:\n"
          "legge la sorgente, aggiorna la destinazione, legge la destinazione, cerca gli orfani\n"
          "e, solo con --delete-orphans, li cancella.\n"
@@ -82,12 +124,21 @@ std::string HelpText() {
          "  --lists DIR        scrive in DIR la lista dei copiati, la lista degli errori e lo\n"
          "                     script di cancellazione degli orfani\n"
          "  --quiet            scrive solo gli errori\n"
+         "  --notify           se il ciclo non riesce lo dice con un avviso sul desktop\n"
+         "  --no-notify        nessun avviso (predefinito: avviso se l'uscita non e' un\n"
+         "                     terminale, come sotto systemd o cron)\n"
+         "\n"
+         "  --batch-status     mostra l'esito dell'ultimo ciclo di ogni disco di destinazione;\n"
+         "                     stato d'uscita 1 se un ciclo non e' riuscito o se l'ultimo\n"
+         "                     riuscito ha piu' di GIORNI giorni (--max-age, predefinito 7)\n"
          "  --help             mostra questo aiuto\n"
          "  --version          mostra la versione\n"
          "\n"
          "Il file di impostazioni TROVASCO32.INI ($XDG_CONFIG_HOME, altrimenti ~/.config) e' solo\n"
          "letto. Stato d'uscita: 0 tutto eseguito senza errori, 1 alcuni file non copiati o non\n"
-         "cancellati, 2 errore d'uso o d'impostazione (nulla e' stato toccato), 130 interrotto.\n";
+         "cancellati, 2 errore d'uso o d'impostazione (nulla e' stato toccato), 130 interrotto.\n"
+         "L'esito di ogni ciclo resta in $XDG_STATE_HOME/trovasco32 (altrimenti\n"
+         "~/.local/state/trovasco32).\n";
 }
 
 std::string VersionText() { return std::string("trovasco32 ") + TROVASCO_VERSION + "\n"; }

@@ -111,6 +111,7 @@ void TForm1::FormCreate(QObject*) {
     RaisePendingError();
   }
   DriveComboBoxTRG->repaint();
+  ShowLastScheduledRun();
   step_ = 1;
   ShowStep(step_);
   if (Opz_ShowTips->isChecked()) {

@@ -216,6 +216,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::changeEvent(QEvent* event) {
   // Another font (the desktop's stand-in, or a test's) may not fit the captions' places.
   if (event->type() == QEvent::FontChange && built_) FitCaptions();
+  // The theme's palette or style changed while the program runs (a desktop switched to dark).
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && built_) {
+    FollowTheme();
+  }
   QWidget::changeEvent(event);
 }
 

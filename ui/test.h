@@ -39,8 +39,9 @@ class TForm1 : public QWidget {
   // directory that holds the step pictures and the instructions.
   struct Environment {
     platform::DriveTable drives;
-    std::string settingsFile;  // native path of TROVASCO32.INI
-    QString programDirectory;  // the directory of the program file
+    std::string settingsFile;    // native path of TROVASCO32.INI
+    QString programDirectory;    // the directory of the program file
+    std::string stateDirectory;  // where the batch runs leave their outcome; empty: none shown
   };
 
   explicit TForm1(Environment environment, QWidget* parent = nullptr);
@@ -132,7 +133,10 @@ class TForm1 : public QWidget {
   void WireEvents();
   void SetTabOrder();
   void FitCaptions();  // again whenever the window's font changes
+  // The colours worked out against the desktop's theme; again whenever the theme changes.
+  void FollowTheme();
   void FitToScreen();  // after the place and size are set
+  void ShowLastScheduledRun();
   void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);

@@ -1,6 +1,7 @@
 #pragma once
 // A main window over temporary drives: d is the source drive, g the target drive, c the tree's
-// root; the settings file lies in the tree. Message boxes are answered and their texts kept.
+// root; the settings file lies in the tree, and so does the state directory where the batch runs
+// leave their outcome. Message boxes are answered and their texts kept.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -77,7 +78,7 @@ class WindowFixture {
   void Open() { Open(tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}})); }
   void Open(platform::DriveTable drives) {
     form = std::make_unique<TForm1>(
-        TForm1::Environment{std::move(drives), settingsFile, programDirectory_});
+        TForm1::Environment{std::move(drives), settingsFile, programDirectory_, stateDirectory});
     form->show();
     QApplication::processEvents();
   }
@@ -112,6 +113,7 @@ class WindowFixture {
   MessageBoxCatcher messages;
   testsupport::TempTree tree;
   std::string settingsFile;
+  std::string stateDirectory = tree.Native("state");
   std::unique_ptr<TForm1> form;
 
  private:
