@@ -185,6 +185,7 @@ TEST(ThemeChange, EveryListAndFieldStaysLegibleAcrossASwitchToDarkAndBack) {
   window.Open();
   TForm1& form = *window.form;
   const QString ink = QString(8, QChar(0x2588));
+  form.EditSrc->setText(ink);  // first: a new source empties the source and target lists
   ui::ListBox* const lists[] = {form.ListBoxSRC, form.ListBoxTRG, form.ListBoxCopiati,
                                 form.ListBoxError, form.ListBoxDaCancellare};
   for (ui::ListBox* list : lists) {
@@ -193,7 +194,6 @@ TEST(ThemeChange, EveryListAndFieldStaysLegibleAcrossASwitchToDarkAndBack) {
     list->SetColour(engine::ListColour::Idle);
   }
   form.ShowStep(2);  // the source box and both fields disabled
-  form.EditSrc->setText(ink);
   for (ui::ListBox* list : lists) {
     ASSERT_TRUE(QTest::qWaitFor([list] {
       return !list->visualRect(list->model()->index(list->Count() - 1, 0)).isEmpty();
