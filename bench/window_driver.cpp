@@ -22,7 +22,8 @@ WindowDriver::WindowDriver(platform::DriveTable drives, const std::string& setti
   std::ofstream(settingsFile) << "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n"
                                  "ShowAutoTRG=0\nShowCancellaSeCopiati=1\n";
   form_ = std::make_unique<TForm1>(
-      TForm1::Environment{std::move(drives), settingsFile, programDirectory});
+      // No state directory: the benchmark's window shows no scheduled run.
+      TForm1::Environment{std::move(drives), settingsFile, programDirectory, std::string()});
   form_->show();
   QApplication::processEvents();
   // A window that opens during a step is an error the run must not hide: it is noted, closed

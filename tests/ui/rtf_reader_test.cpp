@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/controls/rtf_code_page_tables.h"
+#include "ui/instructions_for_system.h"
 
 namespace {
 
@@ -240,18 +241,21 @@ TEST(RtfReader, DeeplyNestedGroupsAreRead) {
   EXPECT_EQ(FormatOf(document, "after")->fontWeight(), QFont::Normal);
 }
 
-// The instructions delivered beside the program read as rich text, accents and headings included.
+// The instructions delivered beside the program read as rich text, accents and headings included,
+// with the passages of the system it runs on as the window shows them (what each system's
+// passages say is held in instructions_for_system_test).
 TEST(RtfReader, InstructionsFileIsRichText) {
   QFile file(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY "/trovasco32.rtf"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
   QTextDocument document;
-  ASSERT_TRUE(ReadRtf(file.readAll(), document));
+  ASSERT_TRUE(
+      ReadRtf(ui::InstructionsForSystem(file.readAll(), ui::RunningSystemName()), document));
   const QString text = document.toPlainText();
   for (const char* command :
        {"Leggi Sorgente", "Esegui Aggiornamento", "Leggi Destinazione",
         "Ricerca Orfani da cancellare", "Cancella Files Orfani",
         "Cancella da lista sorgente se copiati", "Visualizza Istruzioni all\u2019Avvio",
-        "Selezione Automatica Destinazione", "[Drives]", "pause"}) {
+        "Selezione Automatica Destinazione", "[Defaults]", "pause"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(command))) << command;
   }
   EXPECT_TRUE(text.contains(QString::fromUtf8("più")));
