@@ -19,11 +19,15 @@ std::string CallNextStep(const CompletionCall& nextStep) noexcept {
 std::string RunJobEnd(const JobEndActions& end) noexcept {
   const std::string failure = CallNextStep(*end.nextStep);
   if (end.counter != nullptr) end.counter->SetCaption(CountToText(end.counted->Count()));
+  RunIdleLook(end);
+  return failure;
+}
+
+void RunIdleLook(const JobEndActions& end) noexcept {
   for (TextList* list : end.lists) list->SetColour(ListColour::Idle);
   end.statusBar->SetPanel(0, "in attesa di comandi");
   end.statusBar->SetPanel(1, "");
   end.statusBar->SetProgress("");
-  return failure;
 }
 
 }  // namespace engine
