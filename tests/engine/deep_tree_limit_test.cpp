@@ -3,7 +3,6 @@
 // the handles, and no row fails for want of one. POSIX only (resource limits).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "engine/Trovasco.h"
 #include "platform/unique_fd.h"
 #include "support/job_fixture.h"
+#include "support/lowered_open_file_limit.h"
 
 namespace {
 
@@ -88,15 +88,10 @@ class DeepTreeLimitTest : public testsupport::JobFixture {
   // The pass onto target, with the open-file limit lowered to limit.
   void PassAtLimit(const Rows& rows, const std::string& target, rlim_t limit) {
     drives = tree.Drives({{'d', "src"}, {'g', target}});
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    const testsupport::LoweredOpenFileLimit lowered(limit);
     window.listBoxSRC.SetRows(rows);
     engine::ConfrontaClick(controls, "g", false);
     RunJobs();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   }
 
   Rows expected;  // per level, the content of its files

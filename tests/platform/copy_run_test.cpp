@@ -3,7 +3,6 @@
 // POSIX only (descriptors, loop-mounted disks, links).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/file_operations.h"
 #include "platform/handle_budget.h"
 #include "platform/open_file_limit.h"
+#include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
 #include "support/temp_tree.h"
 
@@ -118,14 +118,11 @@ TEST_F(CopyRunTest, ACopyThatMeetsTheOpenFileLimitIsMadeOnceTheRunGivesBackItsHa
   tree.Dir("dst/deep/er");
   platform::HandleBudget plenty(10'000);
   platform::PathWalk walk(drives, &plenty);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = platform::OpenFiles() + 24;
-  ASSERT_LT(low.rlim_cur, static_cast<rlim_t>(kFiles));
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  const std::size_t limit = platform::OpenFiles() + 24;
+  ASSERT_LT(limit, static_cast<std::size_t>(kFiles));
   std::vector<std::string> failed;
   {
+    const testsupport::LoweredOpenFileLimit lowered(limit);
     platform::CopyRun run({}, {}, &plenty);
     for (int i = 0; i < kFiles; ++i) {
       const std::string name = "deep\\er\\f" + std::to_string(i);
@@ -134,7 +131,6 @@ TEST_F(CopyRunTest, ACopyThatMeetsTheOpenFileLimitIsMadeOnceTheRunGivesBackItsHa
         failed.push_back(name + ": " + reason);
     }
   }
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(failed, std::vector<std::string>{});
   for (int i = 0; i < kFiles; ++i) {
     const std::string name = "dst/deep/er/f" + std::to_string(i);
