@@ -8,10 +8,11 @@
 // in the same directory costs one look at its last name, and a path in a neighbouring directory
 // opens only the levels that differ (sorted rows share their leading levels). A directory
 // renamed or replaced meanwhile is therefore still the one that was opened; a directory removed
-// meanwhile holds nothing. The levels it keeps open count against a budget of handles: when it is
-// short, the walk closes the levels far above the one it stands in and reopens them by name when
-// it goes back up (a reopened level that is another directory by now is taken as a fresh walk
-// would take it). A job keeps one walk for its run; a one-off look makes its own.
+// meanwhile holds nothing. The levels it keeps open count against a budget of handles: when that
+// is short, or the process has no descriptor left, the walk closes the levels far above the one
+// it stands in and reopens them by name when it goes back up (a reopened level that is another
+// directory by now is taken as a fresh walk would take it). A job keeps one walk for its run; a
+// one-off look makes its own.
 // One thread at a time.
 #include <memory>
 #include <string>
@@ -59,14 +60,14 @@ class PathWalk {
   // it). Valid until the next call on this walk.
   const Level* Directory(std::string_view dir, Presence& why);
 
-  // Closes every directory it keeps open but the drives' roots, for a caller short of handles;
-  // the next lookups reopen what they need from the roots.
-  void GiveBackLevels();
-
   // The open directory that holds the last name of path, and that name in native form; nullptr
   // when path has no last name or its directory cannot be reached (why says what kept it).
   // Valid until the next call on this walk.
   const Level* Parent(std::string_view path, std::string& nativeName, Presence& why);
+
+  // Closes every directory it keeps open but the drives' roots, for a caller short of handles;
+  // the next lookups reopen what they need from the roots.
+  void GiveBackLevels();
 
  private:
   // The open directory of the first depth names of native (the levels of path); with create, a
