@@ -48,11 +48,13 @@ void TOrfaniThread::Execute() {
   }
   const int total = rows.Count();
   // Without a source drive letter no counterpart can be named, so no file is called an orphan.
+  platform::HandleBudget handles;
   RowLooks counterparts(frame_.drives, rows, {[this](std::string_view target, std::string& room) {
                           room = FPathSRC.empty() ? std::string()
                                                   : PathOnDriveReplacingLetter(target, FPathSRC);
                           return std::string_view(room);
-                        }});
+                        }},
+                        handles);
   // Per row: its index shown, and an orphan's path (empty for a row with a counterpart).
   struct Step {
     int counter;

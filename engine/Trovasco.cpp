@@ -24,7 +24,7 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       FDriveTRG(std::move(driveTRG)),
       labelContaCopiati_(labelContaCopiati),
       frame_(frame),
-      walk_(std::in_place, frame_.drives) {
+      walk_(std::in_place, frame_.drives, &handles_) {
   FListSRC.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
@@ -56,7 +56,8 @@ void TTrovasco::Execute() {
                   [this](std::string_view row, std::string& room) {
                     room = PathOnDrivePrefixing(row, FDriveTRG);
                     return std::string_view(room);
-                  }});
+                  }},
+                 handles_);
   int counter = 1;
   int copied = 0;
   Outcome previous;
@@ -131,7 +132,7 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.
   if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
-    walk_.emplace(frame_.drives);
+    walk_.emplace(frame_.drives, &handles_);
     madeDirectory_.clear();
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
     attempt =

@@ -15,6 +15,7 @@
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
+#include "platform/handle_budget.h"
 #include "platform/path_walk.h"
 
 namespace engine {
@@ -75,6 +76,9 @@ class TTrovasco final : public TThread {
   platform::FileEntry entry_;   // room for what the second try's looks find
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
+  // What the pass, its looks and its copies keep open, within the process's open-file limit;
+  // declared before them, so that it outlives them.
+  platform::HandleBudget handles_;
   // The pass's way to both drives, kept open for its run; made afresh for a row's second try.
   std::optional<platform::PathWalk> walk_;
   std::string madeDirectory_;  // the last target directory that this walk made
@@ -84,7 +88,8 @@ class TTrovasco final : public TThread {
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   // The pass's copies reach the disk together; an end request stops the copy under way.
   platform::CopyRun copies_{[this] { return Terminated(); },
-                            [this](const platform::LostCopy& copy) { lost_.push_back(copy); }};
+                            [this](const platform::LostCopy& copy) { lost_.push_back(copy); },
+                            &handles_};
 };
 
 // "Esegui Aggiornamento": starts the pass with the target drive text and the option's state.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/copy_syncer.h"
+#include "platform/handle_budget.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
 #include "platform/pending_copy.h"
@@ -154,7 +155,10 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.Valid()) return FailWithErrno(reason);
-  return PendingCopy{0, std::move(directory), slot.name, slot.device, info.st_mtim, {}, {}};
+  return PendingCopy{.file = std::move(directory),
+                     .linkName = slot.name,
+                     .device = slot.device,
+                     .sourceTime = info.st_mtim};
 }
 
 // The text of the link name in dir; nothing when it cannot be read whole.
@@ -197,7 +201,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, SystemText(error));
   }
-  return PendingCopy{0, std::move(out), {}, slot.device, info.st_mtim, {}, {}};
+  return PendingCopy{.file = std::move(out), .device = slot.device, .sourceTime = info.st_mtim};
 }
 
 // The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
@@ -208,12 +212,20 @@ std::string_view DirectoryKey(std::string_view path) {
 }  // namespace
 
 struct CopyRun::State {
+  State(StopRequest stop, LostHandler lostHandler, HandleBudget* given)
+      : stopRequested(std::move(stop)),
+        lost(std::move(lostHandler)),
+        ownHandles(given ? nullptr : std::make_unique<HandleBudget>()),
+        handles(given ? *given : *ownHandles) {}
+
   StopRequest stopRequested;
   LostHandler lost;
-  // Copies held open in one run: a quarter of the open-file limit, at most 1024 (while one run
-  // is synced, the next fills). Each sync costs a journal commit of its own, so a longer run
-  // syncs the same data sooner.
-  std::size_t mostWaiting = std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024);
+  std::unique_ptr<HandleBudget> ownHandles;
+  HandleBudget& handles;
+  // Copies held open in one run: a quarter of the budget, at most 1024 (while one run is synced,
+  // the next fills). Each sync costs a journal commit of its own, so a longer run syncs the same
+  // data sooner.
+  const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;                               // copies named so far
   std::unordered_set<std::string> cleanedDirectories;  // stray temporary files removed there
@@ -270,24 +282,38 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   return copy;
 }
 
-CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost) : state_(std::make_unique<State>()) {
-  state_->stopRequested = std::move(stopRequested);
-  state_->lost = std::move(lost);
-}
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* handles)
+    : state_(std::make_unique<State>(std::move(stopRequested), std::move(lost), handles)) {}
 
 CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
                    std::string* reason) {
+  // Each waiting copy holds its file open, to stamp exactly the file it wrote: when the budget
+  // has no handle free for one more, the copies waiting are synced now, a shorter run.
+  HandleShare share = state_->handles.TryTake();
+  if (!share && !state_->waiting.empty()) {
+    state_->SyncWaiting(false);
+    share = state_->handles.TryTake();
+  }
+  if (!share) share = state_->handles.Take();
   std::string why;
+  errno = 0;
   std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, why);
+  // A copy that found no descriptor free goes once more when the run and the walk have given
+  // back what they hold: no row fails for want of a handle while the job keeps many open.
+  if (!copy && OutOfDescriptors(errno)) {
+    state_->SyncWaiting(true);
+    walk.GiveBackLevels();
+    copy = state_->CopyUnstamped(walk, source, target, why);
+  }
   if (!copy) {
     if (reason) *reason = std::move(why);
     return false;
   }
+  copy->share = std::move(share);
   copy->number = state_->named++;
   state_->waiting.push_back(std::move(*copy));
-  // Each waiting copy holds its file open, to stamp exactly the file it wrote.
   if (state_->waiting.size() >= state_->mostWaiting) state_->SyncWaiting(false);
   return true;
 }

@@ -167,7 +167,9 @@ struct CopyRun::State {
   std::unordered_set<std::wstring> cleanedDirectories;  // stray temporary files removed there
 };
 
-CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost) : state_(std::make_unique<State>()) {
+// No copy waits holding a handle, so the run needs no budget.
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget*)
+    : state_(std::make_unique<State>()) {
   state_->stopRequested = std::move(stopRequested);
   state_->lost = std::move(lost);
 }
