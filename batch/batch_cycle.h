@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/progress_report.h"
+#include "engine/exclusion_rules.h"
 #include "engine/job_controls.h"
 #include "engine/loop_free_job_host.h"
 #include "engine/row_list.h"
@@ -18,6 +19,7 @@ struct CycleChoice {
   std::string editTrg;  // the target drive text, "g"
   bool cancellaSeCopiati = true;
   bool deleteOrphans = false;
+  engine::ExclusionRules exclusions;  // what both scans leave out
 };
 
 // What the summary tells.
@@ -28,6 +30,7 @@ struct CycleCounts {
   int orphans = 0;  // found by the search
   int deleted = 0;
   int keptByGuard = 0;  // orphans left: their source directory is gone or their source is back
+  int excluded = -1;    // entries both scans left out; -1 without exclusion rules
 };
 
 class BatchCycle {
@@ -53,6 +56,8 @@ class BatchCycle {
   // NextStep ran) without a failure.
   bool RunJobStep(const char* name, const std::function<void()>& start);
   void AddError(const std::string& row, const std::string& reason);
+  // A scan step's outcome: its files, and with exclusion rules the entries it left out.
+  std::string ScanOutcome(int files) const;
 
   engine::LoopFreeJobHost& host_;
   ProgressReport& report_;
@@ -61,6 +66,8 @@ class BatchCycle {
   int jobFailures_ = 0;
   int nextSteps_ = 0;
   CycleCounts counts_;
+  engine::ScanExclusions exclusions_;
+  int lastExcluded_ = 0;  // by the last scan
 
   engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};
   engine::RowList listBoxTRG_{engine::RowList::Order::Sorted};

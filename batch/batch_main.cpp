@@ -15,8 +15,10 @@
 #include "batch/run_lists.h"
 #include "batch/stop_requests.h"
 #include "engine/loop_free_job_host.h"
+#include "engine/stored_exclusions.h"
 #include "platform/cycle_settings.h"
 #include "platform/drive_table.h"
+#include "platform/exclusion_settings.h"
 #include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
 #include "platform/target_lock.h"
@@ -37,7 +39,22 @@ std::string Summary(const CycleCounts& counts) {
          std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
          " errori, " + std::to_string(counts.orphans) + " orfani trovati, " +
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
-         " lasciati";
+         " lasciati" +
+         (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "");
+}
+
+// The settings file's rules (unless the run drops them) and those of the command line. A stored
+// rule that cannot be used is left out and told in unusable; a rule given now that cannot be used
+// is a usage error.
+engine::ExclusionRules RunExclusions(const Options& options, const platform::ProfileFile& file,
+                                     std::vector<std::string>& unusable) {
+  engine::ExclusionRules rules;
+  if (!options.noExcludes) rules = engine::LoadExclusionRules(file, unusable);
+  std::string reason;
+  for (const std::string& rule : options.excludes) {
+    if (!rules.Add(rule, reason)) throw UsageError("--exclude " + rule + ": " + reason);
+  }
+  return rules;
 }
 
 int RunBatch(const Options& options) {
@@ -50,14 +67,16 @@ int RunBatch(const Options& options) {
 
   // Everything the run needs is checked before anything is touched. The settings are only read.
   const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
-  const platform::CycleChoices stored =
-      platform::ReadCycleChoices(platform::ProfileFile(settingsFile));
+  const platform::ProfileFile settings(settingsFile);
+  const platform::CycleChoices stored = platform::ReadCycleChoices(settings);
   const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
   CycleChoice choice;
   choice.editSrc = SourceText(drives, options.source.value_or(stored.srcPath));
   choice.editTrg = TargetText(drives, options.target.value_or(stored.trgDrive));
   choice.cancellaSeCopiati = stored.cancellaSeCopiati;
   choice.deleteOrphans = options.deleteOrphans;
+  std::vector<std::string> unusable;
+  choice.exclusions = RunExclusions(options, settings, unusable);
   if (options.listsDir) CheckListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
@@ -66,6 +85,10 @@ int RunBatch(const Options& options) {
 
   const std::time_t started = std::time(nullptr);
   ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);
+  for (const std::string& line : unusable) {
+    report.Error(std::string("regola di esclusione non usata, [") + platform::kExclusionSection +
+                 "] " + line);
+  }
   report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
   BatchCycle cycle(drives, host, report);
   const bool completed = cycle.Run(choice);

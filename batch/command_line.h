@@ -15,6 +15,8 @@ struct Options {
   bool deleteOrphans = false;           // --delete-orphans
   std::optional<std::string> listsDir;  // --lists DIR
   bool quiet = false;                   // --quiet
+  std::vector<std::string> excludes;    // --exclude RULE, each one
+  bool noExcludes = false;              // --no-excludes: not the settings file's rules
 };
 
 // A command line or a setting that leaves the run nothing sound to do: the run ends before

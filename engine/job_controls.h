@@ -1,6 +1,7 @@
 #pragma once
 // What the commands and the jobs are given of the window. The window owns everything referred to
 // here; every reference is used on the user-interface thread only (jobs go through Synchronize).
+#include "engine/exclusion_rules.h"
 #include "engine/job_window.h"
 #include "platform/drive_table.h"
 
@@ -11,6 +12,8 @@ struct JobFrame {
   const platform::DriveTable& drives;
   StatusSink& statusBar;
   CompletionCall nextStep;  // NextStep of the workflow
+  // What the tree scans leave out, copied by each scan at its start; none when null.
+  const ScanExclusions* exclusions = nullptr;
 };
 
 // The window's controls as the command logic needs them.
