@@ -1,5 +1,6 @@
 #include "engine/Flist.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,18 +20,22 @@ TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& f
       exclusions_(frame.exclusions != nullptr ? *frame.exclusions : ScanExclusions()),
       walk_(frame_.drives) {
   FList.SetColour(ListColour::Busy);
-  Start();
 }
 
 TSearchThread::~TSearchThread() {
-  SynchronizeEnd([this] {
-    const bool ruled = !exclusions_.rules.Empty();
-    if (ruled && exclusions_.onExcluded) exclusions_.onExcluded(excluded_);
-    return RunJobEnd({.nextStep = &frame_.nextStep,
-                      .lists = {&FList},
-                      .statusBar = &frame_.statusBar,
-                      .excluded = ruled ? excluded_ : -1});
-  });
+  const JobEndActions idle{
+      .nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar};
+  RunEnd(End{.unit =
+                 [this, &idle] {
+                   // Only a scan that ran tells what its rules left out.
+                   JobEndActions end = idle;
+                   if (!exclusions_.rules.Empty()) {
+                     if (exclusions_.onExcluded) exclusions_.onExcluded(excluded_);
+                     end.excluded = excluded_;
+                   }
+                   return RunJobEnd(end);
+                 },
+             .idleLook = [&idle] { RunIdleLook(idle); }});
 }
 
 void TSearchThread::Execute() {
@@ -105,7 +110,8 @@ void LeggiSRCClick(const JobControls& controls, const std::string& editSrc,
   controls.listBoxDaCancellare.Clear();
   controls.listBoxError.Clear();
   lastScanRoot = editSrc;
-  new TSearchThread(lastScanRoot, controls.listBoxSRC, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TSearchThread>(lastScanRoot, controls.listBoxSRC, controls.frame));
 }
 
 void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
@@ -114,7 +120,8 @@ void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
   lastScanRoot = editSrc.empty() || editTrg.empty() ? std::string()
                                                     : PathOnDriveReplacingLetter(editSrc, editTrg);
   controls.listBoxTRG.Clear();
-  new TSearchThread(lastScanRoot, controls.listBoxTRG, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TSearchThread>(lastScanRoot, controls.listBoxTRG, controls.frame));
 }
 
 }  // namespace engine

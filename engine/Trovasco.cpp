@@ -1,5 +1,6 @@
 #include "engine/Trovasco.h"
 
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -28,17 +29,14 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
   frame_.statusBar.SetPanel(0, "Aggiornamento files in corso...");
-  Start();
 }
 
 TTrovasco::~TTrovasco() {
-  SynchronizeEnd([this] {
-    return RunJobEnd({.nextStep = &frame_.nextStep,
-                      .counter = &labelContaCopiati_,
-                      .counted = &FListCopiati,
-                      .lists = {&FListSRC, &FListError, &FListCopiati},
-                      .statusBar = &frame_.statusBar});
-  });
+  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
+                       .counter = &labelContaCopiati_,
+                       .counted = &FListCopiati,
+                       .lists = {&FListSRC, &FListError, &FListCopiati},
+                       .statusBar = &frame_.statusBar});
 }
 
 void TTrovasco::Execute() {
@@ -136,7 +134,8 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook
     walk_.emplace(frame_.drives);
     madeDirectory_.clear();
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
-    attempt = TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
+    attempt =
+        TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -229,8 +228,9 @@ bool TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
 
 void ConfrontaClick(const JobControls& controls, const std::string& editTrg,
                     bool opzCancellaSeCopiati) {
-  new TTrovasco(controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
-                opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame);
+  controls.frame.host.Start(std::make_unique<TTrovasco>(
+      controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
+      opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame));
 }
 
 }  // namespace engine

@@ -9,8 +9,8 @@
 #include "engine/TThread.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
-#include "engine/row_snapshot.h"
 #include "engine/row_looks.h"
+#include "engine/row_snapshot.h"
 #include "platform/drive_guard.h"
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
@@ -22,9 +22,10 @@ namespace engine {
 class TTrovasco final : public TThread {
  public:
   // Starts the pass over listSRC onto the drive text driveTRG (used whole, as a prefix); with
-  // cancellaSeCopiati every handled row leaves listSRC. Create with new and keep no pointer.
+  // cancellaSeCopiati every handled row leaves listSRC. For the host to start.
   TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError, std::string driveTRG,
             bool cancellaSeCopiati, CounterLabel& labelContaCopiati, const JobFrame& frame);
+  ~TTrovasco() override;
 
   // Creates, from the drive root down, every directory level of the file path `path` that the
   // walk does not find; failures are left for the copy to meet. True when the directory then
@@ -50,13 +51,11 @@ class TTrovasco final : public TThread {
     int row = 0;      // in rows_
   };
 
-  ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, const RowLook& sourceLook,
-                    const RowLook& targetLook, const platform::DriveGuard& guard, int& counter);
+  Outcome HandleRow(const std::string& source, const RowLook& sourceLook, const RowLook& targetLook,
+                    const platform::DriveGuard& guard, int& counter);
   Attempt TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                 const RowLook& targetLook, const platform::DriveGuard& guard,
-                 std::string& reason);
+                 const RowLook& targetLook, const platform::DriveGuard& guard, std::string& reason);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
   // Hands the steps gathered so far to the window as one action; false when the program closes.
@@ -73,7 +72,7 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
   std::vector<RowStep> steps_;  // gathered, not yet handed over
-  platform::FileEntry entry_;  // room for what the second try's looks find
+  platform::FileEntry entry_;   // room for what the second try's looks find
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // The pass's way to both drives, kept open for its run; made afresh for a row's second try.

@@ -1,6 +1,7 @@
 #include "engine/orphan_deletion.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/failure_text.h"
@@ -25,17 +26,23 @@ TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextLis
   FListError.Clear();
   FListDaCancellare.SetColour(ListColour::Busy);
   orphans_ = RowSnapshot(FListDaCancellare);
-  Start();
 }
 
 TCancellaOrfaniThread::~TCancellaOrfaniThread() {
-  SynchronizeEnd([this] {
-    FListDaCancellare.SetColour(ListColour::Idle);
-    const std::string failure = CallNextStep(frame_.nextStep);
-    frame_.statusBar.SetProgress("");
-    frame_.statusBar.SetPanel(1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_));
-    return failure;
-  });
+  RunEnd(End{.unit =
+                 [this] {
+                   FListDaCancellare.SetColour(ListColour::Idle);
+                   const std::string failure = CallNextStep(frame_.nextStep);
+                   frame_.statusBar.SetProgress("");
+                   frame_.statusBar.SetPanel(
+                       1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_));
+                   return failure;
+                 },
+             .idleLook =
+                 [this] {
+                   FListDaCancellare.SetColour(ListColour::Idle);
+                   frame_.statusBar.SetProgress("");
+                 }});
 }
 
 void TCancellaOrfaniThread::Execute() {
@@ -54,12 +61,14 @@ void TCancellaOrfaniThread::Execute() {
         FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
     const bool sourceDirExists = !source.empty() && DirOfPathExists(walk_, source);
     std::function<void()> show;
+    std::string reason;
     if (!sourceDirExists || !platform::EntryIsAbsent(walk_, source)) {
       ++kept_;
       if (!sourceDirExists) ++keptWithoutSourceDir_;
       ++counter;
       show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
-    } else if (!(driveLost = driveLost || guard.Lost()) && platform::DeleteFileAt(walk_, target)) {
+    } else if (!(driveLost = driveLost || guard.Lost()) &&
+               platform::DeleteFileAt(walk_, target, reason)) {
       ++deleted_;
       show = [this, counter] {
         FListDaCancellare.Delete(counter - 1);
@@ -69,7 +78,8 @@ void TCancellaOrfaniThread::Execute() {
     } else {
       ++failed_;
       ++counter;
-      show = [this, counter, target, reason = driveLost ? kDriveGoneText : ""] {
+      if (driveLost) reason = kDriveGoneText;
+      show = [this, counter, target, reason = std::move(reason)] {
         FListError.AddWithReason("NON Cancellato: " + target, reason);
         FListError.RepaintNow();
         FListDaCancellare.SetItemIndex(counter);
@@ -85,8 +95,9 @@ void TCancellaOrfaniThread::Execute() {
 }
 
 void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
-  new TCancellaOrfaniThread(controls.listBoxDaCancellare, controls.listBoxError, editSrc,
-                            controls.labelERROR, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TCancellaOrfaniThread>(controls.listBoxDaCancellare, controls.listBoxError,
+                                              editSrc, controls.labelERROR, controls.frame));
 }
 
 std::string DeletionNote(int deleted, int kept, int keptWithoutSourceDir, int failed) {

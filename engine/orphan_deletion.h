@@ -17,12 +17,12 @@ class TCancellaOrfaniThread final : public TThread {
  public:
   // Sets the error heading, empties the error list, turns the orphan list busy and starts the
   // deletion over the orphan list's rows; only the first character of pathSRC, the source drive
-  // letter, is used (with none, nothing is deleted). Create with new and keep no pointer.
+  // letter, is used (with none, nothing is deleted). For the host to start.
   TCancellaOrfaniThread(TextList& listDaCancellare, TextList& listError, std::string pathSRC,
                         CounterLabel& labelERROR, const JobFrame& frame);
+  ~TCancellaOrfaniThread() override;
 
  private:
-  ~TCancellaOrfaniThread() override;
   void Execute() override;
 
   TextList& FListDaCancellare;

@@ -311,19 +311,39 @@ void CopyRun::State::SyncWaiting(bool wait) {
   for (const LostCopy& copy : found) lost(copy);
 }
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path) {
-  if (!NamesFile(path)) return false;
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
+  if (!NamesFile(path)) {
+    Fail(reason, "Percorso di destinazione non valido");
+    return false;
+  }
   std::string name;
   Presence why = Presence::Unknown;
   const PathWalk::Level* parent = walk.Parent(path, name, why);
-  if (!parent) return false;
-  struct stat info {};
-  // A link is removed as a link: its own mode, never its target's, decides.
-  if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-      S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && IsReadOnly(info))) {
+  if (!parent) {
+    reason = why == Presence::Absent ? SystemText(ENOENT)
+                                     : "Percorso di destinazione non raggiungibile senza seguire "
+                                       "un collegamento";
     return false;
   }
-  return unlinkat(parent->fd.Get(), name.c_str(), 0) == 0;
+  struct stat info {};
+  // A link is removed as a link: its own mode, never its target's, decides.
+  if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    FailWithErrno(reason);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    Fail(reason, "La destinazione è una cartella");
+    return false;
+  }
+  if (!S_ISLNK(info.st_mode) && IsReadOnly(info)) {
+    Fail(reason, "La destinazione è di sola lettura");
+    return false;
+  }
+  if (unlinkat(parent->fd.Get(), name.c_str(), 0) != 0) {
+    FailWithErrno(reason);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

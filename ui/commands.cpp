@@ -16,7 +16,7 @@
 
 engine::JobControls TForm1::Controls() {
   return engine::JobControls{
-      engine::JobFrame{environment_.drives, *statusPanels_,
+      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_,
                        [this] {
                          targetLock_.reset();  // the job that wrote to the target drive has ended
                          NextStep();
@@ -47,10 +47,22 @@ void TForm1::LeggiSRCClick(QObject*) {
   engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
 }
 
+void TForm1::StartWritingJob(const std::function<void()>& start) {
+  targetLock_ = TakeTargetLock();
+  try {
+    start();
+  } catch (...) {
+    // A job that could not start writes nothing: the drive is free for the next try.
+    targetLock_.reset();
+    throw;
+  }
+}
+
 void TForm1::ConfrontaClick(QObject*) {
   if (JobRunning()) return;
-  targetLock_ = TakeTargetLock();
-  engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked());
+  StartWritingJob([this] {
+    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked());
+  });
 }
 
 void TForm1::LeggiTRGClick(QObject*) {
@@ -65,6 +77,5 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   if (JobRunning()) return;
-  targetLock_ = TakeTargetLock();
-  engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc));
+  StartWritingJob([this] { engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc)); });
 }

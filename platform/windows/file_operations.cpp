@@ -191,20 +191,40 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
 
 void CopyRun::Flush() {}
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path) {
-  if (!NamesFile(path)) return false;
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
+  if (!NamesFile(path)) {
+    Fail(reason, "Percorso di destinazione non valido");
+    return false;
+  }
   std::string name;
   Presence why = Presence::Unknown;
   const PathWalk::Level* dir = walk.Parent(path, name, why);
-  if (!dir) return false;
+  if (!dir) {
+    reason = why == Presence::Absent
+                 ? SystemReason(ERROR_PATH_NOT_FOUND)
+                 : "Percorso di destinazione non raggiungibile senza seguire un collegamento";
+    return false;
+  }
   const std::wstring nativePath = dir->Child(WideText(name));
   const DWORD attributes = GetFileAttributesW(nativePath.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    FailWithLastError(reason);
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    Fail(reason, "La destinazione è una cartella");
+    return false;
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    Fail(reason, "La destinazione è di sola lettura");
     return false;
   }
   // A symbolic link to a file is removed as the link itself.
-  return DeleteFileW(nativePath.c_str()) != 0;
+  if (!DeleteFileW(nativePath.c_str())) {
+    FailWithLastError(reason);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

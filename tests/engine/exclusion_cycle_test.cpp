@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/Flist.h"
@@ -156,6 +159,21 @@ TEST_F(ExclusionCycleTest, AScanKeepsTheRulesItStartedWith) {
   exclusions.rules = engine::ExclusionRules();
   RunJobs();
   EXPECT_EQ(window.listBoxSRC.Rows(), Rows{"d:\\usr\\b.txt"});
+}
+
+// A scan whose thread could not be started has left nothing out: no count is shown or told.
+TEST_F(ExclusionCycleTest, AScanThatCouldNotStartShowsAndTellsNoCount) {
+  tree.File("src/usr/a.tmp");
+  engine::LoopFreeJobHost refusing{[](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }};
+  engine::JobControls refusingControls = window.Controls(drives, refusing);
+  refusingControls.frame.exclusions = &exclusions;
+  EXPECT_THROW(engine::LeggiSRCClick(refusingControls, "d:\\usr\\", lastScanRoot),
+               std::system_error);
+  EXPECT_EQ(window.listBoxSRC.Colour(), engine::ListColour::Idle);
+  EXPECT_EQ(window.statusBar.Panel(0), "in attesa di comandi");
+  EXPECT_EQ(told, std::vector<int>{});
 }
 
 }  // namespace
