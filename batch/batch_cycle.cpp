@@ -14,7 +14,7 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
       listBoxError_(
           engine::RowList::Order::AsAdded,
           [this](const std::string& row, const std::string& reason) { AddError(row, reason); }),
-      controls_{engine::JobFrame{host, drives, report, [this] { ++nextSteps_; }},
+      controls_{engine::JobFrame{host, drives, report, [this] { ++nextSteps_; }, &exclusions_},
                 listBoxSRC_,
                 listBoxTRG_,
                 listBoxCopiati_,
@@ -22,7 +22,18 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
                 listBoxDaCancellare_,
                 captions_,
                 captions_,
-                captions_} {}
+                captions_} {
+  exclusions_.onExcluded = [this](int excluded) {
+    lastExcluded_ = excluded;
+    counts_.excluded += excluded;
+  };
+}
+
+std::string BatchCycle::ScanOutcome(int files) const {
+  std::string outcome = std::to_string(files) + " file";
+  if (counts_.excluded >= 0) outcome += ", " + std::to_string(lastExcluded_) + " esclusi";
+  return outcome;
+}
 
 void BatchCycle::AddError(const std::string& row, const std::string& reason) {
   errorRows_.push_back(row);
@@ -48,13 +59,15 @@ bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start
 }
 
 bool BatchCycle::Run(const CycleChoice& choice) {
+  exclusions_.rules = choice.exclusions;
+  counts_.excluded = choice.exclusions.Empty() ? -1 : 0;
   std::string lastScanRoot;
   if (!RunJobStep("Leggi Sorgente",
                   [&] { engine::LeggiSRCClick(controls_, choice.editSrc, lastScanRoot); })) {
     return false;
   }
   counts_.read = listBoxSRC_.Count();
-  report_.EndStep(std::to_string(counts_.read) + " file");
+  report_.EndStep(ScanOutcome(counts_.read));
 
   errorHeading_ = "NON Copiato: ";
   if (!RunJobStep("Esegui Aggiornamento", [&] {
@@ -73,7 +86,7 @@ bool BatchCycle::Run(const CycleChoice& choice) {
       })) {
     return false;
   }
-  report_.EndStep(std::to_string(listBoxTRG_.Count()) + " file");
+  report_.EndStep(ScanOutcome(listBoxTRG_.Count()));
 
   // The search empties the error list; the run keeps the update's failures all the same.
   if (!RunJobStep("Ricerca Orfani da cancellare",

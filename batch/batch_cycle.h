@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/progress_report.h"
+#include "engine/exclusion_rules.h"
 #include "engine/job_controls.h"
 #include "engine/loop_free_job_host.h"
 #include "engine/row_list.h"
@@ -19,6 +20,7 @@ struct CycleChoice {
   std::string editTrg;  // the target drive text, "g"
   bool cancellaSeCopiati = true;
   bool deleteOrphans = false;
+  engine::ExclusionRules exclusions;  // what both scans leave out
 };
 
 using CycleCounts = platform::RunCounts;
@@ -46,6 +48,8 @@ class BatchCycle {
   // NextStep ran) without a failure.
   bool RunJobStep(const char* name, const std::function<void()>& start);
   void AddError(const std::string& row, const std::string& reason);
+  // A scan step's outcome: its files, and with exclusion rules the entries it left out.
+  std::string ScanOutcome(int files) const;
 
   engine::LoopFreeJobHost& host_;
   ProgressReport& report_;
@@ -54,6 +58,8 @@ class BatchCycle {
   int jobFailures_ = 0;
   int nextSteps_ = 0;
   CycleCounts counts_;
+  engine::ScanExclusions exclusions_;
+  int lastExcluded_ = 0;  // by the last scan
 
   engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};
   engine::RowList listBoxTRG_{engine::RowList::Order::Sorted};

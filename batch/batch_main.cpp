@@ -18,8 +18,10 @@
 #include "batch/stop_requests.h"
 #include "batch/terminal.h"
 #include "engine/loop_free_job_host.h"
+#include "engine/stored_exclusions.h"
 #include "platform/cycle_settings.h"
 #include "platform/drive_table.h"
+#include "platform/exclusion_settings.h"
 #include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
 #include "platform/state_directory.h"
@@ -41,7 +43,22 @@ std::string Summary(const CycleCounts& counts) {
          std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
          " errori, " + std::to_string(counts.orphans) + " orfani trovati, " +
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
-         " lasciati";
+         " lasciati" +
+         (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "");
+}
+
+// The settings file's rules (unless the run drops them) and those of the command line. A stored
+// rule that cannot be used is left out and told in unusable; a rule given now that cannot be used
+// is a usage error.
+engine::ExclusionRules RunExclusions(const Options& options, const platform::ProfileFile& file,
+                                     std::vector<std::string>& unusable) {
+  engine::ExclusionRules rules;
+  if (!options.noExcludes) rules = engine::LoadExclusionRules(file, unusable);
+  std::string reason;
+  for (const std::string& rule : options.excludes) {
+    if (!rules.Add(rule, reason)) throw UsageError("--exclude " + rule + ": " + reason);
+  }
+  return rules;
 }
 
 int RunBatch(const Options& options, RunEnd& end) {
@@ -54,8 +71,8 @@ int RunBatch(const Options& options, RunEnd& end) {
 
   // Everything the run needs is checked before anything is touched. The settings are only read.
   const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
-  const platform::CycleChoices stored =
-      platform::ReadCycleChoices(platform::ProfileFile(settingsFile));
+  const platform::ProfileFile settings(settingsFile);
+  const platform::CycleChoices stored = platform::ReadCycleChoices(settings);
   const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
   end.source = options.source.value_or(stored.srcPath);
   end.NoteTarget(options.target.value_or(stored.trgDrive));
@@ -65,6 +82,8 @@ int RunBatch(const Options& options, RunEnd& end) {
   choice.editTrg = TargetText(drives, options.target.value_or(stored.trgDrive));
   choice.cancellaSeCopiati = stored.cancellaSeCopiati;
   choice.deleteOrphans = options.deleteOrphans;
+  std::vector<std::string> unusable;
+  choice.exclusions = RunExclusions(options, settings, unusable);
   if (options.listsDir) CheckListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
@@ -73,6 +92,10 @@ int RunBatch(const Options& options, RunEnd& end) {
 
   const std::time_t started = std::time(nullptr);
   ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);
+  for (const std::string& line : unusable) {
+    report.Error(std::string("regola di esclusione non usata, [") + platform::kExclusionSection +
+                 "] " + line);
+  }
   report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
   BatchCycle cycle(drives, host, report);
   const bool completed = cycle.Run(choice);

@@ -92,6 +92,11 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (name == "--quiet") {
       noValue();
       options.quiet = true;
+    } else if (name == "--exclude") {
+      options.excludes.push_back(takeValue());
+    } else if (name == "--no-excludes") {
+      noValue();
+      options.noExcludes = true;
     } else if (name.starts_with("-")) {
       throw UsageError("opzione sconosciuta: " + name);
     } else {
@@ -123,6 +128,9 @@ std::string HelpText() {
          "  --delete-orphans   cancella gli orfani la cui directory sorgente esiste ancora\n"
          "  --lists DIR        scrive in DIR la lista dei copiati, la lista degli errori e lo\n"
          "                     script di cancellazione degli orfani\n"
+         "  --exclude RULE     lascia fuori cio' che la regola nomina, oltre alle regole della\n"
+         "                     sezione [Escludi] (ripetibile; \\Temp\\, *.tmp, Thumbs.db)\n"
+         "  --no-excludes      senza le regole di esclusione del file di impostazioni\n"
          "  --quiet            scrive solo gli errori\n"
          "  --notify           se il ciclo non riesce lo dice con un avviso sul desktop\n"
          "  --no-notify        nessun avviso (predefinito: avviso se l'uscita non e' un\n"

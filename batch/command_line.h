@@ -16,6 +16,8 @@ struct Options {
   std::optional<std::string> listsDir;  // --lists DIR
   bool quiet = false;                   // --quiet
   int maxAgeDays = 7;                   // --max-age DAYS, of --batch-status
+  std::vector<std::string> excludes;    // --exclude RULE, each one
+  bool noExcludes = false;              // --no-excludes: not the settings file's rules
 };
 
 // A command line or a setting that leaves the run nothing sound to do: the run ends before

@@ -13,13 +13,29 @@
 namespace engine {
 
 TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& frame)
-    : FList(list), FMask("*.*"), FRoot(std::move(root)), frame_(frame), walk_(frame_.drives) {
+    : FList(list),
+      FMask("*.*"),
+      FRoot(std::move(root)),
+      frame_(frame),
+      exclusions_(frame.exclusions != nullptr ? *frame.exclusions : ScanExclusions()),
+      walk_(frame_.drives) {
   FList.SetColour(ListColour::Busy);
 }
 
 TSearchThread::~TSearchThread() {
-  RunEnd(JobEndActions{
-      .nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar});
+  const JobEndActions idle{
+      .nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar};
+  RunEnd(End{.unit =
+                 [this, &idle] {
+                   // Only a scan that ran tells what its rules left out.
+                   JobEndActions end = idle;
+                   if (!exclusions_.rules.Empty()) {
+                     if (exclusions_.onExcluded) exclusions_.onExcluded(excluded_);
+                     end.excluded = excluded_;
+                   }
+                   return RunJobEnd(end);
+                 },
+             .idleLook = [&idle] { RunIdleLook(idle); }});
 }
 
 void TSearchThread::Execute() {
@@ -45,6 +61,10 @@ void TSearchThread::ListFiles(const std::string& dir) {
                                    platform::DirectorySearch::Detail::NamesAndKinds);
   platform::FileEntry entry;
   while (search.Next(entry)) {
+    if (cursor_.ExcludesFile(entry.name)) {
+      ++excluded_;
+      continue;
+    }
     FCorrente = dir + entry.name;
     ++found_;
     foundRows_.push_back(FCorrente);
@@ -65,14 +85,20 @@ void TSearchThread::ScanSubdirs(const std::string& dir) {
       // The directory mask also yields plain files; a leading full stop covers "." and "..".
       if ((entry.attributes & platform::kDirectory) == 0) continue;
       if (entry.name.starts_with('.')) continue;
+      if (cursor_.ExcludesDirectory(entry.name)) {
+        ++excluded_;  // and never entered: nothing below it is read
+        continue;
+      }
       subdirs.push_back(std::move(entry.name));
     }
   }
   for (const std::string& name : subdirs) {
     if (Terminated()) return;
     const std::string sub = dir + name + "\\";
+    cursor_.Enter(name);
     ListFiles(sub);
     ScanSubdirs(sub);
+    cursor_.Leave();
   }
 }
 

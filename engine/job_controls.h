@@ -2,6 +2,7 @@
 // What the commands and the jobs are given of the window. The window owns everything referred to
 // here; every reference is used on the user-interface thread only (jobs reach it through the
 // actions they hand over, TThread::Queue and Synchronize).
+#include "engine/exclusion_rules.h"
 #include "engine/job_host.h"
 #include "engine/job_window.h"
 #include "platform/drive_table.h"
@@ -14,6 +15,8 @@ struct JobFrame {
   const platform::DriveTable& drives;
   StatusSink& statusBar;
   CompletionCall nextStep;  // NextStep of the workflow
+  // What the tree scans leave out, copied by each scan at its start; none when null.
+  const ScanExclusions* exclusions = nullptr;
 };
 
 // The window's controls as the command logic needs them.

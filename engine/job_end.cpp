@@ -25,7 +25,9 @@ std::string RunJobEnd(const JobEndActions& end) noexcept {
 
 void RunIdleLook(const JobEndActions& end) noexcept {
   for (TextList* list : end.lists) list->SetColour(ListColour::Idle);
-  end.statusBar->SetPanel(0, "in attesa di comandi");
+  std::string idle = "in attesa di comandi";
+  if (end.excluded >= 0) idle += " - esclusi: " + CountToText(end.excluded);
+  end.statusBar->SetPanel(0, idle);
   end.statusBar->SetPanel(1, "");
   end.statusBar->SetProgress("");
 }

@@ -24,6 +24,7 @@ struct RunCounts {
   int orphans = 0;  // found by the search
   int deleted = 0;
   int keptByGuard = 0;  // orphans left: their source directory is gone or their source is back
+  int excluded = -1;    // entries both scans left out; -1 without exclusion rules
 };
 
 struct RunRecord {

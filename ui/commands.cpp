@@ -20,7 +20,8 @@ engine::JobControls TForm1::Controls() {
                        [this] {
                          targetLock_.reset();  // the job that wrote to the target drive has ended
                          NextStep();
-                       }},
+                       },
+                       &exclusions_},
       *ListBoxSRC,
       *ListBoxTRG,
       *ListBoxCopiati,

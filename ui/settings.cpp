@@ -6,10 +6,13 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "engine/stored_exclusions.h"
 #include "platform/cycle_settings.h"
+#include "platform/exclusion_settings.h"
 #include "platform/profile_file.h"
 #include "platform/profile_values.h"
 #include "ui/Info.h"
+#include "ui/controls/default_error_handler.h"
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/platform_error.h"
@@ -51,6 +54,18 @@ void TForm1::LoadSettings() {
   applyOuter("Height", &QRect::height, &QRect::setHeight);
   applyOuter("Width", &QRect::width, &QRect::setWidth);
   FitToScreen();
+  LoadExclusionRules(file);
+}
+
+void TForm1::LoadExclusionRules(const platform::ProfileFile& file) {
+  std::vector<std::string> unusable;
+  exclusions_.rules = engine::LoadExclusionRules(file, unusable);
+  if (unusable.empty()) return;
+  // Told once, here; the rules that can be used apply all the same.
+  std::string text = std::string("Regole di esclusione non usate (sezione [") +
+                     platform::kExclusionSection + "] di " + kSettingsName + "):";
+  for (const std::string& line : unusable) text += "\n" + line;
+  ui::ShowError(QString::fromStdString(text));
 }
 
 void TForm1::FitToScreen() {
@@ -80,7 +95,9 @@ void TForm1::SaveSettings() {
   };
   // The described text first, then where the file is and why it failed, so the user can act.
   std::string reason;
-  if (!file.WriteStrings(kSection, values, &reason)) {
+  // The exclusion rules are the user's to edit: written only into a file the program creates.
+  if (!file.WriteStrings(kSection, values, &reason,
+                         {{platform::kExclusionSection, platform::DefaultExclusionValues()}})) {
     throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName + "\n" +
                             environment_.settingsFile + "\n" + reason);
   }

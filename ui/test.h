@@ -11,6 +11,7 @@
 
 #include "engine/job_controls.h"
 #include "platform/drive_table.h"
+#include "platform/profile_file.h"
 #include "platform/target_lock.h"
 
 class QCheckBox;
@@ -138,6 +139,8 @@ class TForm1 : public QWidget {
   void FollowTheme();
   void FitToScreen();  // after the place and size are set
   void ShowLastScheduledRun();
+  // Compiles the file's exclusion rules for the scans; those that cannot be used are reported.
+  void LoadExclusionRules(const platform::ProfileFile& file);
   void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);
@@ -152,6 +155,9 @@ class TForm1 : public QWidget {
 
   Environment environment_;
   std::string lastScanRoot_;
+  // The exclusion rules read at start-up; each scan takes a copy. The window shows their counts
+  // on the status bar, so it hears of none.
+  engine::ScanExclusions exclusions_;
   std::int32_t step_ = 1;
   int handlerDepth_ = 0;
   bool built_ = false;  // every control exists

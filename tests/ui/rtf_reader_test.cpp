@@ -262,4 +262,20 @@ TEST(RtfReader, InstructionsFileIsRichText) {
   EXPECT_EQ(FormatOf(document, "Leggi Sorgente")->fontWeight(), QFont::Bold);
 }
 
+// The exclusion rules: where they live, their four examples and the defaults, backslashes whole.
+TEST(RtfReader, InstructionsTellTheExclusionRules) {
+  QFile file(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY "/trovasco32.rtf"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  QTextDocument document;
+  ASSERT_TRUE(ReadRtf(file.readAll(), document));
+  const QString text = document.toPlainText();
+  for (const char* part :
+       {"[Escludi]", "Regola1=", "Thumbs.db", "*.tmp", "node_modules\\", "\\Temp\\",
+        "Regola1=\\$RECYCLE.BIN\\", "Regola2=\\System Volume Information\\",
+        "Regola3=\\.Trash-*\\", "Regola4=\\lost+found\\", "esclusi: 3", "--exclude",
+        "--no-excludes"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  }
+}
+
 }  // namespace

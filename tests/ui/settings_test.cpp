@@ -31,7 +31,9 @@ TEST(Settings, FirstRunWithoutAFileTakesTheDefaults) {
   form.SaveSettings();
   EXPECT_EQ(window.tree.Read("TROVASCO32.INI"),
             "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=1\nShowAutoTRG=1\n"
-            "ShowCancellaSeCopiati=1\nTopCorner=125\nLeftCorner=138\nHeight=569\nWidth=796\n");
+            "ShowCancellaSeCopiati=1\nTopCorner=125\nLeftCorner=138\nHeight=569\nWidth=796\n"
+            "\n[Escludi]\nRegola1=\\$RECYCLE.BIN\\\nRegola2=\\System Volume Information\\\n"
+            "Regola3=\\.Trash-*\\\nRegola4=\\lost+found\\\n");
 }
 
 TEST(Settings, ValuesAreReadInTheirForms) {
