@@ -1,6 +1,7 @@
 #include "batch/command_line.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace batch {
 
@@ -8,6 +9,27 @@ namespace {
 
 bool Present(const std::vector<std::string>& arguments, const char* option) {
   return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+}
+
+// A whole number from 0 to most, digits only.
+std::optional<int> Count(const std::string& text, int most) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int value = std::stoi(text);
+  if (value > most) return std::nullopt;
+  return value;
+}
+
+DeletionLimit ParseDeletionLimit(const std::string& text) {
+  const bool percent = text.ends_with('%');
+  const std::optional<int> value =
+      Count(percent ? text.substr(0, text.size() - 1) : text, percent ? 100 : 999999999);
+  if (!value) {
+    throw UsageError("--max-delete vuole un numero di file o una percentuale fino a 100%: " + text);
+  }
+  return DeletionLimit{*value, percent};
 }
 
 }  // namespace
@@ -59,6 +81,12 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (name == "--quiet") {
       noValue();
       options.quiet = true;
+    } else if (name == "--versions") {
+      const std::string days = takeValue();
+      options.versionDays = Count(days, 999999);
+      if (!options.versionDays) throw UsageError("--versions vuole un numero di giorni: " + days);
+    } else if (name == "--max-delete") {
+      options.maxDelete = ParseDeletionLimit(takeValue());
     } else if (name.starts_with("-")) {
       throw UsageError("opzione sconosciuta: " + name);
     } else {
@@ -81,13 +109,20 @@ std::string HelpText() {
          "  --delete-orphans   cancella gli orfani la cui directory sorgente esiste ancora\n"
          "  --lists DIR        scrive in DIR la lista dei copiati, la lista degli errori e lo\n"
          "                     script di cancellazione degli orfani\n"
+         "  --versions DAYS    tiene per DAYS giorni, in Trovasco32-versioni alla radice del\n"
+         "                     disco di destinazione, i file sostituiti o cancellati\n"
+         "                     (predefinito: VersioniGiorni; 0 non li tiene)\n"
+         "  --max-delete N|P%  non cancella nessun orfano se ne andrebbero cancellati piu' di N,\n"
+         "                     o piu' del P% delle righe della lista di destinazione\n"
+         "                     (predefinito: 50%; 100% toglie il limite)\n"
          "  --quiet            scrive solo gli errori\n"
          "  --help             mostra questo aiuto\n"
          "  --version          mostra la versione\n"
          "\n"
          "Il file di impostazioni TROVASCO32.INI ($XDG_CONFIG_HOME, altrimenti ~/.config) e' solo\n"
          "letto. Stato d'uscita: 0 tutto eseguito senza errori, 1 alcuni file non copiati o non\n"
-         "cancellati, 2 errore d'uso o d'impostazione (nulla e' stato toccato), 130 interrotto.\n";
+         "cancellati o cancellazione fermata dal limite, 2 errore d'uso o d'impostazione (nulla\n"
+         "e' stato toccato), 130 interrotto.\n";
 }
 
 std::string VersionText() { return std::string("trovasco32 ") + TROVASCO_VERSION + "\n"; }

@@ -21,7 +21,7 @@ std::string RunJobEnd(const JobEndActions& end) noexcept {
   if (end.counter != nullptr) end.counter->SetCaption(CountToText(end.counted->Count()));
   for (TextList* list : end.lists) list->SetColour(ListColour::Idle);
   end.statusBar->SetPanel(0, "in attesa di comandi");
-  end.statusBar->SetPanel(1, "");
+  end.statusBar->SetPanel(1, end.note);
   end.statusBar->SetProgress("");
   return failure;
 }

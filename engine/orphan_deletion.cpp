@@ -10,17 +10,21 @@
 #include "platform/drive_guard.h"
 #include "platform/entry_absence.h"
 #include "platform/file_operations.h"
+#include "platform/version_names.h"
 
 namespace engine {
 
 TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextList& listError,
                                              std::string pathSRC, CounterLabel& labelERROR,
-                                             const JobFrame& frame)
+                                             const JobFrame& frame, const VersionsRun& versions)
     : FListDaCancellare(listDaCancellare),
       FListError(listError),
       FPathSRC(std::move(pathSRC)),
       frame_(frame),
-      walk_(frame_.drives) {
+      walk_(frame_.drives),
+      versions_(versions.On() ? std::make_unique<platform::VersionStore>(frame_.drives,
+                                                                         versions.runFolder)
+                              : nullptr) {
   labelERROR.SetCaption("Errori in cancellazioni files");
   FListError.Clear();
   FListDaCancellare.SetColour(ListColour::Busy);
@@ -33,7 +37,9 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
     FListDaCancellare.SetColour(ListColour::Idle);
     const std::string failure = CallNextStep(frame_.nextStep);
     frame_.statusBar.SetProgress("");
-    frame_.statusBar.SetPanel(1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_));
+    const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
+    frame_.statusBar.SetPanel(1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_) +
+                                     (versioned.empty() ? "" : " - " + versioned));
     return failure;
   });
 }
@@ -47,19 +53,17 @@ void TCancellaOrfaniThread::Execute() {
   int counter = 1;
   for (int row = 0; row < total; ++row) {
     const std::string target(orphans_.Row(row));
-    // Only an orphan whose source directory still exists is deleted. Its counterpart is asked
-    // for again just before: a source file that is back, or that cannot be looked at, keeps its
-    // backup.
-    const std::string source =
-        FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
-    const bool sourceDirExists = !source.empty() && DirOfPathExists(walk_, source);
+    bool sourceDirExists = false;
+    std::string reason;
     std::function<void()> show;
-    if (!sourceDirExists || !platform::EntryIsAbsent(walk_, source)) {
+    if (!OrphanMayGo(walk_, target, FPathSRC, sourceDirExists)) {
       ++kept_;
       if (!sourceDirExists) ++keptWithoutSourceDir_;
       ++counter;
       show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
-    } else if (!(driveLost = driveLost || guard.Lost()) && platform::DeleteFileAt(walk_, target)) {
+    } else if (!(driveLost = driveLost || guard.Lost()) &&
+               (versions_ ? platform::MoveToVersions(walk_, target, *versions_, reason)
+                          : platform::DeleteFileAt(walk_, target))) {
       ++deleted_;
       show = [this, counter] {
         FListDaCancellare.Delete(counter - 1);
@@ -69,7 +73,7 @@ void TCancellaOrfaniThread::Execute() {
     } else {
       ++failed_;
       ++counter;
-      show = [this, counter, target, reason = driveLost ? kDriveGoneText : ""] {
+      show = [this, counter, target, reason = driveLost ? kDriveGoneText : std::move(reason)] {
         FListError.AddWithReason("NON Cancellato: " + target, reason);
         FListError.RepaintNow();
         FListDaCancellare.SetItemIndex(counter);
@@ -84,9 +88,19 @@ void TCancellaOrfaniThread::Execute() {
   }
 }
 
-void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
+void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc,
+                            const VersionsRun& versions) {
   new TCancellaOrfaniThread(controls.listBoxDaCancellare, controls.listBoxError, editSrc,
-                            controls.labelERROR, controls.frame);
+                            controls.labelERROR, controls.frame, versions);
+}
+
+bool OrphanMayGo(platform::PathWalk& walk, const std::string& target, const std::string& pathSRC,
+                 bool& sourceDirExists) {
+  const std::string source =
+      pathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, pathSRC);
+  sourceDirExists = !source.empty() && DirOfPathExists(walk, source);
+  return sourceDirExists && !platform::IsInVersionsFolder(target) &&
+         platform::EntryIsAbsent(walk, source);
 }
 
 std::string DeletionNote(int deleted, int kept, int keptWithoutSourceDir, int failed) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/path_walk.h"
+#include "platform/version_store.h"
 
 namespace platform {
 
@@ -37,13 +38,17 @@ struct LostCopy {
 // run cut short left there (this run's own name pattern only).
 // stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
 // fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
-// copies not yet synced keep the oldest stamp. One thread at a time.
+// copies not yet synced keep the oldest stamp.
+// With versions, a target that a copy replaces goes into their run folder (see VersionStore)
+// once the copy's data is on the disk, never copied; when it cannot go there, the copy fails and
+// the old target stays. One thread at a time, which also uses versions.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;
   using LostHandler = std::function<void(const LostCopy&)>;
 
-  explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {});
+  explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {},
+                   VersionStore* versions = nullptr);
   ~CopyRun();  // flushes
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;
@@ -59,5 +64,11 @@ class CopyRun {
 
 // Deletes one file (a link as a link); a read-only file, a directory or a missing file fails.
 bool DeleteFileAt(PathWalk& walk, std::string_view path);
+
+// Moves one file (a link as a link) into the versions' run folder instead of deleting it: what
+// fails a deletion fails it too, and so does a version of the same path already standing there.
+// reason tells why it failed.
+bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
+                    std::string& reason);
 
 }  // namespace platform
