@@ -94,9 +94,8 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   }
   if (!WithinDeletionLimit(choice)) return true;
   const std::size_t errorsBefore = errorRows_.size();
-  if (!RunJobStep("Cancella Files Orfani", [&] {
-        engine::CancellaOrfaniTRGClick(controls_, choice.editSrc, versions_);
-      })) {
+  if (!RunJobStep("Cancella Files Orfani",
+                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc, versions_); })) {
     return false;
   }
   const int notDeleted = static_cast<int>(errorRows_.size() - errorsBefore);
@@ -130,10 +129,10 @@ bool BatchCycle::WithinDeletionLimit(const CycleChoice& choice) {
                               ? static_cast<long long>(choice.maxDelete.value) * targetRows / 100
                               : choice.maxDelete.value;
   counts_.braked = true;
-  report_.Error("Cancella Files Orfani: non eseguito, nessun orfano cancellato: " +
-                std::to_string(deleting) + " da cancellare, oltre il limite di " +
-                std::to_string(limit) + " (--max-delete " + choice.maxDelete.Text() + " di " +
-                std::to_string(targetRows) + " file della destinazione)");
+  report_.Error(
+      "Cancella Files Orfani: non eseguito, nessun orfano cancellato: " + std::to_string(deleting) +
+      " da cancellare, oltre il limite di " + std::to_string(limit) + " (--max-delete " +
+      choice.maxDelete.Text() + " di " + std::to_string(targetRows) + " file della destinazione)");
   return false;
 }
 

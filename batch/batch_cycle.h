@@ -20,8 +20,8 @@ struct CycleChoice {
   std::string editTrg;  // the target drive text, "g"
   bool cancellaSeCopiati = true;
   bool deleteOrphans = false;
-  int versionDays = 0;        // 0: no versions
-  DeletionLimit maxDelete;    // the brake on the deletion
+  int versionDays = 0;      // 0: no versions
+  DeletionLimit maxDelete;  // the brake on the deletion
 };
 
 // What the summary tells.

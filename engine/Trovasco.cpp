@@ -27,8 +27,8 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       frame_(frame),
       walk_(std::in_place, frame_.drives),
       versionsRun_(std::move(versions)),
-      versions_(versionsRun_.On() ? std::make_unique<platform::VersionStore>(
-                                        frame_.drives, versionsRun_.runFolder)
+      versions_(versionsRun_.On() ? std::make_unique<platform::VersionStore>(frame_.drives,
+                                                                             versionsRun_.runFolder)
                                   : nullptr) {
   FListSRC.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);

@@ -17,8 +17,8 @@ struct JobEndActions {
 };
 
 // NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi", panel 1
-// given the note and the progress emptied. A failing NextStep does not stop the rest: its text is returned (else
-// "").
+// given the note and the progress emptied. A failing NextStep does not stop the rest: its text is
+// returned (else "").
 std::string RunJobEnd(const JobEndActions& end) noexcept;
 
 // NextStep alone: the text of its failure, else "".

@@ -22,9 +22,9 @@ TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextLis
       FPathSRC(std::move(pathSRC)),
       frame_(frame),
       walk_(frame_.drives),
-      versions_(versions.On() ? std::make_unique<platform::VersionStore>(frame_.drives,
-                                                                         versions.runFolder)
-                              : nullptr) {
+      versions_(versions.On()
+                    ? std::make_unique<platform::VersionStore>(frame_.drives, versions.runFolder)
+                    : nullptr) {
   labelERROR.SetCaption("Errori in cancellazioni files");
   FListError.Clear();
   FListDaCancellare.SetColour(ListColour::Busy);

@@ -71,8 +71,8 @@ std::optional<std::time_t> RunFolderTime(std::string_view name) {
   const std::tm given = local;
   const std::time_t time = std::mktime(&local);
   if (time == static_cast<std::time_t>(-1) || local.tm_mday != given.tm_mday ||
-      local.tm_mon != given.tm_mon || local.tm_year != given.tm_year ||
-      given.tm_hour > 23 || given.tm_min > 59 || given.tm_sec > 59) {
+      local.tm_mon != given.tm_mon || local.tm_year != given.tm_year || given.tm_hour > 23 ||
+      given.tm_min > 59 || given.tm_sec > 59) {
     return std::nullopt;
   }
   return time;

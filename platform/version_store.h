@@ -24,8 +24,7 @@ class VersionStore {
   // missing, and the version's native name there; nullptr (reason tells why) when it cannot be
   // reached without following a link or cannot be made. Valid until the next call. For the
   // platform's own operations, which move the entries and count them.
-  const PathWalk::Level* Place(std::string_view path, std::string& nativeName,
-                               std::string& reason);
+  const PathWalk::Level* Place(std::string_view path, std::string& nativeName, std::string& reason);
   void CountMoved() { ++moved_; }
 
   // Files moved into the run folder so far.

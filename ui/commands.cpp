@@ -71,8 +71,8 @@ void TForm1::CancellaOrfaniTRGClick(QObject*) {
   targetLock_ = TakeTargetLock();
   // The deletion shares the run folder of its cycle's update pass, if one ran.
   if (!versionsRun_.On()) {
-    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
-                                            versioniGiorni_, std::time(nullptr));
+    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
+                                            std::time(nullptr));
   }
   engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
 }

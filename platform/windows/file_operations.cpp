@@ -154,11 +154,11 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
   const bool complete =
       CopyData(source.file.Get(), out.Get(), stopRequested) && FlushFileBuffers(out.Get()) &&
       SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp) && out.Close() &&
-      (keepVersion ? NameKeepingVersion(tempPath, slot.path, slot.target, *slot.versions,
-                                        versionFailure)
-                   : MoveFileExW(tempPath.c_str(), slot.path.c_str(),
-                                 MOVEFILE_WRITE_THROUGH |
-                                     (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0)) != 0);
+      (keepVersion
+           ? NameKeepingVersion(tempPath, slot.path, slot.target, *slot.versions, versionFailure)
+           : MoveFileExW(
+                 tempPath.c_str(), slot.path.c_str(),
+                 MOVEFILE_WRITE_THROUGH | (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0)) != 0);
   if (complete) return true;
   const DWORD error = GetLastError();
   out.Close();

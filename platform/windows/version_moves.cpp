@@ -23,8 +23,8 @@ bool FailWithLastError(std::string& reason) {
 
 }  // namespace
 
-bool MoveEntryToVersions(const std::wstring& entryPath, std::string_view path,
-                         VersionStore& store, std::string& reason) {
+bool MoveEntryToVersions(const std::wstring& entryPath, std::string_view path, VersionStore& store,
+                         std::string& reason) {
   const std::wstring version = VersionPlace(path, store, reason);
   if (version.empty()) return false;
   // Without MOVEFILE_REPLACE_EXISTING a version standing there is never replaced.

@@ -11,8 +11,8 @@ namespace platform {
 
 // Moves the file entryPath, which stands at the drive-letter path, into the store's run folder at
 // path's place, never over a version standing there. False, reason telling why, when it did not.
-bool MoveEntryToVersions(const std::wstring& entryPath, std::string_view path,
-                         VersionStore& store, std::string& reason);
+bool MoveEntryToVersions(const std::wstring& entryPath, std::string_view path, VersionStore& store,
+                         std::string& reason);
 
 // Gives the complete file tempPath, already on the disk, the name targetPath (the drive-letter
 // path), whose old file goes into the store's run folder first: at every moment the old file

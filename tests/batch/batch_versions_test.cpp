@@ -61,11 +61,13 @@ TEST_P(BatchBrakeTest, DeletesNoneWhenMoreWouldGoThanTheLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Limits, BatchBrakeTest,
     testing::Values(
-        BrakeCase{"DefaultHalf", {}, 1, 5, "3 da cancellare, oltre il limite di 2 (--max-delete 50%"},
+        BrakeCase{
+            "DefaultHalf", {}, 1, 5, "3 da cancellare, oltre il limite di 2 (--max-delete 50%"},
         BrakeCase{"Off", {"--max-delete", "100%"}, 0, 2, ""},
         BrakeCase{"ShareAbove", {"--max-delete=60%"}, 0, 2, ""},
         BrakeCase{"CountAbove", {"--max-delete", "3"}, 0, 2, ""},
-        BrakeCase{"CountBelow", {"--max-delete", "2"}, 1, 5, "oltre il limite di 2 (--max-delete 2 "}),
+        BrakeCase{
+            "CountBelow", {"--max-delete", "2"}, 1, 5, "oltre il limite di 2 (--max-delete 2 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchVersionsTest, OrphansTheGuardKeepsDoNotCountAgainstTheLimit) {
@@ -88,8 +90,8 @@ TEST_F(BatchVersionsTest, ReplacedAndDeletedFilesGoIntoTheRunFolderAndAreCounted
   ASSERT_EQ(Run({"--batch"}).status, 0);
   tree.File("d/usr/a.txt", "alpha, changed", kNew);
   std::filesystem::remove(tree.Native("d/usr/b.txt"));
-  const auto run = Run({"--batch", "--delete-orphans", "--versions", "7", "--lists",
-                        tree.Native("lists")});
+  const auto run =
+      Run({"--batch", "--delete-orphans", "--versions", "7", "--lists", tree.Native("lists")});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_THAT(run.output, HasSubstr("1 cancellati, 0 lasciati, 2 in versioni"));
   EXPECT_EQ(FilesBelow(tree.Native("g/usr")),
@@ -116,9 +118,11 @@ TEST_F(BatchVersionsTest, TheCommandLineOverridesTheStoredDays) {
 }
 
 TEST_F(BatchVersionsTest, BadValuesAreUsageErrors) {
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"--versions", "x"}, {"--versions", "-1"},
-        {"--max-delete", "101%"}, {"--max-delete", "-3"}, {"--max-delete", "%"}}) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--versions", "x"},
+                                                  {"--versions", "-1"},
+                                                  {"--max-delete", "101%"},
+                                                  {"--max-delete", "-3"},
+                                                  {"--max-delete", "%"}}) {
     std::vector<std::string> arguments = {"--batch"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const auto run = Run(arguments);

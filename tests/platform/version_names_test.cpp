@@ -38,15 +38,13 @@ TEST(VersionNames, TheVersionsFolderLiesAtTheDriveRootOnly) {
     const char* path;
     bool inside;
   };
-  for (const Case& c : {Case{"g:\\Trovasco32-versioni", true},
-                        Case{"g:\\Trovasco32-versioni\\", true},
-                        Case{"g:\\Trovasco32-versioni\\2026-12-16 030000\\usr\\a.txt", true},
-                        Case{"g:\\Trovasco32-versioni.txt", false},
-                        Case{"g:\\Trovasco32-versionix\\a.txt", false},
-                        Case{"g:\\trovasco32-versioni\\a.txt", false},
-                        Case{"g:\\usr\\Trovasco32-versioni\\a.txt", false},
-                        Case{"g:\\usr\\a.txt", false},
-                        Case{"", false}}) {
+  for (const Case& c :
+       {Case{"g:\\Trovasco32-versioni", true}, Case{"g:\\Trovasco32-versioni\\", true},
+        Case{"g:\\Trovasco32-versioni\\2026-12-16 030000\\usr\\a.txt", true},
+        Case{"g:\\Trovasco32-versioni.txt", false}, Case{"g:\\Trovasco32-versionix\\a.txt", false},
+        Case{"g:\\trovasco32-versioni\\a.txt", false},
+        Case{"g:\\usr\\Trovasco32-versioni\\a.txt", false}, Case{"g:\\usr\\a.txt", false},
+        Case{"", false}}) {
     EXPECT_EQ(platform::IsInVersionsFolder(c.path), c.inside) << c.path;
   }
   EXPECT_EQ(platform::VersionPath("g:\\usr\\a\\b.txt", "2026-12-16 030000"),
