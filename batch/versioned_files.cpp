@@ -1,5 +1,7 @@
 #include "batch/versioned_files.h"
 
+#include <algorithm>
+
 #include "platform/directory_search.h"
 #include "platform/file_entry.h"
 #include "platform/path_walk.h"
@@ -36,6 +38,7 @@ std::vector<std::string> VersionedFiles(const platform::DriveTable& drives, char
   platform::PathWalk walk(drives);
   std::vector<std::string> paths;
   Collect(walk, folder, folder.size(), paths);
+  std::sort(paths.begin(), paths.end());
   return paths;
 }
 

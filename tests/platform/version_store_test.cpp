@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_operations.h"
+#include "platform/version_names.h"
 #include "platform/version_purge.h"
 #include "support/temp_tree.h"
 
@@ -39,6 +40,10 @@ class VersionStoreTest : public testing::Test {
     platform::PathWalk walk(drives);
     platform::CopyRun run({}, {}, &store);
     return run.Copy(walk, "d:\\usr\\a.txt", "g:\\usr\\a.txt", reason);
+  }
+
+  bool Holds(const std::string& relative, const std::string& content) const {
+    return tree.Exists(relative) && tree.Read(relative) == content;
   }
 
   std::time_t Mtime(const std::string& relative) {
@@ -137,8 +142,8 @@ TEST_F(VersionStoreTest, ThePurgeRemovesOnlyRunFoldersOlderThanItsDaysByTheirNam
 
   EXPECT_EQ(platform::PurgeVersions(drives, 'g', 7, now), 2);
   EXPECT_EQ(tree.List("dst/Trovasco32-versioni"),
-            (std::vector<std::string>{platform::RunFolderName(now - 9 * kDay), recent,
-                                      old + " copia", "note"}));
+            (std::vector<std::string>{platform::RunFolderName(now - 9 * kDay), old + " copia",
+                                      recent, "note"}));
   EXPECT_EQ(tree.Read("outside/kept.txt"), "kept");  // the link went, not what it leads to
   EXPECT_EQ(platform::PurgeVersions(drives, 'g', 0, now + 1000 * kDay), 0);  // versions off
   EXPECT_EQ(tree.List("dst/Trovasco32-versioni").size(), 4u);
@@ -195,18 +200,15 @@ TEST_F(VersionStoreTest, ACrashAtAnyMomentOfAReplacementLeavesTheOldFileSomewher
     tree.File("dst/usr/a.txt", "old", kOldTime);
     std::filesystem::remove_all(tree.Native("dst/Trovasco32-versioni"));
     ReplaceKilledAtRename(drives, killAt);
-    const std::string version = std::string(kRunFolder) + "/usr/a.txt";
-    const bool atItsPlace = tree.Read("dst/usr/a.txt") == "old";
-    const bool kept = tree.Exists(version) && tree.Read(version) == "old";
+    const bool atItsPlace = Holds("dst/usr/a.txt", "old");
+    const bool kept = Holds(std::string(kRunFolder) + "/usr/a.txt", "old");
     EXPECT_TRUE(atItsPlace || kept);
     // The next pass completes the mirror, and the old file is still kept.
     platform::VersionStore next(drives, "2026-12-17 030000");
     ASSERT_TRUE(Replace(next));
     EXPECT_EQ(tree.Read("dst/usr/a.txt"), "new");
     EXPECT_EQ(tree.List("dst/usr"), std::vector<std::string>{"a.txt"});
-    const bool keptNow =
-        kept || tree.Read("dst/Trovasco32-versioni/2026-12-17 030000/usr/a.txt") == "old";
-    EXPECT_TRUE(keptNow);
+    EXPECT_TRUE(kept || Holds("dst/Trovasco32-versioni/2026-12-17 030000/usr/a.txt", "old"));
   }
 }
 #endif
