@@ -17,7 +17,7 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
       listBoxError_(
           engine::RowList::Order::AsAdded,
           [this](const std::string& row, const std::string& reason) { AddError(row, reason); }),
-      controls_{engine::JobFrame{drives, report, [this] { ++nextSteps_; }},
+      controls_{engine::JobFrame{host, drives, report, [this] { ++nextSteps_; }},
                 listBoxSRC_,
                 listBoxTRG_,
                 listBoxCopiati_,

@@ -1,5 +1,6 @@
 #include "engine/Flist.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,14 +16,11 @@ namespace engine {
 TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& frame)
     : FList(list), FMask("*.*"), FRoot(std::move(root)), frame_(frame), walk_(frame_.drives) {
   FList.SetColour(ListColour::Busy);
-  Start();
 }
 
 TSearchThread::~TSearchThread() {
-  SynchronizeEnd([this] {
-    return RunJobEnd(
-        {.nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar});
-  });
+  RunEnd(JobEndActions{
+      .nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar});
 }
 
 void TSearchThread::Execute() {
@@ -89,7 +87,8 @@ void LeggiSRCClick(const JobControls& controls, const std::string& editSrc,
   controls.listBoxDaCancellare.Clear();
   controls.listBoxError.Clear();
   lastScanRoot = editSrc;
-  new TSearchThread(lastScanRoot, controls.listBoxSRC, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TSearchThread>(lastScanRoot, controls.listBoxSRC, controls.frame));
 }
 
 void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
@@ -98,7 +97,8 @@ void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
   lastScanRoot = editSrc.empty() || editTrg.empty() ? std::string()
                                                     : PathOnDriveReplacingLetter(editSrc, editTrg);
   controls.listBoxTRG.Clear();
-  new TSearchThread(lastScanRoot, controls.listBoxTRG, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TSearchThread>(lastScanRoot, controls.listBoxTRG, controls.frame));
 }
 
 }  // namespace engine

@@ -14,12 +14,11 @@ namespace engine {
 
 class TSearchThread final : public TThread {
  public:
-  // Starts scanning root (a directory text ending in a backslash) into list. Create with new and
-  // keep no pointer: the job frees itself after its end actions.
+  // A scan of root (a directory text ending in a backslash) into list, for the host to start.
   TSearchThread(std::string root, TextList& list, const JobFrame& frame);
+  ~TSearchThread() override;
 
  private:
-  ~TSearchThread() override;
   void Execute() override;
   void ListFiles(const std::string& dir);
   void ScanSubdirs(const std::string& dir);

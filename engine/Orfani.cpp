@@ -1,5 +1,6 @@
 #include "engine/Orfani.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,17 +28,14 @@ TOrfaniThread::TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, Text
   FListError.SetColour(ListColour::Busy);
   FListDaCancellare.SetColour(ListColour::Busy);
   frame_.statusBar.SetPanel(0, "Aggiornamento files in corso...");
-  Start();
 }
 
 TOrfaniThread::~TOrfaniThread() {
-  SynchronizeEnd([this] {
-    return RunJobEnd({.nextStep = &frame_.nextStep,
-                      .counter = &labelContaDaCancellare_,
-                      .counted = &FListDaCancellare,
-                      .lists = {&FListTRG, &FListError, &FListDaCancellare},
-                      .statusBar = &frame_.statusBar});
-  });
+  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
+                       .counter = &labelContaDaCancellare_,
+                       .counted = &FListDaCancellare,
+                       .lists = {&FListTRG, &FListError, &FListDaCancellare},
+                       .statusBar = &frame_.statusBar});
 }
 
 void TOrfaniThread::Execute() {
@@ -90,8 +88,9 @@ void TOrfaniThread::Execute() {
 }
 
 void CercaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
-  new TOrfaniThread(controls.listBoxTRG, controls.listBoxDaCancellare, controls.listBoxError,
-                    editSrc, controls.labelContaDaCancellare, controls.frame);
+  controls.frame.host.Start(std::make_unique<TOrfaniThread>(
+      controls.listBoxTRG, controls.listBoxDaCancellare, controls.listBoxError, editSrc,
+      controls.labelContaDaCancellare, controls.frame));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/Trovasco.h"
 
 #include <ctime>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -34,18 +35,15 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
   frame_.statusBar.SetPanel(0, "Aggiornamento files in corso...");
-  Start();
 }
 
 TTrovasco::~TTrovasco() {
-  SynchronizeEnd([this] {
-    return RunJobEnd({.nextStep = &frame_.nextStep,
-                      .counter = &labelContaCopiati_,
-                      .counted = &FListCopiati,
-                      .lists = {&FListSRC, &FListError, &FListCopiati},
-                      .statusBar = &frame_.statusBar,
-                      .note = VersionsNote(versions_ ? versions_->Moved() : 0)});
-  });
+  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
+                       .counter = &labelContaCopiati_,
+                       .counted = &FListCopiati,
+                       .lists = {&FListSRC, &FListError, &FListCopiati},
+                       .statusBar = &frame_.statusBar,
+                       .note = VersionsNote(versions_ ? versions_->Moved() : 0)});
 }
 
 void TTrovasco::Execute() {
@@ -146,7 +144,8 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook
     walk_.emplace(frame_.drives);
     madeDirectory_.clear();
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
-    attempt = TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
+    attempt =
+        TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -239,8 +238,9 @@ bool TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
 
 void ConfrontaClick(const JobControls& controls, const std::string& editTrg,
                     bool opzCancellaSeCopiati, const VersionsRun& versions) {
-  new TTrovasco(controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
-                opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame, versions);
+  controls.frame.host.Start(std::make_unique<TTrovasco>(
+      controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
+      opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame, versions));
 }
 
 }  // namespace engine

@@ -25,11 +25,12 @@ class TTrovasco final : public TThread {
  public:
   // Starts the pass over listSRC onto the drive text driveTRG (used whole, as a prefix); with
   // cancellaSeCopiati every handled row leaves listSRC. With versions on, the replaced targets go
-  // into their run folder, and the run folders that have aged are removed first. Create with new
-  // and keep no pointer.
+  // into their run folder, and the run folders that have aged are removed first. For the host to
+  // start.
   TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError, std::string driveTRG,
             bool cancellaSeCopiati, CounterLabel& labelContaCopiati, const JobFrame& frame,
             VersionsRun versions = {});
+  ~TTrovasco() override;
 
   // Creates, from the drive root down, every directory level of the file path `path` that the
   // walk does not find; failures are left for the copy to meet. True when the directory then
@@ -55,13 +56,11 @@ class TTrovasco final : public TThread {
     int row = 0;      // in rows_
   };
 
-  ~TTrovasco() override;
   void Execute() override;
-  Outcome HandleRow(const std::string& source, const RowLook& sourceLook,
-                    const RowLook& targetLook, const platform::DriveGuard& guard, int& counter);
+  Outcome HandleRow(const std::string& source, const RowLook& sourceLook, const RowLook& targetLook,
+                    const platform::DriveGuard& guard, int& counter);
   Attempt TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                 const RowLook& targetLook, const platform::DriveGuard& guard,
-                 std::string& reason);
+                 const RowLook& targetLook, const platform::DriveGuard& guard, std::string& reason);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
   // Hands the steps gathered so far to the window as one action; false when the program closes.
@@ -78,7 +77,7 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
   std::vector<RowStep> steps_;  // gathered, not yet handed over
-  platform::FileEntry entry_;  // room for what the second try's looks find
+  platform::FileEntry entry_;   // room for what the second try's looks find
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // The pass's way to both drives, kept open for its run; made afresh for a row's second try.

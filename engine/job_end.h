@@ -21,6 +21,10 @@ struct JobEndActions {
 // returned (else "").
 std::string RunJobEnd(const JobEndActions& end) noexcept;
 
+// The lists back to idle and the status bar emptied, with no step taken: the end of a job that
+// never ran.
+void RunIdleLook(const JobEndActions& end) noexcept;
+
 // NextStep alone: the text of its failure, else "".
 std::string CallNextStep(const CompletionCall& nextStep) noexcept;
 

@@ -1,6 +1,7 @@
 #include "engine/orphan_deletion.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/failure_text.h"
@@ -29,19 +30,25 @@ TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextLis
   FListError.Clear();
   FListDaCancellare.SetColour(ListColour::Busy);
   orphans_ = RowSnapshot(FListDaCancellare);
-  Start();
 }
 
 TCancellaOrfaniThread::~TCancellaOrfaniThread() {
-  SynchronizeEnd([this] {
-    FListDaCancellare.SetColour(ListColour::Idle);
-    const std::string failure = CallNextStep(frame_.nextStep);
-    frame_.statusBar.SetProgress("");
-    const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
-    frame_.statusBar.SetPanel(1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_) +
-                                     (versioned.empty() ? "" : " - " + versioned));
-    return failure;
-  });
+  RunEnd(End{.unit =
+                 [this] {
+                   FListDaCancellare.SetColour(ListColour::Idle);
+                   const std::string failure = CallNextStep(frame_.nextStep);
+                   frame_.statusBar.SetProgress("");
+                   const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
+                   frame_.statusBar.SetPanel(
+                       1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_) +
+                              (versioned.empty() ? "" : " - " + versioned));
+                   return failure;
+                 },
+             .idleLook =
+                 [this] {
+                   FListDaCancellare.SetColour(ListColour::Idle);
+                   frame_.statusBar.SetProgress("");
+                 }});
 }
 
 void TCancellaOrfaniThread::Execute() {
@@ -63,7 +70,7 @@ void TCancellaOrfaniThread::Execute() {
       show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
     } else if (!(driveLost = driveLost || guard.Lost()) &&
                (versions_ ? platform::MoveToVersions(walk_, target, *versions_, reason)
-                          : platform::DeleteFileAt(walk_, target))) {
+                          : platform::DeleteFileAt(walk_, target, reason))) {
       ++deleted_;
       show = [this, counter] {
         FListDaCancellare.Delete(counter - 1);
@@ -73,7 +80,8 @@ void TCancellaOrfaniThread::Execute() {
     } else {
       ++failed_;
       ++counter;
-      show = [this, counter, target, reason = driveLost ? kDriveGoneText : std::move(reason)] {
+      if (driveLost) reason = kDriveGoneText;
+      show = [this, counter, target, reason = std::move(reason)] {
         FListError.AddWithReason("NON Cancellato: " + target, reason);
         FListError.RepaintNow();
         FListDaCancellare.SetItemIndex(counter);
@@ -90,8 +98,9 @@ void TCancellaOrfaniThread::Execute() {
 
 void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc,
                             const VersionsRun& versions) {
-  new TCancellaOrfaniThread(controls.listBoxDaCancellare, controls.listBoxError, editSrc,
-                            controls.labelERROR, controls.frame, versions);
+  controls.frame.host.Start(std::make_unique<TCancellaOrfaniThread>(
+      controls.listBoxDaCancellare, controls.listBoxError, editSrc, controls.labelERROR,
+      controls.frame, versions));
 }
 
 bool OrphanMayGo(platform::PathWalk& walk, const std::string& target, const std::string& pathSRC,

@@ -21,13 +21,13 @@ class TCancellaOrfaniThread final : public TThread {
   // Sets the error heading, empties the error list, turns the orphan list busy and starts the
   // deletion over the orphan list's rows; only the first character of pathSRC, the source drive
   // letter, is used (with none, nothing is deleted). With versions on, the orphans are moved
-  // into their run folder instead. Create with new and keep no pointer.
+  // into their run folder instead. For the host to start.
   TCancellaOrfaniThread(TextList& listDaCancellare, TextList& listError, std::string pathSRC,
                         CounterLabel& labelERROR, const JobFrame& frame,
                         const VersionsRun& versions = {});
+  ~TCancellaOrfaniThread() override;
 
  private:
-  ~TCancellaOrfaniThread() override;
   void Execute() override;
 
   TextList& FListDaCancellare;
@@ -36,7 +36,7 @@ class TCancellaOrfaniThread final : public TThread {
   JobFrame frame_;
   platform::PathWalk walk_;  // the deletion's way to both drives, kept open for its run
   std::unique_ptr<platform::VersionStore> versions_;  // null with versions off
-  RowSnapshot orphans_;      // the orphan list at the press
+  RowSnapshot orphans_;                               // the orphan list at the press
   ProgressPace pace_;
   int deleted_ = 0;
   int kept_ = 0;

@@ -338,22 +338,32 @@ namespace {
 
 // The directory of a file that may leave its place (a link as a link: its own mode, never its
 // target's, decides), and its name there; nullptr, reason telling why, for a read-only file, a
-// directory or a missing one.
+// directory, a missing one or a path not reached without following a link.
 const PathWalk::Level* RemovableEntry(PathWalk& walk, std::string_view path, std::string& name,
                                       std::string& reason) {
+  if (!NamesFile(path)) {
+    Fail(reason, "Percorso di destinazione non valido");
+    return nullptr;
+  }
   Presence why = Presence::Unknown;
-  const PathWalk::Level* parent = NamesFile(path) ? walk.Parent(path, name, why) : nullptr;
+  const PathWalk::Level* parent = walk.Parent(path, name, why);
   if (!parent) {
-    reason = SystemText(why == Presence::Absent ? ENOENT : EACCES);
+    reason = why == Presence::Absent ? SystemText(ENOENT)
+                                     : "Percorso di destinazione non raggiungibile senza seguire "
+                                       "un collegamento";
     return nullptr;
   }
   struct stat info {};
   if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    reason = SystemText(errno);
+    FailWithErrno(reason);
     return nullptr;
   }
-  if (S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && IsReadOnly(info))) {
-    reason = SystemText(S_ISDIR(info.st_mode) ? EISDIR : EACCES);
+  if (S_ISDIR(info.st_mode)) {
+    Fail(reason, "La destinazione è una cartella");
+    return nullptr;
+  }
+  if (!S_ISLNK(info.st_mode) && IsReadOnly(info)) {
+    Fail(reason, "La destinazione è di sola lettura");
     return nullptr;
   }
   return parent;
@@ -361,11 +371,15 @@ const PathWalk::Level* RemovableEntry(PathWalk& walk, std::string_view path, std
 
 }  // namespace
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path) {
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
   std::string name;
-  std::string reason;
   const PathWalk::Level* parent = RemovableEntry(walk, path, name, reason);
-  return parent && unlinkat(parent->fd.Get(), name.c_str(), 0) == 0;
+  if (!parent) return false;
+  if (unlinkat(parent->fd.Get(), name.c_str(), 0) != 0) {
+    FailWithErrno(reason);
+    return false;
+  }
+  return true;
 }
 
 bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,

@@ -62,8 +62,9 @@ class CopyRun {
   std::unique_ptr<State> state_;
 };
 
-// Deletes one file (a link as a link); a read-only file, a directory or a missing file fails.
-bool DeleteFileAt(PathWalk& walk, std::string_view path);
+// Deletes one file (a link as a link); a read-only file, a directory or a missing file fails, with
+// the reason in reason.
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason);
 
 // Moves one file (a link as a link) into the versions' run folder instead of deleting it: what
 // fails a deletion fails it too, and so does a version of the same path already standing there.

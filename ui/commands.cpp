@@ -17,7 +17,7 @@
 
 engine::JobControls TForm1::Controls() {
   return engine::JobControls{
-      engine::JobFrame{environment_.drives, *statusPanels_,
+      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_,
                        [this] {
                          targetLock_.reset();  // the job that wrote to the target drive has ended
                          NextStep();
@@ -47,13 +47,25 @@ void TForm1::LeggiSRCClick(QObject*) {
   engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
 }
 
+void TForm1::StartWritingJob(const std::function<void()>& start) {
+  targetLock_ = TakeTargetLock();
+  try {
+    start();
+  } catch (...) {
+    // A job that could not start writes nothing: the drive is free for the next try.
+    targetLock_.reset();
+    throw;
+  }
+}
+
 void TForm1::ConfrontaClick(QObject*) {
   if (JobRunning()) return;
-  targetLock_ = TakeTargetLock();
-  versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
-                                          std::time(nullptr));
-  engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
-                         versionsRun_);
+  StartWritingJob([this] {
+    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
+                                            std::time(nullptr));
+    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
+                           versionsRun_);
+  });
 }
 
 void TForm1::LeggiTRGClick(QObject*) {
@@ -68,11 +80,12 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   if (JobRunning()) return;
-  targetLock_ = TakeTargetLock();
-  // The deletion shares the run folder of its cycle's update pass, if one ran.
-  if (!versionsRun_.On()) {
-    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
-                                            std::time(nullptr));
-  }
-  engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
+  StartWritingJob([this] {
+    // The deletion shares the run folder of its cycle's update pass, if one ran.
+    if (!versionsRun_.On()) {
+      versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
+                                              versioniGiorni_, std::time(nullptr));
+    }
+    engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
+  });
 }

@@ -31,7 +31,7 @@
 TForm1::TForm1(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
   BuildControls();
-  jobHost_ = std::make_unique<ui::QtJobHost>(this);
+  jobHost_ = std::make_unique<ui::QtJobHost>(this, environment_.jobThreads);
   setGeometry(ui::ClientOfOuter(QRect(138, 125, 796, 569)));
   setWindowTitle(QApplication::applicationName());
   WireEvents();

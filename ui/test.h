@@ -42,6 +42,7 @@ class TForm1 : public QWidget {
     platform::DriveTable drives;
     std::string settingsFile;  // native path of TROVASCO32.INI
     QString programDirectory;  // the directory of the program file
+    engine::ThreadLauncher jobThreads = {};  // makes the jobs' threads; empty: the plain one
   };
 
   explicit TForm1(Environment environment, QWidget* parent = nullptr);
@@ -143,6 +144,8 @@ class TForm1 : public QWidget {
   // The lock of the target drive named by the target drive text, the one a batch run holds;
   // throws when another run holds it. Nothing when the text names no drive.
   std::unique_ptr<platform::TargetLock> TakeTargetLock();
+  // Starts a job that writes to the target drive, holding the drive's lock until its end.
+  void StartWritingJob(const std::function<void()>& start);
 
   Environment environment_;
   std::string lastScanRoot_;

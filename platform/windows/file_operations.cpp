@@ -208,23 +208,33 @@ void CopyRun::Flush() {}
 namespace {
 
 // The long path of a file that may leave its place; empty, reason telling why, for a read-only
-// file, a directory or a missing one.
+// file, a directory, a missing one or a path not reached without following a link.
 std::wstring RemovableEntry(PathWalk& walk, std::string_view path, std::string& reason) {
+  if (!NamesFile(path)) {
+    Fail(reason, "Percorso di destinazione non valido");
+    return {};
+  }
   std::string name;
   Presence why = Presence::Unknown;
-  const PathWalk::Level* dir = NamesFile(path) ? walk.Parent(path, name, why) : nullptr;
+  const PathWalk::Level* dir = walk.Parent(path, name, why);
   if (!dir) {
-    reason = SystemReason(why == Presence::Absent ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    reason = why == Presence::Absent
+                 ? SystemReason(ERROR_PATH_NOT_FOUND)
+                 : "Percorso di destinazione non raggiungibile senza seguire un collegamento";
     return {};
   }
   std::wstring nativePath = dir->Child(WideText(name));
   const DWORD attributes = GetFileAttributesW(nativePath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    reason = SystemReason(GetLastError());
+    FailWithLastError(reason);
     return {};
   }
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-    reason = SystemReason(ERROR_ACCESS_DENIED);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    Fail(reason, "La destinazione è una cartella");
+    return {};
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    Fail(reason, "La destinazione è di sola lettura");
     return {};
   }
   return nativePath;
@@ -232,11 +242,15 @@ std::wstring RemovableEntry(PathWalk& walk, std::string_view path, std::string& 
 
 }  // namespace
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path) {
-  std::string reason;
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
   const std::wstring nativePath = RemovableEntry(walk, path, reason);
+  if (nativePath.empty()) return false;
   // A symbolic link to a file is removed as the link itself.
-  return !nativePath.empty() && DeleteFileW(nativePath.c_str()) != 0;
+  if (!DeleteFileW(nativePath.c_str())) {
+    FailWithLastError(reason);
+    return false;
+  }
+  return true;
 }
 
 bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
