@@ -13,11 +13,12 @@ struct JobEndActions {
   const TextList* counted = nullptr;  // the list whose row count the counter shows
   std::vector<TextList*> lists;       // back to idle, in this order
   StatusSink* statusBar = nullptr;
+  std::string note{};  // what status panel 1 keeps at the end (empty: nothing)
 };
 
 // NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi", panel 1
-// and the progress emptied. A failing NextStep does not stop the rest: its text is returned (else
-// "").
+// given the note and the progress emptied. A failing NextStep does not stop the rest: its text is
+// returned (else "").
 std::string RunJobEnd(const JobEndActions& end) noexcept;
 
 // The lists back to idle and the status bar emptied, with no step taken: the end of a job that
