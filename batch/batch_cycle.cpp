@@ -1,9 +1,12 @@
 #include "batch/batch_cycle.h"
 
+#include <ctime>
+
 #include "engine/Flist.h"
 #include "engine/Orfani.h"
 #include "engine/Trovasco.h"
 #include "engine/orphan_deletion.h"
+#include "platform/path_walk.h"
 
 namespace batch {
 
@@ -71,7 +74,9 @@ bool BatchCycle::Run(const CycleChoice& choice) {
 
   errorHeading_ = "NON Copiato: ";
   if (!RunJobStep("Esegui Aggiornamento", [&] {
-        engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati);
+        versions_ = engine::StartVersionsRun(controls_.frame.drives, choice.editTrg,
+                                             choice.versionDays, std::time(nullptr));
+        engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati, versions_);
       })) {
     return false;
   }
@@ -100,9 +105,10 @@ bool BatchCycle::Run(const CycleChoice& choice) {
     report_.Line("Cancella Files Orfani: non eseguito senza --delete-orphans");
     return true;
   }
+  if (!WithinDeletionLimit(choice)) return true;
   const std::size_t errorsBefore = errorRows_.size();
   if (!RunJobStep("Cancella Files Orfani",
-                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc); })) {
+                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc, versions_); })) {
     return false;
   }
   const int notDeleted = static_cast<int>(errorRows_.size() - errorsBefore);
@@ -113,6 +119,34 @@ bool BatchCycle::Run(const CycleChoice& choice) {
                   std::to_string(counts_.keptByGuard) + " lasciati, " + std::to_string(notDeleted) +
                   " non cancellati");
   return true;
+}
+
+}  // namespace batch
+
+namespace batch {
+
+bool BatchCycle::WithinDeletionLimit(const CycleChoice& choice) {
+  if (choice.maxDelete.Off()) return true;
+  // Counted as the deletion decides, so the orphans its guard keeps do not count.
+  platform::PathWalk walk(controls_.frame.drives);
+  int deleting = 0;
+  for (int row = 0; row < listBoxDaCancellare_.Count(); ++row) {
+    bool sourceDirExists = false;
+    if (engine::OrphanMayGo(walk, listBoxDaCancellare_.Row(row), choice.editSrc, sourceDirExists)) {
+      ++deleting;
+    }
+  }
+  const int targetRows = listBoxTRG_.Count();
+  if (choice.maxDelete.Allows(deleting, targetRows)) return true;
+  const long long limit = choice.maxDelete.percent
+                              ? static_cast<long long>(choice.maxDelete.value) * targetRows / 100
+                              : choice.maxDelete.value;
+  counts_.braked = true;
+  report_.Error(
+      "Cancella Files Orfani: non eseguito, nessun orfano cancellato: " + std::to_string(deleting) +
+      " da cancellare, oltre il limite di " + std::to_string(limit) + " (--max-delete " +
+      choice.maxDelete.Text() + " di " + std::to_string(targetRows) + " file della destinazione)");
+  return false;
 }
 
 }  // namespace batch

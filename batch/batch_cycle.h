@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/command_line.h"
 #include "batch/progress_report.h"
 #include "engine/exclusion_rules.h"
 #include "engine/job_controls.h"
 #include "engine/loop_free_job_host.h"
 #include "engine/row_list.h"
+#include "engine/versions_run.h"
 #include "platform/drive_table.h"
 #include "platform/run_record.h"
 
@@ -21,9 +23,14 @@ struct CycleChoice {
   bool cancellaSeCopiati = true;
   bool deleteOrphans = false;
   engine::ExclusionRules exclusions;  // what both scans leave out
+  int versionDays = 0;                // 0: no versions
+  DeletionLimit maxDelete;            // the brake on the deletion
 };
 
-using CycleCounts = platform::RunCounts;
+// What the summary and the run's record tell.
+struct CycleCounts : platform::RunCounts {
+  bool braked = false;  // the deletion did not run: it would have deleted more than the limit
+};
 
 class BatchCycle {
  public:
@@ -40,6 +47,8 @@ class BatchCycle {
   const engine::TextList& Copied() const { return listBoxCopiati_; }
   const engine::TextList& Orphans() const { return listBoxDaCancellare_; }
   const std::vector<std::string>& ErrorRows() const { return errorRows_; }
+  // The versions of the run: off, or the run folder that the update pass and the deletion used.
+  const engine::VersionsRun& Versions() const { return versions_; }
   // The failures that ended a job early, as the window's error handler would show them.
   int JobFailures() const { return jobFailures_; }
 
@@ -50,6 +59,8 @@ class BatchCycle {
   void AddError(const std::string& row, const std::string& reason);
   // A scan step's outcome: its files, and with exclusion rules the entries it left out.
   std::string ScanOutcome(int files) const;
+  // The brake: whether the deletion stays within the limit; when not, says so on the error output.
+  bool WithinDeletionLimit(const CycleChoice& choice);
 
   engine::LoopFreeJobHost& host_;
   ProgressReport& report_;
@@ -60,6 +71,7 @@ class BatchCycle {
   CycleCounts counts_;
   engine::ScanExclusions exclusions_;
   int lastExcluded_ = 0;  // by the last scan
+  engine::VersionsRun versions_;
 
   engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};
   engine::RowList listBoxTRG_{engine::RowList::Order::Sorted};

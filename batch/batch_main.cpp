@@ -7,6 +7,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "batch/batch_cycle.h"
 #include "batch/batch_status.h"
@@ -17,6 +19,7 @@
 #include "batch/run_lists.h"
 #include "batch/stop_requests.h"
 #include "batch/terminal.h"
+#include "batch/versioned_files.h"
 #include "engine/loop_free_job_host.h"
 #include "engine/stored_exclusions.h"
 #include "platform/cycle_settings.h"
@@ -38,13 +41,16 @@ void CheckListsDirectory(const std::string& directory) {
   }
 }
 
-std::string Summary(const CycleCounts& counts) {
+// With exclusion rules it tells the entries left out; with versions on, how many files the run
+// put into its versions folder.
+std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned) {
   return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
          std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
          " errori, " + std::to_string(counts.orphans) + " orfani trovati, " +
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
          " lasciati" +
-         (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "");
+         (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
+         (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string());
 }
 
 // The settings file's rules (unless the run drops them) and those of the command line. A stored
@@ -84,6 +90,8 @@ int RunBatch(const Options& options, RunEnd& end) {
   choice.deleteOrphans = options.deleteOrphans;
   std::vector<std::string> unusable;
   choice.exclusions = RunExclusions(options, settings, unusable);
+  choice.versionDays = options.versionDays.value_or(stored.versioniGiorni);
+  choice.maxDelete = options.maxDelete;
   if (options.listsDir) CheckListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
@@ -101,22 +109,34 @@ int RunBatch(const Options& options, RunEnd& end) {
   const bool completed = cycle.Run(choice);
   end.source = choice.editSrc;
   end.counts = cycle.Counts();
+  if (cycle.Counts().braked) {
+    end.failure =
+        "cancellazione degli orfani fermata dal limite --max-delete " + choice.maxDelete.Text();
+  }
+  // What went into the versions folder is read back from it: every file there was moved by this
+  // run, whichever step moved it.
+  std::optional<std::vector<std::string>> versioned;
+  if (cycle.Versions().On()) {
+    versioned = VersionedFiles(drives, choice.editTrg[0], cycle.Versions().runFolder);
+  }
 
   bool listsWritten = true;
   if (options.listsDir) {
     for (const std::string& failure :
          WriteRunLists(*options.listsDir, started,
-                       RunLists{cycle.Copied(), cycle.ErrorRows(), cycle.Orphans()})) {
+                       RunLists{cycle.Copied(), cycle.ErrorRows(), cycle.Orphans(),
+                                versioned ? &*versioned : nullptr})) {
       report.Error("lista non scritta: " + failure);
       listsWritten = false;
     }
   }
-  report.Line(Summary(cycle.Counts()));
+  report.Line(Summary(cycle.Counts(), versioned ? &*versioned : nullptr));
   if (stop.Requested()) {
     report.Error("Interrotto: il ciclo si e' fermato al file in corso.");
     return kStopped;
   }
-  const bool clean = completed && cycle.ErrorRows().empty() && listsWritten;
+  const bool clean =
+      completed && cycle.ErrorRows().empty() && listsWritten && !cycle.Counts().braked;
   return clean ? kAllDone : kSomeRowsFailed;
 }
 

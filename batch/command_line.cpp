@@ -1,7 +1,7 @@
 #include "batch/command_line.h"
 
 #include <algorithm>
-#include <charconv>
+#include <optional>
 
 namespace batch {
 
@@ -11,14 +11,34 @@ bool Present(const std::vector<std::string>& arguments, const char* option) {
   return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
 }
 
-// Days as a whole number from 0 to a century.
-int DaysOf(const std::string& name, const std::string& text) {
-  int days = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
-  if (error != std::errc() || end != text.data() + text.size() || days < 0 || days > 36500) {
+// A whole number from 0 to most, digits only.
+std::optional<int> Count(const std::string& text, int most) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int value = std::stoi(text);
+  if (value > most) return std::nullopt;
+  return value;
+}
+
+DeletionLimit ParseDeletionLimit(const std::string& text) {
+  const bool percent = text.ends_with('%');
+  const std::optional<int> value =
+      Count(percent ? text.substr(0, text.size() - 1) : text, percent ? 100 : 999999999);
+  if (!value) {
+    throw UsageError("--max-delete vuole un numero di file o una percentuale fino a 100%: " + text);
+  }
+  return DeletionLimit{*value, percent};
+}
+
+// Days as a whole number from 0 to most.
+int DaysOf(const std::string& name, const std::string& text, int most) {
+  const std::optional<int> days = Count(text, most);
+  if (!days) {
     throw UsageError("l'opzione " + name + " vuole un numero di giorni, non \"" + text + "\"");
   }
-  return days;
+  return *days;
 }
 
 }  // namespace
@@ -53,6 +73,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
   bool batch = false;
   bool status = false;
   bool maxAge = false;
+  bool maxDelete = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     std::string name = arguments[at];
     std::optional<std::string> value;
@@ -76,7 +97,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       noValue();
       status = true;
     } else if (name == "--max-age") {
-      options.maxAgeDays = DaysOf(name, takeValue());
+      options.maxAgeDays = DaysOf(name, takeValue(), 36500);  // a century
       maxAge = true;
     } else if (name == "--notify" || name == "--no-notify") {
       noValue();  // read by WantsNotice
@@ -97,6 +118,11 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (name == "--no-excludes") {
       noValue();
       options.noExcludes = true;
+    } else if (name == "--versions") {
+      options.versionDays = DaysOf(name, takeValue(), 999999);
+    } else if (name == "--max-delete") {
+      options.maxDelete = ParseDeletionLimit(takeValue());
+      maxDelete = true;
     } else if (name.starts_with("-")) {
       throw UsageError("opzione sconosciuta: " + name);
     } else {
@@ -105,7 +131,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (batch && status) throw UsageError("--batch e --batch-status non vanno insieme");
   if (maxAge && !status) throw UsageError("--max-age vale solo con --batch-status");
-  if (status && (options.source || options.target || options.listsDir || options.deleteOrphans)) {
+  if (status && (options.source || options.target || options.listsDir || options.deleteOrphans ||
+                 options.versionDays || maxDelete)) {
     throw UsageError("--batch-status non esegue un ciclo: le sue opzioni non valgono qui");
   }
   if (status) {
@@ -131,6 +158,12 @@ std::string HelpText() {
          "  --exclude RULE     lascia fuori cio' che la regola nomina, oltre alle regole della\n"
          "                     sezione [Escludi] (ripetibile; \\Temp\\, *.tmp, Thumbs.db)\n"
          "  --no-excludes      senza le regole di esclusione del file di impostazioni\n"
+         "  --versions DAYS    tiene per DAYS giorni, in Trovasco32-versioni alla radice del\n"
+         "                     disco di destinazione, i file sostituiti o cancellati\n"
+         "                     (predefinito: VersioniGiorni; 0 non li tiene)\n"
+         "  --max-delete N|P%  non cancella nessun orfano se ne andrebbero cancellati piu' di N,\n"
+         "                     o piu' del P% delle righe della lista di destinazione\n"
+         "                     (predefinito: 50%; 100% toglie il limite)\n"
          "  --quiet            scrive solo gli errori\n"
          "  --notify           se il ciclo non riesce lo dice con un avviso sul desktop\n"
          "  --no-notify        nessun avviso (predefinito: avviso se l'uscita non e' un\n"
@@ -144,7 +177,8 @@ std::string HelpText() {
          "\n"
          "Il file di impostazioni TROVASCO32.INI ($XDG_CONFIG_HOME, altrimenti ~/.config) e' solo\n"
          "letto. Stato d'uscita: 0 tutto eseguito senza errori, 1 alcuni file non copiati o non\n"
-         "cancellati, 2 errore d'uso o d'impostazione (nulla e' stato toccato), 130 interrotto.\n"
+         "cancellati o cancellazione fermata dal limite, 2 errore d'uso o d'impostazione (nulla\n"
+         "e' stato toccato), 130 interrotto.\n"
          "L'esito di ogni ciclo resta in $XDG_STATE_HOME/trovasco32 (altrimenti\n"
          "~/.local/state/trovasco32).\n";
 }

@@ -7,6 +7,20 @@
 
 namespace batch {
 
+// The brake on deletions: how many orphans one run may delete at most, as a count or as a share
+// of the rows in the target list.
+struct DeletionLimit {
+  int value = 50;
+  bool percent = true;
+
+  bool Off() const { return percent && value >= 100; }
+  // Whether deleting `deleting` files of a target list of targetRows rows stays within it.
+  bool Allows(long long deleting, long long targetRows) const {
+    return Off() || (percent ? deleting * 100 <= value * targetRows : deleting <= value);
+  }
+  std::string Text() const { return std::to_string(value) + (percent ? "%" : ""); }
+};
+
 struct Options {
   enum class Action { Batch, BatchStatus, Help, Version };
   Action action = Action::Batch;
@@ -15,6 +29,8 @@ struct Options {
   bool deleteOrphans = false;           // --delete-orphans
   std::optional<std::string> listsDir;  // --lists DIR
   bool quiet = false;                   // --quiet
+  std::optional<int> versionDays;       // --versions DAYS
+  DeletionLimit maxDelete;              // --max-delete N or P%
   int maxAgeDays = 7;                   // --max-age DAYS, of --batch-status
   std::vector<std::string> excludes;    // --exclude RULE, each one
   bool noExcludes = false;              // --no-excludes: not the settings file's rules

@@ -9,6 +9,7 @@
 #include "engine/probes.h"
 #include "platform/directory_search.h"
 #include "platform/file_entry.h"
+#include "platform/version_names.h"
 
 namespace engine {
 
@@ -85,6 +86,8 @@ void TSearchThread::ScanSubdirs(const std::string& dir) {
       // The directory mask also yields plain files; a leading full stop covers "." and "..".
       if ((entry.attributes & platform::kDirectory) == 0) continue;
       if (entry.name.starts_with('.')) continue;
+      // The versions folder at a drive's root is no part of a mirror, on either side.
+      if (platform::IsInVersionsFolder(dir + entry.name)) continue;
       if (cursor_.ExcludesDirectory(entry.name)) {
         ++excluded_;  // and never entered: nothing below it is read
         continue;

@@ -11,6 +11,7 @@
 #include "engine/row_looks.h"
 #include "engine/row_snapshot.h"
 #include "platform/file_entry.h"
+#include "platform/version_names.h"
 
 namespace engine {
 
@@ -64,8 +65,10 @@ void TOrfaniThread::Execute() {
   int orphans = 0;
   for (int counter = 1; counter <= total; ++counter) {
     // A look that finds nothing is not proof enough: the file is an orphan only when the system
-    // says its counterpart does not exist, so no unreadable source costs its backup.
-    const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent;
+    // says its counterpart does not exist, so no unreadable source costs its backup. What the
+    // versions folder keeps is no orphan.
+    const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent &&
+                        !platform::IsInVersionsFolder(rows.Row(counter - 1));
     steps.push_back({counter, orphan ? std::string(rows.Row(counter - 1)) : std::string()});
     if (orphan) ++orphans;
     const bool progressDue = pace_.Due() || counter == total;

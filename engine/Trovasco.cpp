@@ -1,5 +1,6 @@
 #include "engine/Trovasco.h"
 
+#include <ctime>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -11,12 +12,13 @@
 #include "engine/row_looks.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
+#include "platform/version_purge.h"
 
 namespace engine {
 
 TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError,
                      std::string driveTRG, bool cancellaSeCopiati, CounterLabel& labelContaCopiati,
-                     const JobFrame& frame)
+                     const JobFrame& frame, VersionsRun versions)
     : FListError(listError),
       FListCopiati(listCopiati),
       FListSRC(listSRC),
@@ -24,7 +26,11 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       FDriveTRG(std::move(driveTRG)),
       labelContaCopiati_(labelContaCopiati),
       frame_(frame),
-      walk_(std::in_place, frame_.drives, &handles_) {
+      walk_(std::in_place, frame_.drives, &handles_),
+      versionsRun_(std::move(versions)),
+      versions_(versionsRun_.On() ? std::make_unique<platform::VersionStore>(
+                                        frame_.drives, versionsRun_.runFolder, &handles_)
+                                  : nullptr) {
   FListSRC.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
@@ -36,7 +42,8 @@ TTrovasco::~TTrovasco() {
                        .counter = &labelContaCopiati_,
                        .counted = &FListCopiati,
                        .lists = {&FListSRC, &FListError, &FListCopiati},
-                       .statusBar = &frame_.statusBar});
+                       .statusBar = &frame_.statusBar,
+                       .note = VersionsNote(versions_ ? versions_->Moved() : 0)});
 }
 
 void TTrovasco::Execute() {
@@ -49,6 +56,9 @@ void TTrovasco::Execute() {
   }
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
+  if (versions_ && FDriveTRG.size() == 1) {
+    platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr));
+  }
   const int total = rows_.Count();
   // Each row's source and target are looked at ahead, on two threads.
   RowLooks looks(frame_.drives, rows_,
@@ -228,10 +238,10 @@ bool TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
 }
 
 void ConfrontaClick(const JobControls& controls, const std::string& editTrg,
-                    bool opzCancellaSeCopiati) {
+                    bool opzCancellaSeCopiati, const VersionsRun& versions) {
   controls.frame.host.Start(std::make_unique<TTrovasco>(
       controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
-      opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame));
+      opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame, versions));
 }
 
 }  // namespace engine

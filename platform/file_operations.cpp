@@ -19,6 +19,7 @@
 #include "platform/pending_copy.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
+#include "platform/version_moves.h"
 #include "platform/write_all.h"
 
 namespace platform {
@@ -106,7 +107,22 @@ struct TargetSlot {
   dev_t device = 0;
   std::string name;
   bool replacing = false;
+  std::string_view path;             // the target's drive-letter path
+  VersionStore* versions = nullptr;  // where a replaced target goes, when it is kept
+  bool* exchangeMissing = nullptr;   // what the run learned of the versions' moves
 };
+
+// Gives the complete temporary entry the target's name: with versions, the old target goes into
+// their run folder once the new data is on the disk (so a crash never leaves neither).
+bool NameTarget(const TargetSlot& slot, const std::string& tempName, int dataFd,
+                std::string& versionFailure) {
+  if (!slot.replacing || !slot.versions) {
+    return NameTempEntry(slot.dir, tempName, slot.name.c_str(), slot.replacing);
+  }
+  if (dataFd >= 0 && fdatasync(dataFd) != 0) return false;
+  return NameKeepingVersion(slot.dir, tempName, slot.name.c_str(), slot.path, *slot.versions,
+                            *slot.exchangeMissing, versionFailure);
+}
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
                                          std::string& reason) {
@@ -120,6 +136,7 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
                             : "Percorso di destinazione non raggiungibile senza seguire un "
                               "collegamento");
   }
+  slot.path = target;
   slot.dir = parent->fd.Get();
   slot.device = parent->device;
   // A directory that this walk made held nothing when made: no entry stands there but what this
@@ -142,15 +159,15 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat& info,
                                       const TargetSlot& slot, std::string& reason) {
   const int dir = slot.dir;
-  const char* name = slot.name.c_str();
   std::string tempName;
   if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  std::string versionFailure;
   if (utimensat(dir, tempName.c_str(), oldest, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !NameTempEntry(dir, tempName, name, slot.replacing)) {
+      !NameTarget(slot, tempName, -1, versionFailure)) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
-    return Fail(reason, SystemText(error));
+    return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -183,7 +200,6 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
                                     const CopyRun::StopRequest& stopRequested,
                                     std::string& reason) {
   const int dir = slot.dir;
-  const char* name = slot.name.c_str();
   constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
   UniqueFd out = slot.replacing ? UniqueFd() : CreateUnnamedFile(dir, kOwnerOnly);
   const bool unnamed = out.Valid();
@@ -191,15 +207,16 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  std::string versionFailure;
   const bool named = CopyData(in, out.Get(), info.st_size, stopRequested) &&
                      fchmod(out.Get(), info.st_mode & 0777) == 0 &&
                      futimens(out.Get(), oldest) == 0 &&
-                     (unnamed ? NameUnnamedFile(out.Get(), dir, name)
-                              : NameTempEntry(dir, tempName, name, slot.replacing));
+                     (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
+                              : NameTarget(slot, tempName, out.Get(), versionFailure));
   if (!named) {
     const int error = errno;
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
-    return Fail(reason, SystemText(error));
+    return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
   return PendingCopy{.file = std::move(out), .device = slot.device, .sourceTime = info.st_mtim};
 }
@@ -212,16 +229,19 @@ std::string_view DirectoryKey(std::string_view path) {
 }  // namespace
 
 struct CopyRun::State {
-  State(StopRequest stop, LostHandler lostHandler, HandleBudget* given)
+  State(StopRequest stop, LostHandler lostHandler, HandleBudget* given, VersionStore* kept)
       : stopRequested(std::move(stop)),
         lost(std::move(lostHandler)),
         ownHandles(given ? nullptr : std::make_unique<HandleBudget>()),
-        handles(given ? *given : *ownHandles) {}
+        handles(given ? *given : *ownHandles),
+        versions(kept) {}
 
   StopRequest stopRequested;
   LostHandler lost;
   std::unique_ptr<HandleBudget> ownHandles;
   HandleBudget& handles;
+  VersionStore* versions = nullptr;
+  bool exchangeMissing = false;  // the versions' file system has no atomic exchange
   // Copies held open in one run: a quarter of the budget, at most 1024 (while one run is synced,
   // the next fills). Each sync costs a journal commit of its own, so a longer run syncs the same
   // data sooner.
@@ -271,6 +291,8 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
 
   std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
   if (!slot) return std::nullopt;
+  slot->versions = versions;
+  slot->exchangeMissing = &exchangeMissing;
   if (cleanedDirectories.emplace(DirectoryKey(target)).second) RemoveStrayTempFiles(slot->dir);
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)
@@ -282,8 +304,10 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   return copy;
 }
 
-CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* handles)
-    : state_(std::make_unique<State>(std::move(stopRequested), std::move(lost), handles)) {}
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* handles,
+                 VersionStore* versions)
+    : state_(
+          std::make_unique<State>(std::move(stopRequested), std::move(lost), handles, versions)) {}
 
 CopyRun::~CopyRun() { Flush(); }
 
@@ -337,39 +361,59 @@ void CopyRun::State::SyncWaiting(bool wait) {
   for (const LostCopy& copy : found) lost(copy);
 }
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
+namespace {
+
+// The directory of a file that may leave its place (a link as a link: its own mode, never its
+// target's, decides), and its name there; nullptr, reason telling why, for a read-only file, a
+// directory, a missing one or a path not reached without following a link.
+const PathWalk::Level* RemovableEntry(PathWalk& walk, std::string_view path, std::string& name,
+                                      std::string& reason) {
   if (!NamesFile(path)) {
     Fail(reason, "Percorso di destinazione non valido");
-    return false;
+    return nullptr;
   }
-  std::string name;
   Presence why = Presence::Unknown;
   const PathWalk::Level* parent = walk.Parent(path, name, why);
   if (!parent) {
     reason = why == Presence::Absent ? SystemText(ENOENT)
                                      : "Percorso di destinazione non raggiungibile senza seguire "
                                        "un collegamento";
-    return false;
+    return nullptr;
   }
   struct stat info {};
-  // A link is removed as a link: its own mode, never its target's, decides.
   if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     FailWithErrno(reason);
-    return false;
+    return nullptr;
   }
   if (S_ISDIR(info.st_mode)) {
     Fail(reason, "La destinazione è una cartella");
-    return false;
+    return nullptr;
   }
   if (!S_ISLNK(info.st_mode) && IsReadOnly(info)) {
     Fail(reason, "La destinazione è di sola lettura");
-    return false;
+    return nullptr;
   }
+  return parent;
+}
+
+}  // namespace
+
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
+  std::string name;
+  const PathWalk::Level* parent = RemovableEntry(walk, path, name, reason);
+  if (!parent) return false;
   if (unlinkat(parent->fd.Get(), name.c_str(), 0) != 0) {
     FailWithErrno(reason);
     return false;
   }
   return true;
+}
+
+bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
+                    std::string& reason) {
+  std::string name;
+  const PathWalk::Level* parent = RemovableEntry(walk, path, name, reason);
+  return parent && MoveEntryToVersions(parent->fd.Get(), name.c_str(), path, versions, reason);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/path_walk.h"
+#include "platform/version_store.h"
 
 namespace platform {
 
@@ -41,15 +42,18 @@ struct LostCopy {
 // files that an earlier run cut short left there (this run's own name pattern only).
 // stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
 // fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
-// copies not yet synced keep the oldest stamp. One thread at a time.
+// copies not yet synced keep the oldest stamp.
+// With versions, a target that a copy replaces goes into their run folder (see VersionStore)
+// once the copy's data is on the disk, never copied; when it cannot go there, the copy fails and
+// the old target stays. One thread at a time, which also uses versions.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;
   using LostHandler = std::function<void(const LostCopy&)>;
 
-  // The budget outlives the run; without one it has one of its own.
+  // The budget and the versions outlive the run; without a budget it has one of its own.
   explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {},
-                   HandleBudget* handles = nullptr);
+                   HandleBudget* handles = nullptr, VersionStore* versions = nullptr);
   ~CopyRun();  // flushes
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;
@@ -66,5 +70,11 @@ class CopyRun {
 // Deletes one file (a link as a link); a read-only file, a directory or a missing file fails, with
 // the reason in reason.
 bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason);
+
+// Moves one file (a link as a link) into the versions' run folder instead of deleting it: what
+// fails a deletion fails it too, and so does a version of the same path already standing there.
+// reason tells why it failed.
+bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
+                    std::string& reason);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // target drive while a batch run writes there.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <ctime>
 
 #include "engine/Flist.h"
 #include "engine/Orfani.h"
@@ -61,7 +62,10 @@ void TForm1::StartWritingJob(const std::function<void()>& start) {
 void TForm1::ConfrontaClick(QObject*) {
   if (JobRunning()) return;
   StartWritingJob([this] {
-    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked());
+    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
+                                            std::time(nullptr));
+    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
+                           versionsRun_);
   });
 }
 
@@ -77,5 +81,12 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   if (JobRunning()) return;
-  StartWritingJob([this] { engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc)); });
+  StartWritingJob([this] {
+    // The deletion shares the run folder of its cycle's update pass, if one ran.
+    if (!versionsRun_.On()) {
+      versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
+                                              versioniGiorni_, std::time(nullptr));
+    }
+    engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
+  });
 }

@@ -43,6 +43,8 @@ void TForm1::LoadSettings() {
   Opz_ShowTips->setChecked(platform::ReadFlag(text("ShowTips", "1")));
   Opz_AutoTRG->setChecked(platform::ReadFlag(text("ShowAutoTRG", "1")));
   Opz_CancellaSeCopiati->setChecked(cycle.cancellaSeCopiati);
+  versioniGiorniText_ = cycle.versioniGiorniText;
+  versioniGiorni_ = cycle.versioniGiorni;
   // Each value is applied as it is read, and the next one defaults to the window as it now is.
   const auto applyOuter = [&](const char* key, int (QRect::*get)() const, void (QRect::*set)(int)) {
     QRect outer = ui::OuterOfClient(geometry());
@@ -82,7 +84,7 @@ void TForm1::SaveSettings() {
   platform::ProfileFile file(environment_.settingsFile);
   const QRect outer = ui::OuterOfClient(geometry());
   // One write of the file for all the values: each write syncs the file to the disk.
-  const std::vector<std::pair<std::string, std::string>> values = {
+  std::vector<std::pair<std::string, std::string>> values = {
       {"SrcPath", EditText(EditSrc)},
       {"TrgDrive", EditText(EditTrg)},
       {"ShowTips", platform::FlagText(Opz_ShowTips->isChecked())},
@@ -93,6 +95,8 @@ void TForm1::SaveSettings() {
       {"Height", std::to_string(outer.height())},
       {"Width", std::to_string(outer.width())},
   };
+  // The window has no control for it: the value read goes back as it was, only where it was.
+  if (!versioniGiorniText_.empty()) values.emplace_back("VersioniGiorni", versioniGiorniText_);
   // The described text first, then where the file is and why it failed, so the user can act.
   std::string reason;
   // The exclusion rules are the user's to edit: written only into a file the program creates.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/job_controls.h"
+#include "engine/versions_run.h"
 #include "platform/drive_table.h"
 #include "platform/profile_file.h"
 #include "platform/target_lock.h"
@@ -174,4 +175,9 @@ class TForm1 : public QWidget {
   // Held by a running job that writes to the target drive (the update pass, the orphan
   // deletion) until its end.
   std::unique_ptr<platform::TargetLock> targetLock_;
+  // "VersioniGiorni" as read at start-up: its text, written back as it is, and its days.
+  std::string versioniGiorniText_;
+  int versioniGiorni_ = 0;
+  // The versions of the last update pass, which its cycle's deletion shares.
+  engine::VersionsRun versionsRun_;
 };

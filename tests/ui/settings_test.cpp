@@ -205,3 +205,16 @@ TEST(Settings, APlaceAndSizeWrittenAndReadBackGiveTheSameWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window has no control for the days of versions: the value read goes back as it was, and a
+// file without it stays without it (see the first run above).
+TEST(Settings, TheDaysOfVersionsAreWrittenBackAsRead) {
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nVersioniGiorni=0x0E\n");
+  window.Open();
+  window.form->SaveSettings();
+  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nVersioniGiorni=0x0E\n"), std::string::npos);
+}
+
+}  // namespace
