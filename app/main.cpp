@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QIcon>
-
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/drive_table.h"
 #include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
+#include "platform/state_directory.h"
 #include "ui/test.h"
 
 namespace {
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   termination.Deliver([] { QApplication::closeAllWindows(); });
 
   const std::string settingsFile = platform::ConfigurationFilePath(TForm1::SettingsName());
-  TForm1 Form1({platform::DriveTable::FromSystem(settingsFile), settingsFile, ProgramDirectory()});
+  TForm1 Form1({platform::DriveTable::FromSystem(settingsFile), settingsFile, ProgramDirectory(),
+                platform::StateDirectoryPath()});
   // A request that came while the window was starting (with a message or the instructions open)
   // ends the program before the window is shown; leaving here still saves the settings.
   if (termination.Requested()) return 0;

@@ -1,9 +1,12 @@
 #include "batch/batch_cycle.h"
 
+#include <ctime>
+
 #include "engine/Flist.h"
 #include "engine/Orfani.h"
 #include "engine/Trovasco.h"
 #include "engine/orphan_deletion.h"
+#include "platform/path_walk.h"
 
 namespace batch {
 
@@ -14,7 +17,7 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
       listBoxError_(
           engine::RowList::Order::AsAdded,
           [this](const std::string& row, const std::string& reason) { AddError(row, reason); }),
-      controls_{engine::JobFrame{drives, report, [this] { ++nextSteps_; }},
+      controls_{engine::JobFrame{host, drives, report, [this] { ++nextSteps_; }, &exclusions_},
                 listBoxSRC_,
                 listBoxTRG_,
                 listBoxCopiati_,
@@ -22,7 +25,18 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
                 listBoxDaCancellare_,
                 captions_,
                 captions_,
-                captions_} {}
+                captions_} {
+  exclusions_.onExcluded = [this](int excluded) {
+    lastExcluded_ = excluded;
+    counts_.excluded += excluded;
+  };
+}
+
+std::string BatchCycle::ScanOutcome(int files) const {
+  std::string outcome = std::to_string(files) + " file";
+  if (counts_.excluded >= 0) outcome += ", " + std::to_string(lastExcluded_) + " esclusi";
+  return outcome;
+}
 
 void BatchCycle::AddError(const std::string& row, const std::string& reason) {
   errorRows_.push_back(row);
@@ -48,17 +62,21 @@ bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start
 }
 
 bool BatchCycle::Run(const CycleChoice& choice) {
+  exclusions_.rules = choice.exclusions;
+  counts_.excluded = choice.exclusions.Empty() ? -1 : 0;
   std::string lastScanRoot;
   if (!RunJobStep("Leggi Sorgente",
                   [&] { engine::LeggiSRCClick(controls_, choice.editSrc, lastScanRoot); })) {
     return false;
   }
   counts_.read = listBoxSRC_.Count();
-  report_.EndStep(std::to_string(counts_.read) + " file");
+  report_.EndStep(ScanOutcome(counts_.read));
 
   errorHeading_ = "NON Copiato: ";
   if (!RunJobStep("Esegui Aggiornamento", [&] {
-        engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati);
+        versions_ = engine::StartVersionsRun(controls_.frame.drives, choice.editTrg,
+                                             choice.versionDays, std::time(nullptr));
+        engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati, versions_);
       })) {
     return false;
   }
@@ -73,7 +91,7 @@ bool BatchCycle::Run(const CycleChoice& choice) {
       })) {
     return false;
   }
-  report_.EndStep(std::to_string(listBoxTRG_.Count()) + " file");
+  report_.EndStep(ScanOutcome(listBoxTRG_.Count()));
 
   // The search empties the error list; the run keeps the update's failures all the same.
   if (!RunJobStep("Ricerca Orfani da cancellare",
@@ -87,9 +105,10 @@ bool BatchCycle::Run(const CycleChoice& choice) {
     report_.Line("Cancella Files Orfani: non eseguito senza --delete-orphans");
     return true;
   }
+  if (!WithinDeletionLimit(choice)) return true;
   const std::size_t errorsBefore = errorRows_.size();
   if (!RunJobStep("Cancella Files Orfani",
-                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc); })) {
+                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc, versions_); })) {
     return false;
   }
   const int notDeleted = static_cast<int>(errorRows_.size() - errorsBefore);
@@ -100,6 +119,34 @@ bool BatchCycle::Run(const CycleChoice& choice) {
                   std::to_string(counts_.keptByGuard) + " lasciati, " + std::to_string(notDeleted) +
                   " non cancellati");
   return true;
+}
+
+}  // namespace batch
+
+namespace batch {
+
+bool BatchCycle::WithinDeletionLimit(const CycleChoice& choice) {
+  if (choice.maxDelete.Off()) return true;
+  // Counted as the deletion decides, so the orphans its guard keeps do not count.
+  platform::PathWalk walk(controls_.frame.drives);
+  int deleting = 0;
+  for (int row = 0; row < listBoxDaCancellare_.Count(); ++row) {
+    bool sourceDirExists = false;
+    if (engine::OrphanMayGo(walk, listBoxDaCancellare_.Row(row), choice.editSrc, sourceDirExists)) {
+      ++deleting;
+    }
+  }
+  const int targetRows = listBoxTRG_.Count();
+  if (choice.maxDelete.Allows(deleting, targetRows)) return true;
+  const long long limit = choice.maxDelete.percent
+                              ? static_cast<long long>(choice.maxDelete.value) * targetRows / 100
+                              : choice.maxDelete.value;
+  counts_.braked = true;
+  report_.Error(
+      "Cancella Files Orfani: non eseguito, nessun orfano cancellato: " + std::to_string(deleting) +
+      " da cancellare, oltre il limite di " + std::to_string(limit) + " (--max-delete " +
+      choice.maxDelete.Text() + " di " + std::to_string(targetRows) + " file della destinazione)");
+  return false;
 }
 
 }  // namespace batch

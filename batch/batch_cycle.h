@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "batch/command_line.h"
 #include "batch/progress_report.h"
+#include "engine/exclusion_rules.h"
 #include "engine/job_controls.h"
 #include "engine/loop_free_job_host.h"
 #include "engine/row_list.h"
+#include "engine/versions_run.h"
 #include "platform/drive_table.h"
+#include "platform/run_record.h"
 
 namespace batch {
 
@@ -18,16 +22,14 @@ struct CycleChoice {
   std::string editTrg;  // the target drive text, "g"
   bool cancellaSeCopiati = true;
   bool deleteOrphans = false;
+  engine::ExclusionRules exclusions;  // what both scans leave out
+  int versionDays = 0;                // 0: no versions
+  DeletionLimit maxDelete;            // the brake on the deletion
 };
 
-// What the summary tells.
-struct CycleCounts {
-  int read = 0;  // files of the source list after its scan
-  int copied = 0;
-  int failed = 0;   // error rows: failed copies and deletions
-  int orphans = 0;  // found by the search
-  int deleted = 0;
-  int keptByGuard = 0;  // orphans left: their source directory is gone or their source is back
+// What the summary and the run's record tell.
+struct CycleCounts : platform::RunCounts {
+  bool braked = false;  // the deletion did not run: it would have deleted more than the limit
 };
 
 class BatchCycle {
@@ -45,6 +47,8 @@ class BatchCycle {
   const engine::TextList& Copied() const { return listBoxCopiati_; }
   const engine::TextList& Orphans() const { return listBoxDaCancellare_; }
   const std::vector<std::string>& ErrorRows() const { return errorRows_; }
+  // The versions of the run: off, or the run folder that the update pass and the deletion used.
+  const engine::VersionsRun& Versions() const { return versions_; }
   // The failures that ended a job early, as the window's error handler would show them.
   int JobFailures() const { return jobFailures_; }
 
@@ -53,6 +57,10 @@ class BatchCycle {
   // NextStep ran) without a failure.
   bool RunJobStep(const char* name, const std::function<void()>& start);
   void AddError(const std::string& row, const std::string& reason);
+  // A scan step's outcome: its files, and with exclusion rules the entries it left out.
+  std::string ScanOutcome(int files) const;
+  // The brake: whether the deletion stays within the limit; when not, says so on the error output.
+  bool WithinDeletionLimit(const CycleChoice& choice);
 
   engine::LoopFreeJobHost& host_;
   ProgressReport& report_;
@@ -61,6 +69,9 @@ class BatchCycle {
   int jobFailures_ = 0;
   int nextSteps_ = 0;
   CycleCounts counts_;
+  engine::ScanExclusions exclusions_;
+  int lastExcluded_ = 0;  // by the last scan
+  engine::VersionsRun versions_;
 
   engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};
   engine::RowList listBoxTRG_{engine::RowList::Order::Sorted};

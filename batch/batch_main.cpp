@@ -7,18 +7,27 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "batch/batch_cycle.h"
+#include "batch/batch_status.h"
 #include "batch/command_line.h"
 #include "batch/cycle_inputs.h"
 #include "batch/progress_report.h"
+#include "batch/run_end.h"
 #include "batch/run_lists.h"
 #include "batch/stop_requests.h"
+#include "batch/terminal.h"
+#include "batch/versioned_files.h"
 #include "engine/loop_free_job_host.h"
+#include "engine/stored_exclusions.h"
 #include "platform/cycle_settings.h"
 #include "platform/drive_table.h"
+#include "platform/exclusion_settings.h"
 #include "platform/open_file_limit.h"
 #include "platform/profile_file.h"
+#include "platform/state_directory.h"
 #include "platform/target_lock.h"
 
 namespace batch {
@@ -32,15 +41,33 @@ void CheckListsDirectory(const std::string& directory) {
   }
 }
 
-std::string Summary(const CycleCounts& counts) {
+// With exclusion rules it tells the entries left out; with versions on, how many files the run
+// put into its versions folder.
+std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned) {
   return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
          std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
          " errori, " + std::to_string(counts.orphans) + " orfani trovati, " +
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
-         " lasciati";
+         " lasciati" +
+         (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
+         (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string());
 }
 
-int RunBatch(const Options& options) {
+// The settings file's rules (unless the run drops them) and those of the command line. A stored
+// rule that cannot be used is left out and told in unusable; a rule given now that cannot be used
+// is a usage error.
+engine::ExclusionRules RunExclusions(const Options& options, const platform::ProfileFile& file,
+                                     std::vector<std::string>& unusable) {
+  engine::ExclusionRules rules;
+  if (!options.noExcludes) rules = engine::LoadExclusionRules(file, unusable);
+  std::string reason;
+  for (const std::string& rule : options.excludes) {
+    if (!rules.Add(rule, reason)) throw UsageError("--exclude " + rule + ": " + reason);
+  }
+  return rules;
+}
+
+int RunBatch(const Options& options, RunEnd& end) {
   // Made before any thread, so that every thread holds the requests back for the watcher; the
   // watcher goes before the host it closes.
   engine::LoopFreeJobHost host;
@@ -50,14 +77,21 @@ int RunBatch(const Options& options) {
 
   // Everything the run needs is checked before anything is touched. The settings are only read.
   const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
-  const platform::CycleChoices stored =
-      platform::ReadCycleChoices(platform::ProfileFile(settingsFile));
+  const platform::ProfileFile settings(settingsFile);
+  const platform::CycleChoices stored = platform::ReadCycleChoices(settings);
   const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
+  end.source = options.source.value_or(stored.srcPath);
+  end.NoteTarget(options.target.value_or(stored.trgDrive));
+  if (options.listsDir) end.listsDirectory = *options.listsDir;
   CycleChoice choice;
   choice.editSrc = SourceText(drives, options.source.value_or(stored.srcPath));
   choice.editTrg = TargetText(drives, options.target.value_or(stored.trgDrive));
   choice.cancellaSeCopiati = stored.cancellaSeCopiati;
   choice.deleteOrphans = options.deleteOrphans;
+  std::vector<std::string> unusable;
+  choice.exclusions = RunExclusions(options, settings, unusable);
+  choice.versionDays = options.versionDays.value_or(stored.versioniGiorni);
+  choice.maxDelete = options.maxDelete;
   if (options.listsDir) CheckListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
@@ -66,31 +100,47 @@ int RunBatch(const Options& options) {
 
   const std::time_t started = std::time(nullptr);
   ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);
+  for (const std::string& line : unusable) {
+    report.Error(std::string("regola di esclusione non usata, [") + platform::kExclusionSection +
+                 "] " + line);
+  }
   report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
   BatchCycle cycle(drives, host, report);
   const bool completed = cycle.Run(choice);
+  end.source = choice.editSrc;
+  end.counts = cycle.Counts();
+  if (cycle.Counts().braked) {
+    end.failure =
+        "cancellazione degli orfani fermata dal limite --max-delete " + choice.maxDelete.Text();
+  }
+  // What went into the versions folder is read back from it: every file there was moved by this
+  // run, whichever step moved it.
+  std::optional<std::vector<std::string>> versioned;
+  if (cycle.Versions().On()) {
+    versioned = VersionedFiles(drives, choice.editTrg[0], cycle.Versions().runFolder);
+  }
 
   bool listsWritten = true;
   if (options.listsDir) {
     for (const std::string& failure :
          WriteRunLists(*options.listsDir, started,
-                       RunLists{cycle.Copied(), cycle.ErrorRows(), cycle.Orphans()})) {
+                       RunLists{cycle.Copied(), cycle.ErrorRows(), cycle.Orphans(),
+                                versioned ? &*versioned : nullptr})) {
       report.Error("lista non scritta: " + failure);
       listsWritten = false;
     }
   }
-  report.Line(Summary(cycle.Counts()));
+  report.Line(Summary(cycle.Counts(), versioned ? &*versioned : nullptr));
   if (stop.Requested()) {
     report.Error("Interrotto: il ciclo si e' fermato al file in corso.");
     return kStopped;
   }
-  const bool clean = completed && cycle.ErrorRows().empty() && listsWritten;
+  const bool clean =
+      completed && cycle.ErrorRows().empty() && listsWritten && !cycle.Counts().braked;
   return clean ? kAllDone : kSomeRowsFailed;
 }
 
-}  // namespace
-
-int CommandLineMain(const std::vector<std::string>& arguments) {
+int RunCommandLine(const std::vector<std::string>& arguments, RunEnd& end) {
   try {
     const Options options = ParseCommandLine(arguments);
     switch (options.action) {
@@ -100,17 +150,33 @@ int CommandLineMain(const std::vector<std::string>& arguments) {
       case Options::Action::Version:
         std::fputs(VersionText().c_str(), stdout);
         return kAllDone;
+      case Options::Action::BatchStatus:
+        return PrintBatchStatus(platform::StateDirectoryPath(), std::time(nullptr),
+                                options.maxAgeDays, stdout);
       case Options::Action::Batch:
-        return RunBatch(options);
+        return RunBatch(options, end);
     }
   } catch (const UsageError& error) {
+    end.failure = error.what();
     std::fprintf(stderr, "trovasco32: %s\nProva 'trovasco32 --help'.\n", error.what());
     return kUsageError;
   } catch (const std::exception& error) {
+    end.failure = error.what();
     std::fprintf(stderr, "trovasco32: %s\n", error.what());
     return kSomeRowsFailed;
   }
   return kUsageError;
+}
+
+}  // namespace
+
+int CommandLineMain(const std::vector<std::string>& arguments) {
+  RunEnd end;
+  end.started = std::time(nullptr);
+  const int status = RunCommandLine(arguments, end);
+  if (AsksForBatchRun(arguments))
+    FinishRun(end, status, WantsNotice(arguments, IsTerminal(stdout)), stderr);
+  return status;
 }
 
 }  // namespace batch

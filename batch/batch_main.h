@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_record.h"
+
 namespace batch {
 
 // Exit statuses of a batch run.
-inline constexpr int kAllDone = 0;
-inline constexpr int kSomeRowsFailed = 1;
-inline constexpr int kUsageError = 2;
-inline constexpr int kStopped = 130;
+using platform::kAllDone;
+using platform::kSomeRowsFailed;
+using platform::kStopped;
+using platform::kUsageError;
 
 // arguments: everything after the program's name. Returns the exit status.
 int CommandLineMain(const std::vector<std::string>& arguments);

@@ -1,6 +1,7 @@
 #include "batch/command_line.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace batch {
 
@@ -10,7 +11,49 @@ bool Present(const std::vector<std::string>& arguments, const char* option) {
   return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
 }
 
+// A whole number from 0 to most, digits only.
+std::optional<int> Count(const std::string& text, int most) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int value = std::stoi(text);
+  if (value > most) return std::nullopt;
+  return value;
+}
+
+DeletionLimit ParseDeletionLimit(const std::string& text) {
+  const bool percent = text.ends_with('%');
+  const std::optional<int> value =
+      Count(percent ? text.substr(0, text.size() - 1) : text, percent ? 100 : 999999999);
+  if (!value) {
+    throw UsageError("--max-delete vuole un numero di file o una percentuale fino a 100%: " + text);
+  }
+  return DeletionLimit{*value, percent};
+}
+
+// Days as a whole number from 0 to most.
+int DaysOf(const std::string& name, const std::string& text, int most) {
+  const std::optional<int> days = Count(text, most);
+  if (!days) {
+    throw UsageError("l'opzione " + name + " vuole un numero di giorni, non \"" + text + "\"");
+  }
+  return *days;
+}
+
 }  // namespace
+
+bool AsksForBatchRun(const std::vector<std::string>& arguments) {
+  return Present(arguments, "--batch");
+}
+
+bool WantsNotice(const std::vector<std::string>& arguments, bool outputIsTerminal) {
+  for (auto at = arguments.rbegin(); at != arguments.rend(); ++at) {
+    if (*at == "--notify") return true;
+    if (*at == "--no-notify") return false;
+  }
+  return !outputIsTerminal;
+}
 
 bool IsCommandLineCall(const std::vector<std::string>& arguments) {
   return std::any_of(arguments.begin(), arguments.end(),
@@ -28,6 +71,9 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     return options;
   }
   bool batch = false;
+  bool status = false;
+  bool maxAge = false;
+  bool maxDelete = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     std::string name = arguments[at];
     std::optional<std::string> value;
@@ -47,6 +93,14 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     if (name == "--batch") {
       noValue();
       batch = true;
+    } else if (name == "--batch-status") {
+      noValue();
+      status = true;
+    } else if (name == "--max-age") {
+      options.maxAgeDays = DaysOf(name, takeValue(), 36500);  // a century
+      maxAge = true;
+    } else if (name == "--notify" || name == "--no-notify") {
+      noValue();  // read by WantsNotice
     } else if (name == "--source") {
       options.source = takeValue();
     } else if (name == "--target") {
@@ -59,18 +113,38 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (name == "--quiet") {
       noValue();
       options.quiet = true;
+    } else if (name == "--exclude") {
+      options.excludes.push_back(takeValue());
+    } else if (name == "--no-excludes") {
+      noValue();
+      options.noExcludes = true;
+    } else if (name == "--versions") {
+      options.versionDays = DaysOf(name, takeValue(), 999999);
+    } else if (name == "--max-delete") {
+      options.maxDelete = ParseDeletionLimit(takeValue());
+      maxDelete = true;
     } else if (name.starts_with("-")) {
       throw UsageError("opzione sconosciuta: " + name);
     } else {
       throw UsageError("argomento inatteso: " + name);
     }
   }
+  if (batch && status) throw UsageError("--batch e --batch-status non vanno insieme");
+  if (maxAge && !status) throw UsageError("--max-age vale solo con --batch-status");
+  if (status && (options.source || options.target || options.listsDir || options.deleteOrphans ||
+                 options.versionDays || maxDelete)) {
+    throw UsageError("--batch-status non esegue un ciclo: le sue opzioni non valgono qui");
+  }
+  if (status) {
+    options.action = Options::Action::BatchStatus;
+    return options;
+  }
   if (!batch) throw UsageError("manca --batch: senza finestra il ciclo parte solo con --batch");
   return options;
 }
 
 std::string HelpText() {
-  return "Uso: trovasco32 [--batch [opzioni]]\n"
+  return "Uso: trovasco32 [--batch [opzioni] | --batch-status [--max-age GIORNI]]\n"
          "Senza argomenti apre la finestra. Con --batch esegue il ciclo completo senza finestra:\n"
          "legge la sorgente, aggiorna la destinazione, legge la destinazione, cerca gli orfani\n"
          "e, solo con --delete-orphans, li cancella.\n"
@@ -81,13 +155,32 @@ std::string HelpText() {
          "  --delete-orphans   cancella gli orfani la cui directory sorgente esiste ancora\n"
          "  --lists DIR        scrive in DIR la lista dei copiati, la lista degli errori e lo\n"
          "                     script di cancellazione degli orfani\n"
+         "  --exclude RULE     lascia fuori cio' che la regola nomina, oltre alle regole della\n"
+         "                     sezione [Escludi] (ripetibile; \\Temp\\, *.tmp, Thumbs.db)\n"
+         "  --no-excludes      senza le regole di esclusione del file di impostazioni\n"
+         "  --versions DAYS    tiene per DAYS giorni, in Trovasco32-versioni alla radice del\n"
+         "                     disco di destinazione, i file sostituiti o cancellati\n"
+         "                     (predefinito: VersioniGiorni; 0 non li tiene)\n"
+         "  --max-delete N|P%  non cancella nessun orfano se ne andrebbero cancellati piu' di N,\n"
+         "                     o piu' del P% delle righe della lista di destinazione\n"
+         "                     (predefinito: 50%; 100% toglie il limite)\n"
          "  --quiet            scrive solo gli errori\n"
+         "  --notify           se il ciclo non riesce lo dice con un avviso sul desktop\n"
+         "  --no-notify        nessun avviso (predefinito: avviso se l'uscita non e' un\n"
+         "                     terminale, come sotto systemd o cron)\n"
+         "\n"
+         "  --batch-status     mostra l'esito dell'ultimo ciclo di ogni disco di destinazione;\n"
+         "                     stato d'uscita 1 se un ciclo non e' riuscito o se l'ultimo\n"
+         "                     riuscito ha piu' di GIORNI giorni (--max-age, predefinito 7)\n"
          "  --help             mostra questo aiuto\n"
          "  --version          mostra la versione\n"
          "\n"
          "Il file di impostazioni TROVASCO32.INI ($XDG_CONFIG_HOME, altrimenti ~/.config) e' solo\n"
          "letto. Stato d'uscita: 0 tutto eseguito senza errori, 1 alcuni file non copiati o non\n"
-         "cancellati, 2 errore d'uso o d'impostazione (nulla e' stato toccato), 130 interrotto.\n";
+         "cancellati o cancellazione fermata dal limite, 2 errore d'uso o d'impostazione (nulla\n"
+         "e' stato toccato), 130 interrotto.\n"
+         "L'esito di ogni ciclo resta in $XDG_STATE_HOME/trovasco32 (altrimenti\n"
+         "~/.local/state/trovasco32).\n";
 }
 
 std::string VersionText() { return std::string("trovasco32 ") + TROVASCO_VERSION + "\n"; }

@@ -7,14 +7,33 @@
 
 namespace batch {
 
+// The brake on deletions: how many orphans one run may delete at most, as a count or as a share
+// of the rows in the target list.
+struct DeletionLimit {
+  int value = 50;
+  bool percent = true;
+
+  bool Off() const { return percent && value >= 100; }
+  // Whether deleting `deleting` files of a target list of targetRows rows stays within it.
+  bool Allows(long long deleting, long long targetRows) const {
+    return Off() || (percent ? deleting * 100 <= value * targetRows : deleting <= value);
+  }
+  std::string Text() const { return std::to_string(value) + (percent ? "%" : ""); }
+};
+
 struct Options {
-  enum class Action { Batch, Help, Version };
+  enum class Action { Batch, BatchStatus, Help, Version };
   Action action = Action::Batch;
   std::optional<std::string> source;    // --source PATH
   std::optional<std::string> target;    // --target LETTER
   bool deleteOrphans = false;           // --delete-orphans
   std::optional<std::string> listsDir;  // --lists DIR
   bool quiet = false;                   // --quiet
+  std::optional<int> versionDays;       // --versions DAYS
+  DeletionLimit maxDelete;              // --max-delete N or P%
+  int maxAgeDays = 7;                   // --max-age DAYS, of --batch-status
+  std::vector<std::string> excludes;    // --exclude RULE, each one
+  bool noExcludes = false;              // --no-excludes: not the settings file's rules
 };
 
 // A command line or a setting that leaves the run nothing sound to do: the run ends before
@@ -28,9 +47,18 @@ class UsageError : public std::runtime_error {
 // the window: any of them begins with "--". The window's own toolkit options begin with one "-".
 bool IsCommandLineCall(const std::vector<std::string>& arguments);
 
-// --help and --version win over everything else; a batch run needs --batch. Options with a value
-// take it as the next argument or after "=". Throws UsageError.
+// --help and --version win over everything else; a batch run needs --batch, a look at the last
+// runs --batch-status (with --max-age only). Options with a value take it as the next argument or
+// after "=". Throws UsageError.
 Options ParseCommandLine(const std::vector<std::string>& arguments);
+
+// Whether the arguments ask for a batch run (--batch among them), well formed or not.
+bool AsksForBatchRun(const std::vector<std::string>& arguments);
+
+// Whether a batch run that fails shows a desktop notice: the last of --notify and --no-notify
+// decides, else it does when the standard output is no terminal (a scheduler's run). Read from
+// the arguments as they stand, so that a command line that cannot be parsed is told of too.
+bool WantsNotice(const std::vector<std::string>& arguments, bool outputIsTerminal);
 
 std::string HelpText();
 std::string VersionText();

@@ -27,16 +27,21 @@ std::vector<std::string> WriteRunLists(const std::string& directory, std::time_t
   std::strftime(stamp, sizeof stamp, "trovasco32-%Y%m%d-%H%M%S-", &local);
 
   const std::string copied = exporting::BuildListText(lists.copied.Count(), Reader(lists.copied));
-  const std::string errors =
-      exporting::BuildListText(static_cast<int>(lists.errors.size()),
-                               [&](int index) { return std::string_view(lists.errors[index]); });
   const std::string script = platform::ScriptText(
       exporting::BuildDeletionScript(lists.orphans.Count(), Reader(lists.orphans)),
       exporting::kLeftOutLine);
 
+  const auto rowsText = [](const std::vector<std::string>& rows) {
+    return exporting::BuildListText(static_cast<int>(rows.size()),
+                                    [&](int index) { return std::string_view(rows[index]); });
+  };
+  const std::string errors = rowsText(lists.errors);
+  const std::string versioned = lists.versioned ? rowsText(*lists.versioned) : std::string();
+
   std::vector<std::string> failures;
-  const std::pair<const char*, const std::string*> files[] = {
+  std::vector<std::pair<const char*, const std::string*>> files = {
       {"copiati.txt", &copied}, {"errori.txt", &errors}, {"cancella-orfani.bat", &script}};
+  if (lists.versioned) files.emplace_back("versioni.txt", &versioned);
   for (const auto& [suffix, content] : files) {
     const std::string name = stamp + std::string(suffix);
     const std::string failure = WriteListFile(directory, name, *content);

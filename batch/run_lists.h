@@ -13,11 +13,12 @@ struct RunLists {
   const engine::TextList& copied;
   const std::vector<std::string>& errors;  // every error row of the run, in order
   const engine::TextList& orphans;
+  const std::vector<std::string>* versioned = nullptr;  // with versions on: what went there
 };
 
 // Writes "trovasco32-YYYYMMDD-HHMMSS-copiati.txt", "...-errori.txt" and "...-cancella-orfani.bat"
-// (local time of started) into directory; each file appears whole or not at all. Returns the
-// failures, one text per file that could not be written.
+// (local time of started), and with versions on "...-versioni.txt", into directory; each file
+// appears whole or not at all. Returns the failures, one text per file that could not be written.
 std::vector<std::string> WriteRunLists(const std::string& directory, std::time_t started,
                                        const RunLists& lists);
 

@@ -19,6 +19,7 @@
 #include "memory.h"
 #include "peers.h"
 #include "platform/open_file_limit.h"
+#include "scan_rules.h"
 #include "ui/controls/list_box.h"
 #include "window_driver.h"
 
@@ -27,14 +28,16 @@ namespace {
 struct Options {
   bench::TreeShape shape;
   QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY);
+  int scanRulesRounds = 0;  // --scan-rules N: only the source read, with and without rules
 };
 
 [[noreturn]] void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delete-share N]\n"
-               "          [--program-dir DIR]\n"
+               "          [--program-dir DIR] [--scan-rules ROUNDS]\n"
                "  defaults: 100000 files, 500 per directory, 1024 bytes each, the third cycle\n"
-               "  deletes one file in 100\n",
+               "  deletes one file in 100; --scan-rules times only the source read, ROUNDS\n"
+               "  times with ten exclusion rules and as often without\n",
                program);
   std::exit(2);
 }
@@ -56,6 +59,8 @@ Options ParseOptions(int argc, char** argv) {
       options.shape.fileSize = number;
     } else if (name == "--delete-share" && isNumber && number > 1) {
       options.shape.deletedShare = number;
+    } else if (name == "--scan-rules" && isNumber && number > 0) {
+      options.scanRulesRounds = static_cast<int>(number);
     } else if (name == "--program-dir") {
       options.programDirectory = QString::fromLocal8Bit(value);
     } else {
@@ -93,6 +98,18 @@ Time Settled(Time time) {
   return time;
 }
 
+// c: for the tree's own scratch directory, d: the source's, g: the target's.
+platform::DriveTable Drives(const std::string& scratch) {
+  std::vector<platform::Drive> drives(3);
+  drives[0].letter = 'c';
+  drives[0].root = scratch + "/c";
+  drives[1].letter = 'd';
+  drives[1].root = scratch + "/src";
+  drives[2].letter = 'g';
+  drives[2].root = scratch + "/dst";
+  return platform::DriveTable(std::move(drives));
+}
+
 class Benchmark {
  public:
   Benchmark(const Options& options, const std::string& scratch)
@@ -122,17 +139,6 @@ class Benchmark {
   }
 
  private:
-  static platform::DriveTable Drives(const std::string& scratch) {
-    std::vector<platform::Drive> drives(3);
-    drives[0].letter = 'c';
-    drives[0].root = scratch + "/c";
-    drives[1].letter = 'd';
-    drives[1].root = scratch + "/src";
-    drives[2].letter = 'g';
-    drives[2].root = scratch + "/dst";
-    return platform::DriveTable(std::move(drives));
-  }
-
   void Cycle(int cycle, std::int64_t dueCopies, std::int64_t dueOrphans) {
     TForm1& form = window_.Form();
     const std::string name = "cycle " + std::to_string(cycle) + ": ";
@@ -339,6 +345,21 @@ class Benchmark {
   Ratios ratios_;
 };
 
+// The source read alone, with ten exclusion rules and without: each window has a settings file
+// of its own.
+void CompareScansWithRules(const Options& options, const std::string& scratch) {
+  MakeDirectory(scratch + "/ruled");
+  bench::WindowDriver plain(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory);
+  bench::WindowDriver ruled(Drives(scratch), scratch + "/ruled/TROVASCO32.INI",
+                            options.programDirectory, bench::kTenRules);
+  const bench::ScanRuleFigures figures =
+      bench::CompareScans(plain, ruled, options.scanRulesRounds, options.shape.files);
+  std::printf("read source, median of %d: without rules %.3f s, with ten rules %.3f s\n",
+              options.scanRulesRounds, figures.plainSeconds, figures.ruledSeconds);
+  std::printf("bench: scan_rules=%.3f\n", figures.ruledSeconds / figures.plainSeconds);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,7 +374,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "building %lld files in %s\n", static_cast<long long>(options.shape.files),
                  scratch.c_str());
     Benchmark::Prepare(scratch, options.shape);
-    Benchmark(options, scratch).Run();
+    if (options.scanRulesRounds > 0) {
+      CompareScansWithRules(options, scratch);
+    } else {
+      Benchmark(options, scratch).Run();
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench: FAILED: %s\n", error.what());
     status = 1;

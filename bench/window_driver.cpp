@@ -18,11 +18,13 @@ constexpr auto kStepLimit = std::chrono::hours(2);
 }  // namespace
 
 WindowDriver::WindowDriver(platform::DriveTable drives, const std::string& settingsFile,
-                           const QString& programDirectory) {
+                           const QString& programDirectory, const std::string& moreSettings) {
   std::ofstream(settingsFile) << "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n"
-                                 "ShowAutoTRG=0\nShowCancellaSeCopiati=1\n";
+                                 "ShowAutoTRG=0\nShowCancellaSeCopiati=1\n"
+                              << moreSettings;
   form_ = std::make_unique<TForm1>(
-      TForm1::Environment{std::move(drives), settingsFile, programDirectory});
+      // No state directory: the benchmark's window shows no scheduled run.
+      TForm1::Environment{std::move(drives), settingsFile, programDirectory, std::string()});
   form_->show();
   QApplication::processEvents();
   // A window that opens during a step is an error the run must not hide: it is noted, closed

@@ -20,9 +20,10 @@ struct StepTime {
 
 class WindowDriver {
  public:
-  // settingsFile is written first: source d:\usr\, target g, no tips, no automatic target.
+  // settingsFile is written first: source d:\usr\, target g, no tips, no automatic target, then
+  // moreSettings (further sections) as they stand.
   WindowDriver(platform::DriveTable drives, const std::string& settingsFile,
-               const QString& programDirectory);
+               const QString& programDirectory, const std::string& moreSettings = "");
   ~WindowDriver();
 
   TForm1& Form() { return *form_; }

@@ -25,5 +25,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12), \
 libqt6core6 (>= ${qt_at_least}), libqt6gui6 (>= ${qt_at_least}), \
 libqt6widgets6 (>= ${qt_at_least}), qt6-qpa-plugins (>= ${qt_at_least}), \
-fonts-liberation")
+libsystemd0 (>= 221), fonts-liberation")
 include(CPack)

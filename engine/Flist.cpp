@@ -1,5 +1,6 @@
 #include "engine/Flist.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,20 +9,34 @@
 #include "engine/probes.h"
 #include "platform/directory_search.h"
 #include "platform/file_entry.h"
+#include "platform/version_names.h"
 
 namespace engine {
 
 TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& frame)
-    : FList(list), FMask("*.*"), FRoot(std::move(root)), frame_(frame), walk_(frame_.drives) {
+    : FList(list),
+      FMask("*.*"),
+      FRoot(std::move(root)),
+      frame_(frame),
+      exclusions_(frame.exclusions != nullptr ? *frame.exclusions : ScanExclusions()),
+      walk_(frame_.drives) {
   FList.SetColour(ListColour::Busy);
-  Start();
 }
 
 TSearchThread::~TSearchThread() {
-  SynchronizeEnd([this] {
-    return RunJobEnd(
-        {.nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar});
-  });
+  const JobEndActions idle{
+      .nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar};
+  RunEnd(End{.unit =
+                 [this, &idle] {
+                   // Only a scan that ran tells what its rules left out.
+                   JobEndActions end = idle;
+                   if (!exclusions_.rules.Empty()) {
+                     if (exclusions_.onExcluded) exclusions_.onExcluded(excluded_);
+                     end.excluded = excluded_;
+                   }
+                   return RunJobEnd(end);
+                 },
+             .idleLook = [&idle] { RunIdleLook(idle); }});
 }
 
 void TSearchThread::Execute() {
@@ -47,6 +62,10 @@ void TSearchThread::ListFiles(const std::string& dir) {
                                    platform::DirectorySearch::Detail::NamesAndKinds);
   platform::FileEntry entry;
   while (search.Next(entry)) {
+    if (cursor_.ExcludesFile(entry.name)) {
+      ++excluded_;
+      continue;
+    }
     FCorrente = dir + entry.name;
     ++found_;
     foundRows_.push_back(FCorrente);
@@ -67,14 +86,22 @@ void TSearchThread::ScanSubdirs(const std::string& dir) {
       // The directory mask also yields plain files; a leading full stop covers "." and "..".
       if ((entry.attributes & platform::kDirectory) == 0) continue;
       if (entry.name.starts_with('.')) continue;
+      // The versions folder at a drive's root is no part of a mirror, on either side.
+      if (platform::IsInVersionsFolder(dir + entry.name)) continue;
+      if (cursor_.ExcludesDirectory(entry.name)) {
+        ++excluded_;  // and never entered: nothing below it is read
+        continue;
+      }
       subdirs.push_back(std::move(entry.name));
     }
   }
   for (const std::string& name : subdirs) {
     if (Terminated()) return;
     const std::string sub = dir + name + "\\";
+    cursor_.Enter(name);
     ListFiles(sub);
     ScanSubdirs(sub);
+    cursor_.Leave();
   }
 }
 
@@ -86,7 +113,8 @@ void LeggiSRCClick(const JobControls& controls, const std::string& editSrc,
   controls.listBoxDaCancellare.Clear();
   controls.listBoxError.Clear();
   lastScanRoot = editSrc;
-  new TSearchThread(lastScanRoot, controls.listBoxSRC, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TSearchThread>(lastScanRoot, controls.listBoxSRC, controls.frame));
 }
 
 void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
@@ -95,7 +123,8 @@ void LeggiTRGClick(const JobControls& controls, const std::string& editSrc,
   lastScanRoot = editSrc.empty() || editTrg.empty() ? std::string()
                                                     : PathOnDriveReplacingLetter(editSrc, editTrg);
   controls.listBoxTRG.Clear();
-  new TSearchThread(lastScanRoot, controls.listBoxTRG, controls.frame);
+  controls.frame.host.Start(
+      std::make_unique<TSearchThread>(lastScanRoot, controls.listBoxTRG, controls.frame));
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/TThread.h"
+#include "engine/exclusion_cursor.h"
+#include "engine/exclusion_rules.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
 #include "platform/path_walk.h"
@@ -14,12 +16,11 @@ namespace engine {
 
 class TSearchThread final : public TThread {
  public:
-  // Starts scanning root (a directory text ending in a backslash) into list. Create with new and
-  // keep no pointer: the job frees itself after its end actions.
+  // A scan of root (a directory text ending in a backslash) into list, for the host to start.
   TSearchThread(std::string root, TextList& list, const JobFrame& frame);
+  ~TSearchThread() override;
 
  private:
-  ~TSearchThread() override;
   void Execute() override;
   void ListFiles(const std::string& dir);
   void ScanSubdirs(const std::string& dir);
@@ -32,6 +33,10 @@ class TSearchThread final : public TThread {
   std::string FRoot;
   std::string FCorrente;
   JobFrame frame_;
+  // The job's own copy of the exclusion rules, taken at its start, and how it reports them.
+  ScanExclusions exclusions_;
+  ExclusionCursor cursor_{exclusions_.rules};  // what the rules leave out where the scan is
+  int excluded_ = 0;                           // entries the rules left out so far
   platform::PathWalk walk_;  // follows the scan down the tree, its directories kept open
   int found_ = 0;            // files listed so far
   // Listed, not yet handed over.

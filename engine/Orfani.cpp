@@ -1,5 +1,6 @@
 #include "engine/Orfani.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/row_looks.h"
 #include "engine/row_snapshot.h"
 #include "platform/file_entry.h"
+#include "platform/version_names.h"
 
 namespace engine {
 
@@ -26,17 +28,14 @@ TOrfaniThread::TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, Text
   FListError.SetColour(ListColour::Busy);
   FListDaCancellare.SetColour(ListColour::Busy);
   frame_.statusBar.SetPanel(0, "Aggiornamento files in corso...");
-  Start();
 }
 
 TOrfaniThread::~TOrfaniThread() {
-  SynchronizeEnd([this] {
-    return RunJobEnd({.nextStep = &frame_.nextStep,
-                      .counter = &labelContaDaCancellare_,
-                      .counted = &FListDaCancellare,
-                      .lists = {&FListTRG, &FListError, &FListDaCancellare},
-                      .statusBar = &frame_.statusBar});
-  });
+  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
+                       .counter = &labelContaDaCancellare_,
+                       .counted = &FListDaCancellare,
+                       .lists = {&FListTRG, &FListError, &FListDaCancellare},
+                       .statusBar = &frame_.statusBar});
 }
 
 void TOrfaniThread::Execute() {
@@ -50,11 +49,13 @@ void TOrfaniThread::Execute() {
   }
   const int total = rows.Count();
   // Without a source drive letter no counterpart can be named, so no file is called an orphan.
+  platform::HandleBudget handles;
   RowLooks counterparts(frame_.drives, rows, {[this](std::string_view target, std::string& room) {
                           room = FPathSRC.empty() ? std::string()
                                                   : PathOnDriveReplacingLetter(target, FPathSRC);
                           return std::string_view(room);
-                        }});
+                        }},
+                        handles);
   // Per row: its index shown, and an orphan's path (empty for a row with a counterpart).
   struct Step {
     int counter;
@@ -64,8 +65,10 @@ void TOrfaniThread::Execute() {
   int orphans = 0;
   for (int counter = 1; counter <= total; ++counter) {
     // A look that finds nothing is not proof enough: the file is an orphan only when the system
-    // says its counterpart does not exist, so no unreadable source costs its backup.
-    const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent;
+    // says its counterpart does not exist, so no unreadable source costs its backup. What the
+    // versions folder keeps is no orphan.
+    const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent &&
+                        !platform::IsInVersionsFolder(rows.Row(counter - 1));
     steps.push_back({counter, orphan ? std::string(rows.Row(counter - 1)) : std::string()});
     if (orphan) ++orphans;
     const bool progressDue = pace_.Due() || counter == total;
@@ -87,8 +90,9 @@ void TOrfaniThread::Execute() {
 }
 
 void CercaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
-  new TOrfaniThread(controls.listBoxTRG, controls.listBoxDaCancellare, controls.listBoxError,
-                    editSrc, controls.labelContaDaCancellare, controls.frame);
+  controls.frame.host.Start(std::make_unique<TOrfaniThread>(
+      controls.listBoxTRG, controls.listBoxDaCancellare, controls.listBoxError, editSrc,
+      controls.labelContaDaCancellare, controls.frame));
 }
 
 }  // namespace engine

@@ -13,12 +13,12 @@ namespace engine {
 class TOrfaniThread final : public TThread {
  public:
   // Starts the search over listTRG; only the first character of pathSRC, the source drive
-  // letter, is used. Create with new and keep no pointer.
+  // letter, is used. For the host to start.
   TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, TextList& listError,
                 std::string pathSRC, CounterLabel& labelContaDaCancellare, const JobFrame& frame);
+  ~TOrfaniThread() override;
 
  private:
-  ~TOrfaniThread() override;
   void Execute() override;
 
   TextList& FListError;

@@ -1,34 +1,17 @@
 #include "engine/TThread.h"
 
 #include <exception>
-#include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "engine/failure_text.h"
+#include "engine/job_host.h"
 #include "platform/thread_priority.h"
 
 namespace engine {
 
-TThread::TThread() : host_(InstalledJobHost()) {
-  if (host_ == nullptr) throw std::logic_error("no job host installed");
-}
-
 TThread::~TThread() = default;
 
-void TThread::Start() {
-  if (started_) return;
-  // Set before the thread exists: once it runs, the object may be gone at any moment.
-  started_ = true;
-  host_->JobStarted();
-  try {
-    std::thread([this] { Run(); }).detach();
-  } catch (...) {
-    started_ = false;
-    host_->JobEnded();
-    throw;
-  }
-}
+bool TThread::ClosingHost() const { return host_ != nullptr && host_->Closing(); }
 
 void TThread::Run() {
   platform::RaiseThisThreadsPriority();
@@ -37,15 +20,16 @@ void TThread::Run() {
   } catch (...) {
     failure_ = FailureText(std::current_exception());
   }
-  JobHost* host = host_;
-  delete this;
-  host->JobEnded();
+  // The last touch of the job from its own thread: from here on the host may delete it.
+  host_->queue_.Ending(*this);
 }
+
+void TThread::HandOversDone() noexcept { host_->Finish(*this); }
 
 bool TThread::Synchronize(const std::function<void()>& action) {
   if (Terminated()) return false;
   std::exception_ptr failure;
-  const bool ran = host_->RunOnUiThread([&] {
+  const bool ran = host_->queue_.RunAndWait(*this, [&] {
     try {
       action();
     } catch (...) {
@@ -53,7 +37,7 @@ bool TThread::Synchronize(const std::function<void()>& action) {
     }
   });
   if (!ran) {
-    Terminate();
+    stop_.request_stop();
     return false;
   }
   if (failure) std::rethrow_exception(failure);
@@ -62,19 +46,25 @@ bool TThread::Synchronize(const std::function<void()>& action) {
 
 bool TThread::Queue(std::function<void()> action) {
   if (Terminated()) return false;
-  if (host_->Queue(std::move(action))) return true;
-  Terminate();
+  if (host_->queue_.Queue(*this, std::move(action))) return true;
+  stop_.request_stop();
   return false;
 }
 
-void TThread::SynchronizeEnd(const std::function<std::string()>& endUnit) noexcept {
-  if (Terminated()) return;
-  const bool ran = host_->RunOnUiThread([&] {
-    const std::string endFailure = endUnit();
-    if (!failure_.empty()) host_->ReportError(failure_);
-    if (!endFailure.empty()) host_->ReportError(endFailure);
-  });
-  if (!ran) Terminate();
+void TThread::RunEnd(const End& end) noexcept {
+  // The window the end would change is going away.
+  if (ClosingHost()) return;
+  if (!started_) {
+    end.idleLook();
+    return;
+  }
+  const std::string endFailure = end.unit();
+  if (!failure_.empty()) host_->ReportError(failure_);
+  if (!endFailure.empty()) host_->ReportError(endFailure);
+}
+
+void TThread::RunEnd(const JobEndActions& end) noexcept {
+  RunEnd(End{[&end] { return RunJobEnd(end); }, [&end] { RunIdleLook(end); }});
 }
 
 }  // namespace engine

@@ -1,56 +1,70 @@
 #pragma once
-// The thread class of the jobs: created suspended, frees itself on its own thread once its body
-// and its end have run, runs at the highest priority below time-critical where the system allows.
-// Thread contract: constructed and started on the user-interface thread; Execute and the
-// destructor run on the job's own thread, and reach the window only through Synchronize.
-#include <atomic>
+// The thread class of the jobs: made by a command with its inputs stored and its lists busy, then
+// handed to the job host, which runs Execute on a thread of its own at the highest priority below
+// time-critical where the system allows, and deletes the job on the serving thread once the body
+// has returned and every action it handed over has run: the destructor carries the job's end.
+// Thread contract: constructed and destroyed on the serving thread; Execute runs on the job's own
+// thread and reaches the window only through Synchronize and Queue.
 #include <functional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
-#include "engine/job_host.h"
+#include "engine/hand_over_queue.h"
+#include "engine/job_end.h"
 
 namespace engine {
 
-class TThread {
+class JobHost;
+
+class TThread : private HandOverSender {
  public:
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;
+  virtual ~TThread();
 
-  // Lets the body run: the creator's last step. Tells the host a job started. If the system
-  // cannot make a thread, throws std::system_error and the job never runs.
-  void Start();
-
-  // Set when the program is closing, when the host refused a hand-over, or by Terminate; the
-  // body checks it and ends at the next check, and no further window action is tried.
-  bool Terminated() const { return terminated_.load() || host_->Closing(); }
-  void Terminate() { terminated_.store(true); }
+  // Set once the job was asked to stop (one of its actions threw, or the host asked) or the
+  // program is closing: the body ends at its next check.
+  bool Terminated() const { return stop_.stop_requested() || ClosingHost(); }
 
  protected:
-  // Created suspended with the installed host; throws std::logic_error when none is installed.
-  TThread();
-  virtual ~TThread();  // reached through the thread's own delete, never by the creator
+  TThread() = default;
 
   virtual void Execute() = 0;
 
-  // Runs action on the user-interface thread and waits. False, with Terminated set, when the host
+  // Runs action on the serving thread and waits. False, with Terminated set, when the host
   // refused it (the action did not run). An exception thrown by action is passed back here.
   bool Synchronize(const std::function<void()>& action);
 
-  // Hands action to the user-interface thread and goes on at once; the actions run there in the
-  // order handed over, before any later Synchronize. False, with Terminated set, when the host
-  // refused it (the program is closing). action must throw nothing.
+  // Hands action to the serving thread and goes on at once; the actions run there in the order
+  // handed over, before any later Synchronize. False, with Terminated set, when the host refused
+  // it (the program is closing). An action that throws is reported and stops the job.
   bool Queue(std::function<void()> action);
 
-  // For the destructor: runs the end unit in one hand-over (unless Terminated), then hands the
-  // failure that ended Execute, if any, and the one the end unit returns, if any, to the host's
-  // ReportError inside that same hand-over. endUnit must throw nothing.
-  void SynchronizeEnd(const std::function<std::string()>& endUnit) noexcept;
+  // What a job's end does: its unit (returns the text of a failure it met, else ""), and the
+  // idle look alone, for a job whose thread could not be started.
+  struct End {
+    std::function<std::string()> unit;
+    std::function<void()> idleLook;
+  };
+  // For the destructor, on the serving thread: the end unit, then the failure that ended Execute
+  // early and the one the unit met, to the host's error report. Nothing when the program is
+  // closing; only the idle look for a job that never ran.
+  void RunEnd(const End& end) noexcept;
+  // The usual end: RunJobEnd, or RunIdleLook for a job that never ran.
+  void RunEnd(const JobEndActions& end) noexcept;
 
  private:
-  void Run();  // the thread's body: priority, Execute, delete, JobEnded
+  friend class JobHost;
 
-  JobHost* host_;
-  std::atomic<bool> terminated_{false};
+  void Run();  // the body of the job's thread: priority, Execute, the end marker
+  bool ClosingHost() const;
+  void AskToStop() noexcept override { stop_.request_stop(); }
+  void HandOversDone() noexcept override;
+
+  JobHost* host_ = nullptr;  // set by the host before the thread starts
+  std::stop_source stop_;
+  std::thread thread_;
   bool started_ = false;
   std::string failure_;  // what ended Execute early, empty when it returned normally
 };

@@ -1,5 +1,7 @@
 #include "engine/Trovasco.h"
 
+#include <ctime>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -10,12 +12,13 @@
 #include "engine/row_looks.h"
 #include "platform/file_entry.h"
 #include "platform/file_operations.h"
+#include "platform/version_purge.h"
 
 namespace engine {
 
 TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError,
                      std::string driveTRG, bool cancellaSeCopiati, CounterLabel& labelContaCopiati,
-                     const JobFrame& frame)
+                     const JobFrame& frame, VersionsRun versions)
     : FListError(listError),
       FListCopiati(listCopiati),
       FListSRC(listSRC),
@@ -23,22 +26,24 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       FDriveTRG(std::move(driveTRG)),
       labelContaCopiati_(labelContaCopiati),
       frame_(frame),
-      walk_(std::in_place, frame_.drives) {
+      walk_(std::in_place, frame_.drives, &handles_),
+      versionsRun_(std::move(versions)),
+      versions_(versionsRun_.On() ? std::make_unique<platform::VersionStore>(
+                                        frame_.drives, versionsRun_.runFolder, &handles_)
+                                  : nullptr) {
   FListSRC.SetColour(ListColour::Busy);
   FListError.SetColour(ListColour::Busy);
   FListCopiati.SetColour(ListColour::Busy);
   frame_.statusBar.SetPanel(0, "Aggiornamento files in corso...");
-  Start();
 }
 
 TTrovasco::~TTrovasco() {
-  SynchronizeEnd([this] {
-    return RunJobEnd({.nextStep = &frame_.nextStep,
-                      .counter = &labelContaCopiati_,
-                      .counted = &FListCopiati,
-                      .lists = {&FListSRC, &FListError, &FListCopiati},
-                      .statusBar = &frame_.statusBar});
-  });
+  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
+                       .counter = &labelContaCopiati_,
+                       .counted = &FListCopiati,
+                       .lists = {&FListSRC, &FListError, &FListCopiati},
+                       .statusBar = &frame_.statusBar,
+                       .note = VersionsNote(versions_ ? versions_->Moved() : 0)});
 }
 
 void TTrovasco::Execute() {
@@ -51,6 +56,9 @@ void TTrovasco::Execute() {
   }
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
+  if (versions_ && FDriveTRG.size() == 1) {
+    platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr));
+  }
   const int total = rows_.Count();
   // Each row's source and target are looked at ahead, on two threads.
   RowLooks looks(frame_.drives, rows_,
@@ -58,7 +66,8 @@ void TTrovasco::Execute() {
                   [this](std::string_view row, std::string& room) {
                     room = PathOnDrivePrefixing(row, FDriveTRG);
                     return std::string_view(room);
-                  }});
+                  }},
+                 handles_);
   int counter = 1;
   int copied = 0;
   Outcome previous;
@@ -133,10 +142,11 @@ TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.
   if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
-    walk_.emplace(frame_.drives);
+    walk_.emplace(frame_.drives, &handles_);
     madeDirectory_.clear();
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
-    attempt = TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
+    attempt =
+        TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
   }
   if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
   Outcome outcome;
@@ -228,9 +238,10 @@ bool TTrovasco::MakeDirPath(platform::PathWalk& walk, const std::string& path) {
 }
 
 void ConfrontaClick(const JobControls& controls, const std::string& editTrg,
-                    bool opzCancellaSeCopiati) {
-  new TTrovasco(controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
-                opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame);
+                    bool opzCancellaSeCopiati, const VersionsRun& versions) {
+  controls.frame.host.Start(std::make_unique<TTrovasco>(
+      controls.listBoxSRC, controls.listBoxCopiati, controls.listBoxError, editTrg,
+      opzCancellaSeCopiati, controls.labelContaCopiati, controls.frame, versions));
 }
 
 }  // namespace engine

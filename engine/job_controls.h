@@ -1,6 +1,9 @@
 #pragma once
 // What the commands and the jobs are given of the window. The window owns everything referred to
-// here; every reference is used on the user-interface thread only (jobs go through Synchronize).
+// here; every reference is used on the user-interface thread only (jobs reach it through the
+// actions they hand over, TThread::Queue and Synchronize).
+#include "engine/exclusion_rules.h"
+#include "engine/job_host.h"
 #include "engine/job_window.h"
 #include "platform/drive_table.h"
 
@@ -8,9 +11,12 @@ namespace engine {
 
 // What every job takes besides its own lists and texts. The drive table outlives every job.
 struct JobFrame {
+  JobHost& host;  // runs the jobs the commands make
   const platform::DriveTable& drives;
   StatusSink& statusBar;
   CompletionCall nextStep;  // NextStep of the workflow
+  // What the tree scans leave out, copied by each scan at its start; none when null.
+  const ScanExclusions* exclusions = nullptr;
 };
 
 // The window's controls as the command logic needs them.

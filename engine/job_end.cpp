@@ -6,6 +6,20 @@
 #include "engine/probes.h"
 
 namespace engine {
+namespace {
+
+// The lists back to idle, panel 0 waiting (with the entries a scan left out), panel 1 given
+// panel1, the progress emptied.
+void ShowIdle(const JobEndActions& end, const std::string& panel1) noexcept {
+  for (TextList* list : end.lists) list->SetColour(ListColour::Idle);
+  std::string idle = "in attesa di comandi";
+  if (end.excluded >= 0) idle += " - esclusi: " + CountToText(end.excluded);
+  end.statusBar->SetPanel(0, idle);
+  end.statusBar->SetPanel(1, panel1);
+  end.statusBar->SetProgress("");
+}
+
+}  // namespace
 
 std::string CallNextStep(const CompletionCall& nextStep) noexcept {
   try {
@@ -19,11 +33,10 @@ std::string CallNextStep(const CompletionCall& nextStep) noexcept {
 std::string RunJobEnd(const JobEndActions& end) noexcept {
   const std::string failure = CallNextStep(*end.nextStep);
   if (end.counter != nullptr) end.counter->SetCaption(CountToText(end.counted->Count()));
-  for (TextList* list : end.lists) list->SetColour(ListColour::Idle);
-  end.statusBar->SetPanel(0, "in attesa di comandi");
-  end.statusBar->SetPanel(1, "");
-  end.statusBar->SetProgress("");
+  ShowIdle(end, end.note);
   return failure;
 }
+
+void RunIdleLook(const JobEndActions& end) noexcept { ShowIdle(end, std::string()); }
 
 }  // namespace engine

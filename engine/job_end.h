@@ -13,12 +13,20 @@ struct JobEndActions {
   const TextList* counted = nullptr;  // the list whose row count the counter shows
   std::vector<TextList*> lists;       // back to idle, in this order
   StatusSink* statusBar = nullptr;
+  // A scan under exclusion rules: how many entries they left out, shown after panel 0's idle
+  // text; -1 for every other job, whose idle text stays as it is.
+  int excluded = -1;
+  std::string note{};  // what status panel 1 keeps at the end (empty: nothing)
 };
 
-// NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi", panel 1
-// and the progress emptied. A failing NextStep does not stop the rest: its text is returned (else
-// "").
+// NextStep, the counter, the lists back to idle, status panel 0 "in attesa di comandi" (with
+// " - esclusi: N" after a scan under rules), panel 1 given the note and the progress emptied. A
+// failing NextStep does not stop the rest: its text is returned (else "").
 std::string RunJobEnd(const JobEndActions& end) noexcept;
+
+// The lists back to idle and the status bar emptied, with no step taken: the end of a job that
+// never ran.
+void RunIdleLook(const JobEndActions& end) noexcept;
 
 // NextStep alone: the text of its failure, else "".
 std::string CallNextStep(const CompletionCall& nextStep) noexcept;

@@ -1,49 +1,80 @@
 #pragma once
-// The user-interface side of the jobs' hand-overs, installed once by the program (the window
-// installs one over its event loop; engine tests install a plain one).
+// The owner of the running jobs and of the queue that serves their hand-overs. A command hands
+// its new job over with Start; the host starts the job's thread, and once the body has returned,
+// its thread has ended and every action it handed over has run, deletes the job on the serving
+// thread, so that the job's end (its destructor) runs there. Each host adds only how its serving
+// thread is woken and how a failure is shown (the window's event loop, the batch mode's loop).
+// Thread contract: Close, Closing and the jobs' hand-overs from any thread; everything else on
+// the serving thread, the one that created the host.
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/hand_over_queue.h"
 
 namespace engine {
 
-// Thread contract: RunOnUiThread, Queue, Closing, JobEnded and the installation are called from
-// any thread; JobStarted and ReportError only on the user-interface thread.
+class TThread;
+
+// Makes the thread that runs a job's body; throws std::system_error when the system cannot.
+using ThreadLauncher = std::function<std::thread(std::function<void()> body)>;
+
 class JobHost {
  public:
-  virtual ~JobHost() = default;
+  JobHost(const JobHost&) = delete;
+  JobHost& operator=(const JobHost&) = delete;
 
-  // Runs action on the user-interface thread, between that thread's own events, and returns once
-  // it has run: true. Once the program is closing it returns false at once without running the
-  // action (also for an action already waiting); the job then stops. The frame hands over only
-  // actions that throw nothing. Every action queued before it runs first.
-  virtual bool RunOnUiThread(const std::function<void()>& action) = 0;
+  // Starts job's thread. When no thread can be made, the job ends as one that never ran (its
+  // lists back to idle, no step taken), is deleted, and the std::system_error is passed on.
+  void Start(std::unique_ptr<TThread> job);
 
-  // Hands action to the user-interface thread and returns at once: it runs there later, after
-  // every action handed over before it, in batches between that thread's own events. Once the
-  // program is closing it returns false and drops the action (and every one still waiting); the
-  // job then stops. The frame queues only actions that throw nothing.
-  virtual bool Queue(std::function<void()> action) = 0;
+  // Whether a job is running: from Start until its end begins.
+  bool JobRunning() const { return !jobs_.empty(); }
+  int RunningJobs() const { return static_cast<int>(jobs_.size()); }
 
-  // Whether the program is closing: a job checks it between the chunks of a long operation (a
-  // large file's copy) and ends at once. Any thread.
-  virtual bool Closing() const = 0;
+  // Asks every running job to stop at its next check; each still goes through its end.
+  void RequestStop();
 
-  // A job is running from JobStarted (called on the user-interface thread while the command that
-  // creates it runs) until JobEnded (called on the job's own thread as its very last act, after
-  // its end actions ran and its object is gone). The window refuses a second job meanwhile, and
-  // at shut-down stops handing over, then waits for JobEnded.
-  virtual void JobStarted() = 0;
-  virtual void JobEnded() = 0;
+  // As at shut-down, from any thread: every waiting hand-over is dropped, every later one refused;
+  // the jobs stop at their next check and their ends change nothing of the window. Returns once
+  // the action under way, if any, has finished (unless called from inside it).
+  void Close() { queue_.Close(); }
+  // Virtual so that a test can run its own code where a job checks between two rows.
+  virtual bool Closing() const { return queue_.Closing(); }
 
-  // A failure that ended a job's body early, or that its end actions met (a step picture that
-  // cannot be loaded): shown as the default error handler shows errors. Runs inside the job's end
-  // unit, after all end actions.
+  // Whether a job's action runs on the serving thread now (it may show a message box, whose own
+  // event loop delivers other events meanwhile).
+  bool InAction() const { return queue_.InAction(); }
+
+ protected:
+  explicit JobHost(ThreadLauncher launcher);
+  // The derived host shuts down first (ShutDown), while its wake and report still work.
+  virtual ~JobHost();
+
+  // Called from any thread, outside every lock: the serving thread is to come soon or now.
+  virtual void Wake(HandOverQueue::Wake wake) = 0;
+  // A failure that ended a job's body early, that its end met, or that one of its actions threw:
+  // shown as the default error handler shows errors. Serving thread.
   virtual void ReportError(const std::string& text) = 0;
+
+  HandOverQueue::Served Serve(const std::function<bool()>& enough) { return queue_.Serve(enough); }
+  // Closes, then takes the jobs' ends as they come until no job runs.
+  void ShutDown();
+
+ private:
+  friend class TThread;
+
+  // The job's end marker came up: its thread is joined and it is deleted.
+  void Finish(TThread& job) noexcept;
+
+  ThreadLauncher launcher_;
+  HandOverQueue queue_;
+  std::vector<std::unique_ptr<TThread>> jobs_;  // serving thread only
 };
 
-// The installed host, or nullptr. Install before the first job and keep it alive while any job
-// runs; installing nullptr removes it.
-void InstallJobHost(JobHost* host);
-JobHost* InstalledJobHost();
+// The plain thread, for a host given no launcher of its own.
+std::thread LaunchThread(std::function<void()> body);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// What a job needs of the window. Every call on these runs on the user-interface thread only:
-// a job reaches them through TThread::Synchronize, never from its own thread.
+// What a job needs of the window. Every call on these runs on the user-interface thread only: a
+// job reaches them through the actions it hands over, queued (TThread::Queue) for nearly all of
+// its work and waited for (TThread::Synchronize) only where it needs an answer.
 #include <functional>
 #include <string>
 

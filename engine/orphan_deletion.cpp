@@ -1,6 +1,7 @@
 #include "engine/orphan_deletion.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/failure_text.h"
@@ -10,32 +11,44 @@
 #include "platform/drive_guard.h"
 #include "platform/entry_absence.h"
 #include "platform/file_operations.h"
+#include "platform/version_names.h"
 
 namespace engine {
 
 TCancellaOrfaniThread::TCancellaOrfaniThread(TextList& listDaCancellare, TextList& listError,
                                              std::string pathSRC, CounterLabel& labelERROR,
-                                             const JobFrame& frame)
+                                             const JobFrame& frame, const VersionsRun& versions)
     : FListDaCancellare(listDaCancellare),
       FListError(listError),
       FPathSRC(std::move(pathSRC)),
       frame_(frame),
-      walk_(frame_.drives) {
+      walk_(frame_.drives),
+      versions_(versions.On()
+                    ? std::make_unique<platform::VersionStore>(frame_.drives, versions.runFolder)
+                    : nullptr) {
   labelERROR.SetCaption("Errori in cancellazioni files");
   FListError.Clear();
   FListDaCancellare.SetColour(ListColour::Busy);
   orphans_ = RowSnapshot(FListDaCancellare);
-  Start();
 }
 
 TCancellaOrfaniThread::~TCancellaOrfaniThread() {
-  SynchronizeEnd([this] {
-    FListDaCancellare.SetColour(ListColour::Idle);
-    const std::string failure = CallNextStep(frame_.nextStep);
-    frame_.statusBar.SetProgress("");
-    frame_.statusBar.SetPanel(1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_));
-    return failure;
-  });
+  RunEnd(End{.unit =
+                 [this] {
+                   FListDaCancellare.SetColour(ListColour::Idle);
+                   const std::string failure = CallNextStep(frame_.nextStep);
+                   frame_.statusBar.SetProgress("");
+                   const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
+                   frame_.statusBar.SetPanel(
+                       1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_) +
+                              (versioned.empty() ? "" : " - " + versioned));
+                   return failure;
+                 },
+             .idleLook =
+                 [this] {
+                   FListDaCancellare.SetColour(ListColour::Idle);
+                   frame_.statusBar.SetProgress("");
+                 }});
 }
 
 void TCancellaOrfaniThread::Execute() {
@@ -47,19 +60,17 @@ void TCancellaOrfaniThread::Execute() {
   int counter = 1;
   for (int row = 0; row < total; ++row) {
     const std::string target(orphans_.Row(row));
-    // Only an orphan whose source directory still exists is deleted. Its counterpart is asked
-    // for again just before: a source file that is back, or that cannot be looked at, keeps its
-    // backup.
-    const std::string source =
-        FPathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, FPathSRC);
-    const bool sourceDirExists = !source.empty() && DirOfPathExists(walk_, source);
+    bool sourceDirExists = false;
+    std::string reason;
     std::function<void()> show;
-    if (!sourceDirExists || !platform::EntryIsAbsent(walk_, source)) {
+    if (!OrphanMayGo(walk_, target, FPathSRC, sourceDirExists)) {
       ++kept_;
       if (!sourceDirExists) ++keptWithoutSourceDir_;
       ++counter;
       show = [this, counter] { FListDaCancellare.SetItemIndex(counter); };
-    } else if (!(driveLost = driveLost || guard.Lost()) && platform::DeleteFileAt(walk_, target)) {
+    } else if (!(driveLost = driveLost || guard.Lost()) &&
+               (versions_ ? platform::MoveToVersions(walk_, target, *versions_, reason)
+                          : platform::DeleteFileAt(walk_, target, reason))) {
       ++deleted_;
       show = [this, counter] {
         FListDaCancellare.Delete(counter - 1);
@@ -69,7 +80,8 @@ void TCancellaOrfaniThread::Execute() {
     } else {
       ++failed_;
       ++counter;
-      show = [this, counter, target, reason = driveLost ? kDriveGoneText : ""] {
+      if (driveLost) reason = kDriveGoneText;
+      show = [this, counter, target, reason = std::move(reason)] {
         FListError.AddWithReason("NON Cancellato: " + target, reason);
         FListError.RepaintNow();
         FListDaCancellare.SetItemIndex(counter);
@@ -84,9 +96,20 @@ void TCancellaOrfaniThread::Execute() {
   }
 }
 
-void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {
-  new TCancellaOrfaniThread(controls.listBoxDaCancellare, controls.listBoxError, editSrc,
-                            controls.labelERROR, controls.frame);
+void CancellaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc,
+                            const VersionsRun& versions) {
+  controls.frame.host.Start(std::make_unique<TCancellaOrfaniThread>(
+      controls.listBoxDaCancellare, controls.listBoxError, editSrc, controls.labelERROR,
+      controls.frame, versions));
+}
+
+bool OrphanMayGo(platform::PathWalk& walk, const std::string& target, const std::string& pathSRC,
+                 bool& sourceDirExists) {
+  const std::string source =
+      pathSRC.empty() ? std::string() : PathOnDriveReplacingLetter(target, pathSRC);
+  sourceDirExists = !source.empty() && DirOfPathExists(walk, source);
+  return sourceDirExists && !platform::IsInVersionsFolder(target) &&
+         platform::EntryIsAbsent(walk, source);
 }
 
 std::string DeletionNote(int deleted, int kept, int keptWithoutSourceDir, int failed) {

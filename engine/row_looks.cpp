@@ -16,13 +16,14 @@ RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::Fi
 }
 
 RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
-                   std::vector<PathOfRow> pathsOf)
+                   std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles)
     : drives_(drives),
+      handles_(handles),
       rows_(rows),
       pathsOf_(std::move(pathsOf)),
       rowsInRing_(static_cast<std::size_t>(kBlock * kBlocks)),
       ring_(rowsInRing_ * pathsOf_.size()),
-      own_(drives),
+      own_(drives, handles),
       done_(kBlocks, -1),
       thread_([this] { Look(); }) {}
 
@@ -82,7 +83,7 @@ const RowLook* RowLooks::At(int row) {
 }
 
 void RowLooks::Look() {
-  Looker looker(drives_);
+  Looker looker(drives_, handles_);
   std::unique_lock lock(mutex_);
   for (;;) {
     int row = -1;

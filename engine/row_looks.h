@@ -16,6 +16,7 @@
 #include "engine/row_snapshot.h"
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
+#include "platform/handle_budget.h"
 #include "platform/path_walk.h"
 
 namespace engine {
@@ -37,10 +38,11 @@ using PathOfRow = std::function<std::string_view(std::string_view row, std::stri
 
 class RowLooks {
  public:
-  // Starts looking at the paths that each of pathsOf makes of the rows of rows (which outlive
-  // this), from the first row. Throws std::system_error when the system cannot make the thread.
+  // Starts looking at the paths that each of pathsOf makes of the rows of rows, from the first
+  // row; both threads' walks draw from handles. rows and handles outlive this. Throws
+  // std::system_error when the system cannot make the thread.
   RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
-           std::vector<PathOfRow> pathsOf);
+           std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles);
   ~RowLooks();  // stops the looks and waits for the thread
   RowLooks(const RowLooks&) = delete;
   RowLooks& operator=(const RowLooks&) = delete;
@@ -52,7 +54,8 @@ class RowLooks {
  private:
   // One thread's way to the files: its walk and the room its looks reuse.
   struct Looker {
-    explicit Looker(const platform::DriveTable& drives) : walk(drives) {}
+    Looker(const platform::DriveTable& drives, platform::HandleBudget& handles)
+        : walk(drives, &handles) {}
     platform::PathWalk walk;
     platform::FileEntry entry;
     std::string path;
@@ -70,6 +73,7 @@ class RowLooks {
   static constexpr int kBlocks = 16;
 
   const platform::DriveTable& drives_;
+  platform::HandleBudget& handles_;
   const RowSnapshot& rows_;
   const std::vector<PathOfRow> pathsOf_;
   const std::size_t rowsInRing_;

@@ -4,21 +4,32 @@
 #include <cstdlib>
 
 #include "platform/profile_file.h"
+#include "platform/state_directory.h"
 
 namespace platform {
+namespace {
+
+// A base directory of the user's: the variable when it holds an absolute path (a relative one
+// is to be ignored, as the base directory rules say), else the home directory's default below.
+std::string BaseDirectory(const char* variable, const char* belowHome) {
+  if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+  if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    return std::string(home) + belowHome;
+  }
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
+    return std::string(user->pw_dir) + belowHome;
+  }
+  return ".";
+}
+
+}  // namespace
 
 std::string ConfigurationFilePath(const std::string& fileName) {
-  std::string directory;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-    directory = config;
-  } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-    directory = std::string(home) + "/.config";
-  } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
-    directory = std::string(user->pw_dir) + "/.config";
-  } else {
-    directory = ".";
-  }
-  return directory + "/" + fileName;
+  return BaseDirectory("XDG_CONFIG_HOME", "/.config") + "/" + fileName;
+}
+
+std::string StateDirectoryPath() {
+  return BaseDirectory("XDG_STATE_HOME", "/.local/state") + "/trovasco32";
 }
 
 }  // namespace platform

@@ -14,6 +14,8 @@ struct CycleChoices {
   std::string srcPath;     // "SrcPath", the source directory text
   std::string trgDrive;    // "TrgDrive", the target drive text
   bool cancellaSeCopiati;  // "ShowCancellaSeCopiati": handled rows leave the source list
+  std::string versioniGiorniText;  // "VersioniGiorni" as the file holds it, empty when missing
+  int versioniGiorni;  // its days of versions; 0 (the default, and for a negative value): none
 };
 
 // The stored choices, each with its default where the file or the key is missing.

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "platform/copy_syncer.h"
+#include "platform/handle_budget.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
 #include "platform/pending_copy.h"
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
+#include "platform/version_moves.h"
 #include "platform/write_all.h"
 
 namespace platform {
@@ -105,7 +107,22 @@ struct TargetSlot {
   dev_t device = 0;
   std::string name;
   bool replacing = false;
+  std::string_view path;             // the target's drive-letter path
+  VersionStore* versions = nullptr;  // where a replaced target goes, when it is kept
+  bool* exchangeMissing = nullptr;   // what the run learned of the versions' moves
 };
+
+// Gives the complete temporary entry the target's name: with versions, the old target goes into
+// their run folder once the new data is on the disk (so a crash never leaves neither).
+bool NameTarget(const TargetSlot& slot, const std::string& tempName, int dataFd,
+                std::string& versionFailure) {
+  if (!slot.replacing || !slot.versions) {
+    return NameTempEntry(slot.dir, tempName, slot.name.c_str(), slot.replacing);
+  }
+  if (dataFd >= 0 && fdatasync(dataFd) != 0) return false;
+  return NameKeepingVersion(slot.dir, tempName, slot.name.c_str(), slot.path, *slot.versions,
+                            *slot.exchangeMissing, versionFailure);
+}
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
                                          std::string& reason) {
@@ -119,6 +136,7 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
                             : "Percorso di destinazione non raggiungibile senza seguire un "
                               "collegamento");
   }
+  slot.path = target;
   slot.dir = parent->fd.Get();
   slot.device = parent->device;
   // A directory that this walk made held nothing when made: no entry stands there but what this
@@ -141,20 +159,23 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat& info,
                                       const TargetSlot& slot, std::string& reason) {
   const int dir = slot.dir;
-  const char* name = slot.name.c_str();
   std::string tempName;
   if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  std::string versionFailure;
   if (utimensat(dir, tempName.c_str(), oldest, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !NameTempEntry(dir, tempName, name, slot.replacing)) {
+      !NameTarget(slot, tempName, -1, versionFailure)) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
-    return Fail(reason, SystemText(error));
+    return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.Valid()) return FailWithErrno(reason);
-  return PendingCopy{0, std::move(directory), slot.name, slot.device, info.st_mtim, {}, {}};
+  return PendingCopy{.file = std::move(directory),
+                     .linkName = slot.name,
+                     .device = slot.device,
+                     .sourceTime = info.st_mtim};
 }
 
 // The text of the link name in dir; nothing when it cannot be read whole.
@@ -179,7 +200,6 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
                                     const CopyRun::StopRequest& stopRequested,
                                     std::string& reason) {
   const int dir = slot.dir;
-  const char* name = slot.name.c_str();
   constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
   UniqueFd out = slot.replacing ? UniqueFd() : CreateUnnamedFile(dir, kOwnerOnly);
   const bool unnamed = out.Valid();
@@ -187,17 +207,18 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  std::string versionFailure;
   const bool named = CopyData(in, out.Get(), info.st_size, stopRequested) &&
                      fchmod(out.Get(), info.st_mode & 0777) == 0 &&
                      futimens(out.Get(), oldest) == 0 &&
-                     (unnamed ? NameUnnamedFile(out.Get(), dir, name)
-                              : NameTempEntry(dir, tempName, name, slot.replacing));
+                     (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
+                              : NameTarget(slot, tempName, out.Get(), versionFailure));
   if (!named) {
     const int error = errno;
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
-    return Fail(reason, SystemText(error));
+    return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
-  return PendingCopy{0, std::move(out), {}, slot.device, info.st_mtim, {}, {}};
+  return PendingCopy{.file = std::move(out), .device = slot.device, .sourceTime = info.st_mtim};
 }
 
 // The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
@@ -208,12 +229,23 @@ std::string_view DirectoryKey(std::string_view path) {
 }  // namespace
 
 struct CopyRun::State {
+  State(StopRequest stop, LostHandler lostHandler, HandleBudget* given, VersionStore* kept)
+      : stopRequested(std::move(stop)),
+        lost(std::move(lostHandler)),
+        ownHandles(given ? nullptr : std::make_unique<HandleBudget>()),
+        handles(given ? *given : *ownHandles),
+        versions(kept) {}
+
   StopRequest stopRequested;
   LostHandler lost;
-  // Copies held open in one run: a quarter of the open-file limit, at most 1024 (while one run
-  // is synced, the next fills). Each sync costs a journal commit of its own, so a longer run
-  // syncs the same data sooner.
-  std::size_t mostWaiting = std::clamp<std::size_t>(OpenFileLimit() / 4, 16, 1024);
+  std::unique_ptr<HandleBudget> ownHandles;
+  HandleBudget& handles;
+  VersionStore* versions = nullptr;
+  bool exchangeMissing = false;  // the versions' file system has no atomic exchange
+  // Copies held open in one run: a quarter of the budget, at most 1024 (while one run is synced,
+  // the next fills). Each sync costs a journal commit of its own, so a longer run syncs the same
+  // data sooner.
+  const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;                               // copies named so far
   std::unordered_set<std::string> cleanedDirectories;  // stray temporary files removed there
@@ -259,6 +291,8 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
 
   std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
   if (!slot) return std::nullopt;
+  slot->versions = versions;
+  slot->exchangeMissing = &exchangeMissing;
   if (cleanedDirectories.emplace(DirectoryKey(target)).second) RemoveStrayTempFiles(slot->dir);
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)
@@ -270,24 +304,40 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   return copy;
 }
 
-CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost) : state_(std::make_unique<State>()) {
-  state_->stopRequested = std::move(stopRequested);
-  state_->lost = std::move(lost);
-}
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* handles,
+                 VersionStore* versions)
+    : state_(
+          std::make_unique<State>(std::move(stopRequested), std::move(lost), handles, versions)) {}
 
 CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
                    std::string* reason) {
+  // Each waiting copy holds its file open, to stamp exactly the file it wrote: when the budget
+  // has no handle free for one more, the copies waiting are synced now, a shorter run.
+  HandleShare share = state_->handles.TryTake();
+  if (!share && !state_->waiting.empty()) {
+    state_->SyncWaiting(false);
+    share = state_->handles.TryTake();
+  }
+  if (!share) share = state_->handles.Take();
   std::string why;
+  errno = 0;
   std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, why);
+  // A copy that found no descriptor free goes once more when the run and the walk have given
+  // back what they hold: no row fails for want of a handle while the job keeps many open.
+  if (!copy && OutOfDescriptors(errno)) {
+    state_->SyncWaiting(true);
+    walk.GiveBackLevels();
+    copy = state_->CopyUnstamped(walk, source, target, why);
+  }
   if (!copy) {
     if (reason) *reason = std::move(why);
     return false;
   }
+  copy->share = std::move(share);
   copy->number = state_->named++;
   state_->waiting.push_back(std::move(*copy));
-  // Each waiting copy holds its file open, to stamp exactly the file it wrote.
   if (state_->waiting.size() >= state_->mostWaiting) state_->SyncWaiting(false);
   return true;
 }
@@ -311,19 +361,59 @@ void CopyRun::State::SyncWaiting(bool wait) {
   for (const LostCopy& copy : found) lost(copy);
 }
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path) {
-  if (!NamesFile(path)) return false;
-  std::string name;
+namespace {
+
+// The directory of a file that may leave its place (a link as a link: its own mode, never its
+// target's, decides), and its name there; nullptr, reason telling why, for a read-only file, a
+// directory, a missing one or a path not reached without following a link.
+const PathWalk::Level* RemovableEntry(PathWalk& walk, std::string_view path, std::string& name,
+                                      std::string& reason) {
+  if (!NamesFile(path)) {
+    Fail(reason, "Percorso di destinazione non valido");
+    return nullptr;
+  }
   Presence why = Presence::Unknown;
   const PathWalk::Level* parent = walk.Parent(path, name, why);
-  if (!parent) return false;
+  if (!parent) {
+    reason = why == Presence::Absent ? SystemText(ENOENT)
+                                     : "Percorso di destinazione non raggiungibile senza seguire "
+                                       "un collegamento";
+    return nullptr;
+  }
   struct stat info {};
-  // A link is removed as a link: its own mode, never its target's, decides.
-  if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-      S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && IsReadOnly(info))) {
+  if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    FailWithErrno(reason);
+    return nullptr;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    Fail(reason, "La destinazione è una cartella");
+    return nullptr;
+  }
+  if (!S_ISLNK(info.st_mode) && IsReadOnly(info)) {
+    Fail(reason, "La destinazione è di sola lettura");
+    return nullptr;
+  }
+  return parent;
+}
+
+}  // namespace
+
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
+  std::string name;
+  const PathWalk::Level* parent = RemovableEntry(walk, path, name, reason);
+  if (!parent) return false;
+  if (unlinkat(parent->fd.Get(), name.c_str(), 0) != 0) {
+    FailWithErrno(reason);
     return false;
   }
-  return unlinkat(parent->fd.Get(), name.c_str(), 0) == 0;
+  return true;
+}
+
+bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
+                    std::string& reason) {
+  std::string name;
+  const PathWalk::Level* parent = RemovableEntry(walk, path, name, reason);
+  return parent && MoveEntryToVersions(parent->fd.Get(), name.c_str(), path, versions, reason);
 }
 
 }  // namespace platform

@@ -10,8 +10,11 @@
 #include <string_view>
 
 #include "platform/path_walk.h"
+#include "platform/version_store.h"
 
 namespace platform {
+
+class HandleBudget;
 
 // A copy that was named, but whose data is not known to have reached the disk: the sync that
 // should have made it durable failed. It keeps the oldest time stamp, so the next pass copies it
@@ -31,19 +34,26 @@ struct LostCopy {
 // (when given) tells why. A source that is a symbolic link is mirrored as a link with the same
 // text, never followed; any other source that is no plain file fails at once. Until the run has
 // synced the file systems written to, a copy counts as out of date, so one that a crash emptied
-// is copied again. Flush (at the latest when the run ends, or when many copies wait) syncs, then
-// gives each copy its source's last-write time; a copy whose sync failed is handed to the lost
-// handler instead. The first copy into a directory removes the temporary files that an earlier
-// run cut short left there (this run's own name pattern only).
+// is copied again. Flush (at the latest when the run ends, or when many copies wait, or when the
+// budget of handles has none free for one more) syncs, then gives each copy its source's
+// last-write time; a copy whose sync failed is handed to the lost handler instead. A copy that
+// finds no descriptor free is tried once more when the waiting copies are synced and the walk
+// has closed the levels it can reopen. The first copy into a directory removes the temporary
+// files that an earlier run cut short left there (this run's own name pattern only).
 // stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
 // fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
-// copies not yet synced keep the oldest stamp. One thread at a time.
+// copies not yet synced keep the oldest stamp.
+// With versions, a target that a copy replaces goes into their run folder (see VersionStore)
+// once the copy's data is on the disk, never copied; when it cannot go there, the copy fails and
+// the old target stays. One thread at a time, which also uses versions.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;
   using LostHandler = std::function<void(const LostCopy&)>;
 
-  explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {});
+  // The budget and the versions outlive the run; without a budget it has one of its own.
+  explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {},
+                   HandleBudget* handles = nullptr, VersionStore* versions = nullptr);
   ~CopyRun();  // flushes
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;
@@ -57,7 +67,14 @@ class CopyRun {
   std::unique_ptr<State> state_;
 };
 
-// Deletes one file (a link as a link); a read-only file, a directory or a missing file fails.
-bool DeleteFileAt(PathWalk& walk, std::string_view path);
+// Deletes one file (a link as a link); a read-only file, a directory or a missing file fails, with
+// the reason in reason.
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason);
+
+// Moves one file (a link as a link) into the versions' run folder instead of deleting it: what
+// fails a deletion fails it too, and so does a version of the same path already standing there.
+// reason tells why it failed.
+bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
+                    std::string& reason);
 
 }  // namespace platform

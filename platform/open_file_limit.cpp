@@ -1,5 +1,6 @@
 #include "platform/open_file_limit.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -20,6 +21,17 @@ std::size_t OpenFileLimit() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kUsualLimit;
   return limit.rlim_cur == RLIM_INFINITY ? kWantedOpenFiles : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::size_t OpenFiles() {
+  DIR* listing = opendir("/proc/self/fd");
+  if (!listing) return OpenFileLimit() / 4;
+  std::size_t count = 0;
+  while (const dirent* entry = readdir(listing)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(listing);
+  return std::max<std::size_t>(count, 1) - 1;  // less the listing's own
 }
 
 }  // namespace platform

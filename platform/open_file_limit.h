@@ -1,6 +1,7 @@
 #pragma once
 // The number of files the program may hold open at once. An update pass holds its recent copies
 // open until their data is on the disk, and syncs less often the more it may hold.
+#include <cerrno>
 #include <cstddef>
 
 namespace platform {
@@ -11,6 +12,13 @@ void RaiseOpenFileLimit();
 
 // The current limit, or a small default when it cannot be read.
 std::size_t OpenFileLimit();
+
+// The files the process holds open now, or a quarter of the limit when they cannot be counted.
+std::size_t OpenFiles();
+
+// Whether an open failed for want of a descriptor, the process's or the system's: one that
+// gives some back may try again.
+inline bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 inline constexpr std::size_t kWantedOpenFiles = 4096;
 

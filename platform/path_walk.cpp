@@ -8,17 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/handle_budget.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
 #include "platform/stat_attributes.h"
 
 namespace platform {
 namespace {
-
-// Directories held open per drive below its root: at most 32, and an eighth of the open-file
-// limit, so that the copies of a pass keep their share. A deeper path keeps only its lowest
-// levels open; going back above them reopens the levels from the nearest open one.
-std::size_t MostOpenLevels() { return std::clamp<std::size_t>(OpenFileLimit() / 8, 2, 32); }
 
 constexpr int kLevelFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -36,30 +32,38 @@ Presence AfterFailure(int dirFd, const char* name, int error) {
 }
 
 // The open directories of one drive: [0] its root, then one per native name of the path last
-// reached.
+// reached. The open levels are the root and a run at the bottom of the chain.
 struct Chain {
   char letter = 0;
-  std::size_t mostOpen = 2;  // levels held open below the root
   std::vector<PathWalk::Level> levels;
-};
 
-// Opens name in levels[at - 1]. When the process has no descriptor left, the open levels above
-// that one are given up, the highest first, until the open succeeds or none is left.
-UniqueFd OpenLevel(std::vector<PathWalk::Level>& levels, std::size_t at, const char* name) {
-  std::size_t spare = 1;
-  for (;;) {
-    UniqueFd fd(openat(levels[at - 1].fd.Get(), name, kLevelFlags));
-    if (fd.Valid() || (errno != EMFILE && errno != ENFILE)) return fd;
-    while (spare + 1 < at && !levels[spare].fd.Valid()) ++spare;
-    if (spare + 1 >= at) return fd;
-    levels[spare].fd.Reset();
+  // Closes the highest open level between the root and levels[below]; false when none is open.
+  bool CloseHighest(std::size_t below) {
+    for (std::size_t at = 1; at < below; ++at) {
+      if (levels[at].fd.Valid()) {
+        levels[at].Close();
+        return true;
+      }
+    }
+    return false;
   }
-}
+};
 
 }  // namespace
 
 struct PathWalk::State {
+  State(const DriveTable& driveTable, HandleBudget* given)
+      : drives(driveTable),
+        ownHandles(given ? nullptr : std::make_unique<HandleBudget>()),
+        handles(given ? *given : *ownHandles),
+        // Directories kept open per drive below its root: at most 32, and a sixteenth of the
+        // budget, so that the other walks of a job and its copies keep their share.
+        mostOpen(std::clamp<std::size_t>(handles.Size() / 16, 2, 32)) {}
+
   const DriveTable& drives;
+  std::unique_ptr<HandleBudget> ownHandles;
+  HandleBudget& handles;
+  const std::size_t mostOpen;
   std::vector<Chain> chains;
   DriveTable::NativePath looked;  // the last path looked at: its room serves the next look
   DosTimePacker times;
@@ -67,6 +71,9 @@ struct PathWalk::State {
   Chain* ChainOf(std::string_view path, const std::string& root, Presence& why);
   Level* Reach(std::string_view path, const DriveTable::NativePath& native, std::size_t depth,
                bool create, Presence& why);
+  HandleShare ShareFor(Chain& chain, std::size_t at);
+  UniqueFd OpenLevel(Chain& chain, std::size_t at, const char* name);
+  void CloseLevels(const Chain* except);
 };
 
 // The drive's root is opened once per walk, following a link: the root may be one.
@@ -76,6 +83,10 @@ Chain* PathWalk::State::ChainOf(std::string_view path, const std::string& root, 
     if (chain.letter == letter) return &chain;
   }
   UniqueFd fd(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid() && OutOfDescriptors(errno)) {
+    CloseLevels(nullptr);
+    fd.Reset(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
   struct stat info {};
   if (!fd.Valid() || fstat(fd.Get(), &info) != 0) {
     why = Presence::Unknown;  // a drive that cannot be opened
@@ -83,9 +94,50 @@ Chain* PathWalk::State::ChainOf(std::string_view path, const std::string& root, 
   }
   Chain& chain = chains.emplace_back();
   chain.letter = letter;
-  chain.mostOpen = MostOpenLevels();
-  chain.levels.push_back(Level{std::string(), std::move(fd), info.st_dev, false});
+  chain.levels.push_back(
+      Level{std::string(), handles.Take(), std::move(fd), info.st_dev, info.st_ino, false});
   return &chain;
+}
+
+// The budget's handle for level at of chain, about to be opened: a free one, else that of the
+// highest open level above the one it is opened in (closed: it can be reopened), else one
+// counted beyond the budget, since the walk cannot go on without it.
+HandleShare PathWalk::State::ShareFor(Chain& chain, std::size_t at) {
+  if (HandleShare share = handles.TryTake()) return share;
+  for (std::size_t spare = 1; spare + 1 < at; ++spare) {
+    Level& level = chain.levels[spare];
+    if (level.fd.Valid()) {
+      level.fd.Reset();
+      return std::move(level.share);
+    }
+  }
+  return handles.Take();
+}
+
+// Opens name in level at - 1 of chain. When the process has no descriptor left, the walk closes
+// what it can reopen, the open levels above that one first (the highest first), then those of
+// its other drives, until the open succeeds or nothing is left to close.
+UniqueFd PathWalk::State::OpenLevel(Chain& chain, std::size_t at, const char* name) {
+  bool othersClosed = false;
+  for (;;) {
+    UniqueFd fd(openat(chain.levels[at - 1].fd.Get(), name, kLevelFlags));
+    const int error = errno;
+    if (fd.Valid() || !OutOfDescriptors(error)) return fd;
+    if (!chain.CloseHighest(at - 1)) {
+      if (othersClosed) return fd;
+      CloseLevels(&chain);
+      othersClosed = true;
+    }
+    errno = error;
+  }
+}
+
+// Every open level but the roots, of every chain but except.
+void PathWalk::State::CloseLevels(const Chain* except) {
+  for (Chain& chain : chains) {
+    if (&chain == except) continue;
+    for (std::size_t at = 1; at < chain.levels.size(); ++at) chain.levels[at].Close();
+  }
 }
 
 // The directory of the first depth names of native, reached from the longest run of leading
@@ -101,36 +153,43 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
     ++shared;
   }
   levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(shared + 1), levels.end());
-  // The open levels are the root and a run at the bottom of the chain.
   std::size_t from = shared;
   while (!levels[from].fd.Valid()) --from;
   for (std::size_t at = from + 1; at <= depth; ++at) {
-    const int parent = levels[at - 1].fd.Get();
     const char* name = native.names[at - 1].c_str();
-    UniqueFd fd = OpenLevel(levels, at, name);
+    HandleShare share = ShareFor(*chain, at);
+    UniqueFd fd = OpenLevel(*chain, at, name);
     bool made = false;
     if (!fd.Valid() && create && errno == ENOENT) {
-      made = mkdirat(parent, name, 0777) == 0;
-      if (made || errno == EEXIST) fd = OpenLevel(levels, at, name);
+      made = mkdirat(levels[at - 1].fd.Get(), name, 0777) == 0;
+      if (made || errno == EEXIST) fd = OpenLevel(*chain, at, name);
     }
     struct stat info {};
     if (!fd.Valid() || fstat(fd.Get(), &info) != 0) {
-      why = fd.Valid() ? Presence::Unknown : AfterFailure(parent, name, errno);
+      why = fd.Valid() ? Presence::Unknown : AfterFailure(levels[at - 1].fd.Get(), name, errno);
       levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(at), levels.end());
       return nullptr;
     }
-    if (at < levels.size()) {
-      levels[at].fd = std::move(fd);
-      levels[at].device = info.st_dev;
-    } else {
-      levels.push_back(Level{native.names[at - 1], std::move(fd), info.st_dev, made});
+    // A level closed for want of handles and reopened by name may be another directory by now:
+    // the walk goes on in it as a fresh walk would, and the levels below are not of its making.
+    if (at < levels.size() &&
+        (levels[at].device != info.st_dev || levels[at].inode != info.st_ino)) {
+      levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(at), levels.end());
     }
-    if (at > chain->mostOpen) levels[at - chain->mostOpen].fd.Reset();
+    if (at < levels.size()) {
+      levels[at].share = std::move(share);
+      levels[at].fd = std::move(fd);
+    } else {
+      levels.push_back(Level{native.names[at - 1], std::move(share), std::move(fd), info.st_dev,
+                             info.st_ino, made});
+    }
+    if (at > mostOpen) levels[at - mostOpen].Close();
   }
   return &levels[depth];
 }
 
-PathWalk::PathWalk(const DriveTable& drives) : state_(std::make_unique<State>(State{drives, {}, {}, {}})) {}
+PathWalk::PathWalk(const DriveTable& drives, HandleBudget* handles)
+    : state_(std::make_unique<State>(drives, handles)) {}
 
 PathWalk::~PathWalk() = default;
 
@@ -159,6 +218,8 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
   NativeNameToPathForm(name, entry.name);
   return Presence::Found;
 }
+
+void PathWalk::GiveBackLevels() { state_->CloseLevels(nullptr); }
 
 PathWalk::Level* PathWalk::Reach(std::string_view path, const DriveTable::NativePath& native,
                                  std::size_t depth, bool create, Presence& why) {

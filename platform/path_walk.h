@@ -8,7 +8,11 @@
 // in the same directory costs one look at its last name, and a path in a neighbouring directory
 // opens only the levels that differ (sorted rows share their leading levels). A directory
 // renamed or replaced meanwhile is therefore still the one that was opened; a directory removed
-// meanwhile holds nothing. A job keeps one walk for its run; a one-off look makes its own.
+// meanwhile holds nothing. The levels it keeps open count against a budget of handles: when that
+// is short, or the process has no descriptor left, the walk closes the levels far above the one
+// it stands in and reopens them by name when it goes back up (a reopened level that is another
+// directory by now is taken as a fresh walk would take it). A job keeps one walk for its run; a
+// one-off look makes its own.
 // One thread at a time.
 #include <memory>
 #include <string>
@@ -18,6 +22,8 @@
 #include "platform/file_entry.h"
 
 namespace platform {
+
+class HandleBudget;
 
 // What a look at a path can tell.
 enum class Presence {
@@ -34,7 +40,8 @@ class PathWalk {
   // the system's implementation.
   struct Level;
 
-  explicit PathWalk(const DriveTable& drives);  // the drive table outlives the walk
+  // The drive table and the budget outlive the walk; without a budget it has one of its own.
+  explicit PathWalk(const DriveTable& drives, HandleBudget* handles = nullptr);
   ~PathWalk();
   PathWalk(const PathWalk&) = delete;
   PathWalk& operator=(const PathWalk&) = delete;
@@ -57,6 +64,10 @@ class PathWalk {
   // when path has no last name or its directory cannot be reached (why says what kept it).
   // Valid until the next call on this walk.
   const Level* Parent(std::string_view path, std::string& nativeName, Presence& why);
+
+  // Closes every directory it keeps open but the drives' roots, for a caller short of handles;
+  // the next lookups reopen what they need from the roots.
+  void GiveBackLevels();
 
  private:
   // The open directory of the first depth names of native (the levels of path); with create, a

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/handle_budget.h"
 #include "platform/path_walk.h"
 #include "platform/unique_fd.h"
 
@@ -12,9 +13,18 @@ namespace platform {
 
 struct PathWalk::Level {
   std::string name;   // native name in its parent; empty for the drive's root
-  UniqueFd fd;        // O_PATH descriptor; closed while the level lies far above the deepest one
+  HandleShare share;  // the budget's handle that fd holds; empty while closed
+  UniqueFd fd;        // O_PATH descriptor; closed while the level lies far above the deepest one,
+                      // or while the budget is short
   dev_t device = 0;   // its file system, so a directory below it that is a mount point shows
+  ino_t inode = 0;    // with device, which directory it is, so a reopened one can be checked
   bool made = false;  // this walk created it: it held nothing of anyone else's then
+
+  // Closed, to be reopened by name from the nearest open level above it.
+  void Close() {
+    fd.Reset();
+    share = HandleShare();
+  }
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/handle_budget.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -16,12 +17,13 @@ namespace platform {
 // be opened) through its name in its directory.
 struct PendingCopy {
   std::size_t number = 0;  // which of the run's named copies it is
+  HandleShare share{};     // the budget's handle that file holds
   UniqueFd file;           // the copied file, or the link's directory
-  std::string linkName;    // empty for a file
+  std::string linkName{};  // empty for a file
   dev_t device = 0;        // the file system it was written to
   timespec sourceTime{};
-  std::string source;
-  std::string target;
+  std::string source{};
+  std::string target{};
 
   bool Stamp(const timespec& time) const {
     const timespec times[2] = {{0, UTIME_OMIT}, time};

@@ -178,24 +178,42 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(
   return entries;
 }
 
+bool ProfileFile::Missing() const {
+  bool missing = false;
+  ReadWholeFile(path_, missing);
+  return missing;
+}
+
 bool ProfileFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
   return WriteStrings(section, {{key, value}});
 }
 
-bool ProfileFile::WriteStrings(const std::string& section,
-                               const std::vector<std::pair<std::string, std::string>>& values,
-                               std::string* reason) {
-  for (const auto& [key, value] : values) {
-    if (IsWritable(section, key, value)) continue;
-    if (reason != nullptr) *reason = std::strerror(EINVAL);
-    return false;
+bool ProfileFile::WriteStrings(const std::string& section, const Values& values,
+                               std::string* reason,
+                               const std::vector<SectionValues>& newFileSections) {
+  const auto writable = [&](const std::string& into, const Values& these) {
+    for (const auto& [key, value] : these) {
+      if (IsWritable(into, key, value)) continue;
+      if (reason != nullptr) *reason = std::strerror(EINVAL);
+      return false;
+    }
+    return true;
+  };
+  if (!writable(section, values)) return false;
+  for (const SectionValues& added : newFileSections) {
+    if (!writable(added.section, added.values)) return false;
   }
   bool missing = false;
   std::optional<Lines> loaded = Load(path_, missing, reason);
   if (!loaded && !missing) return false;  // there, but unreadable
   Lines content = std::move(loaded).value_or(Lines{});
   for (const auto& [key, value] : values) SetValue(content, section, key, value);
+  if (missing) {
+    for (const SectionValues& added : newFileSections) {
+      for (const auto& [key, value] : added.values) SetValue(content, added.section, key, value);
+    }
+  }
   std::string text;
   for (const std::string& line : content.lines) text += line + content.lineEnd;
   return ReplaceWholeFile(path_, text, reason);

@@ -22,10 +22,18 @@ class ProfileFile {
   // False when the file cannot be written, with reason (when given) telling why; the old file
   // then stays as it was.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
-  // Several values of one section, in this order, as one write of the file: all or none.
-  bool WriteStrings(const std::string& section,
-                    const std::vector<std::pair<std::string, std::string>>& values,
-                    std::string* reason = nullptr);
+  using Values = std::vector<std::pair<std::string, std::string>>;
+  struct SectionValues {
+    std::string section;
+    Values values;
+  };
+  // Several values of one section, in this order, as one write of the file: all or none. When
+  // this write creates the file, the values of newFileSections follow, each in its section: what
+  // the program puts only into a settings file of its own making.
+  bool WriteStrings(const std::string& section, const Values& values, std::string* reason = nullptr,
+                    const std::vector<SectionValues>& newFileSections = {});
+  // Whether the file does not exist (one that exists but cannot be read is not missing).
+  bool Missing() const;
 
   const std::string& Path() const { return path_; }
 

@@ -50,14 +50,18 @@ bool CreateTempLink(int dirFd, const std::string& text, std::string& name) {
 bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing) {
   const char* temp = tempName.c_str();
   if (replacing) return renameat(dirFd, temp, dirFd, name) == 0;
-  if (renameat2(dirFd, temp, dirFd, name, RENAME_NOREPLACE) == 0) return true;
+  return RenameNoReplace(dirFd, temp, dirFd, name);
+}
+
+bool RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
+  if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL) return false;  // EINVAL: the file system has no such step
   struct stat info {};
-  if (fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(toDir, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return false;
   }
-  return errno == ENOENT && renameat(dirFd, temp, dirFd, name) == 0;
+  return errno == ENOENT && renameat(fromDir, from, toDir, to) == 0;
 }
 
 void RemoveStrayTempFiles(int dirFd) {

@@ -24,6 +24,11 @@ bool CreateTempLink(int dirFd, const std::string& text, std::string& name);
 // this in one step, the name is looked at just before. False, errno telling why, on failure.
 bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing);
 
+// Renames from in fromDir to to in toDir (one file system), never over an entry that stands there
+// (false, errno EEXIST); on a file system that cannot promise this in one step, the name is
+// looked at just before. False, errno telling why, on failure.
+bool RenameNoReplace(int fromDir, const char* from, int toDir, const char* to);
+
 // Removes from the directory dirFd the entries (never directories) whose names IsTempName
 // (temp_name.h) admits: what a copy cut short by a crash left behind.
 void RemoveStrayTempFiles(int dirFd);

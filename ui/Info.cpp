@@ -9,6 +9,7 @@
 #include "ui/controls/default_error_handler.h"
 #include "ui/controls/platform_error.h"
 #include "ui/controls/window_font.h"
+#include "ui/instructions_for_system.h"
 #include "ui/window_frame.h"
 
 TFormInfo::TFormInfo(QString programDirectory, QWidget* parent)
@@ -47,7 +48,10 @@ void TFormInfo::LoadInstructions(const QString& path) {
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw ui::PlatformError("Failed to Load Stream");
-  if (rtf::ReadRtf(bytes, *RichEditInfo->document())) return;
+  if (rtf::ReadRtf(ui::InstructionsForSystem(bytes, ui::RunningSystemName()),
+                   *RichEditInfo->document())) {
+    return;
+  }
   // Not rich text: shown as plain text, when it is text at all (UTF-8, else 8-bit).
   if (bytes.contains('\0')) throw ui::PlatformError("Failed to Load Stream");
   QStringDecoder decoder(QStringDecoder::Utf8);

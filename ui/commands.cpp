@@ -3,6 +3,7 @@
 // target drive while a batch run writes there.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <ctime>
 
 #include "engine/Flist.h"
 #include "engine/Orfani.h"
@@ -16,11 +17,12 @@
 
 engine::JobControls TForm1::Controls() {
   return engine::JobControls{
-      engine::JobFrame{environment_.drives, *statusPanels_,
+      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_,
                        [this] {
                          targetLock_.reset();  // the job that wrote to the target drive has ended
                          NextStep();
-                       }},
+                       },
+                       &exclusions_},
       *ListBoxSRC,
       *ListBoxTRG,
       *ListBoxCopiati,
@@ -46,10 +48,25 @@ void TForm1::LeggiSRCClick(QObject*) {
   engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
 }
 
+void TForm1::StartWritingJob(const std::function<void()>& start) {
+  targetLock_ = TakeTargetLock();
+  try {
+    start();
+  } catch (...) {
+    // A job that could not start writes nothing: the drive is free for the next try.
+    targetLock_.reset();
+    throw;
+  }
+}
+
 void TForm1::ConfrontaClick(QObject*) {
   if (JobRunning()) return;
-  targetLock_ = TakeTargetLock();
-  engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked());
+  StartWritingJob([this] {
+    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
+                                            std::time(nullptr));
+    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
+                           versionsRun_);
+  });
 }
 
 void TForm1::LeggiTRGClick(QObject*) {
@@ -64,6 +81,12 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   if (JobRunning()) return;
-  targetLock_ = TakeTargetLock();
-  engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc));
+  StartWritingJob([this] {
+    // The deletion shares the run folder of its cycle's update pass, if one ran.
+    if (!versionsRun_.On()) {
+      versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
+                                              versioniGiorni_, std::time(nullptr));
+    }
+    engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
+  });
 }

@@ -6,10 +6,13 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "engine/stored_exclusions.h"
 #include "platform/cycle_settings.h"
+#include "platform/exclusion_settings.h"
 #include "platform/profile_file.h"
 #include "platform/profile_values.h"
 #include "ui/Info.h"
+#include "ui/controls/default_error_handler.h"
 #include "ui/controls/directory_outline.h"
 #include "ui/controls/drive_combo_box.h"
 #include "ui/controls/platform_error.h"
@@ -40,6 +43,8 @@ void TForm1::LoadSettings() {
   Opz_ShowTips->setChecked(platform::ReadFlag(text("ShowTips", "1")));
   Opz_AutoTRG->setChecked(platform::ReadFlag(text("ShowAutoTRG", "1")));
   Opz_CancellaSeCopiati->setChecked(cycle.cancellaSeCopiati);
+  versioniGiorniText_ = cycle.versioniGiorniText;
+  versioniGiorni_ = cycle.versioniGiorni;
   // Each value is applied as it is read, and the next one defaults to the window as it now is.
   const auto applyOuter = [&](const char* key, int (QRect::*get)() const, void (QRect::*set)(int)) {
     QRect outer = ui::OuterOfClient(geometry());
@@ -51,6 +56,18 @@ void TForm1::LoadSettings() {
   applyOuter("Height", &QRect::height, &QRect::setHeight);
   applyOuter("Width", &QRect::width, &QRect::setWidth);
   FitToScreen();
+  LoadExclusionRules(file);
+}
+
+void TForm1::LoadExclusionRules(const platform::ProfileFile& file) {
+  std::vector<std::string> unusable;
+  exclusions_.rules = engine::LoadExclusionRules(file, unusable);
+  if (unusable.empty()) return;
+  // Told once, here; the rules that can be used apply all the same.
+  std::string text = std::string("Regole di esclusione non usate (sezione [") +
+                     platform::kExclusionSection + "] di " + kSettingsName + "):";
+  for (const std::string& line : unusable) text += "\n" + line;
+  ui::ShowError(QString::fromStdString(text));
 }
 
 void TForm1::FitToScreen() {
@@ -67,7 +84,7 @@ void TForm1::SaveSettings() {
   platform::ProfileFile file(environment_.settingsFile);
   const QRect outer = ui::OuterOfClient(geometry());
   // One write of the file for all the values: each write syncs the file to the disk.
-  const std::vector<std::pair<std::string, std::string>> values = {
+  std::vector<std::pair<std::string, std::string>> values = {
       {"SrcPath", EditText(EditSrc)},
       {"TrgDrive", EditText(EditTrg)},
       {"ShowTips", platform::FlagText(Opz_ShowTips->isChecked())},
@@ -78,9 +95,13 @@ void TForm1::SaveSettings() {
       {"Height", std::to_string(outer.height())},
       {"Width", std::to_string(outer.width())},
   };
+  // The window has no control for it: the value read goes back as it was, only where it was.
+  if (!versioniGiorniText_.empty()) values.emplace_back("VersioniGiorni", versioniGiorniText_);
   // The described text first, then where the file is and why it failed, so the user can act.
   std::string reason;
-  if (!file.WriteStrings(kSection, values, &reason)) {
+  // The exclusion rules are the user's to edit: written only into a file the program creates.
+  if (!file.WriteStrings(kSection, values, &reason,
+                         {{platform::kExclusionSection, platform::DefaultExclusionValues()}})) {
     throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName + "\n" +
                             environment_.settingsFile + "\n" + reason);
   }
@@ -111,6 +132,7 @@ void TForm1::FormCreate(QObject*) {
     RaisePendingError();
   }
   DriveComboBoxTRG->repaint();
+  ShowLastScheduledRun();
   step_ = 1;
   ShowStep(step_);
   if (Opz_ShowTips->isChecked()) {

@@ -31,7 +31,7 @@
 TForm1::TForm1(Environment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)) {
   BuildControls();
-  jobHost_ = std::make_unique<ui::QtJobHost>(this);
+  jobHost_ = std::make_unique<ui::QtJobHost>(this, environment_.jobThreads);
   setGeometry(ui::ClientOfOuter(QRect(138, 125, 796, 569)));
   setWindowTitle(QApplication::applicationName());
   WireEvents();
@@ -216,6 +216,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::changeEvent(QEvent* event) {
   // Another font (the desktop's stand-in, or a test's) may not fit the captions' places.
   if (event->type() == QEvent::FontChange && built_) FitCaptions();
+  // The theme's palette or style changed while the program runs (a desktop switched to dark).
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) && built_) {
+    FollowTheme();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/job_controls.h"
+#include "engine/versions_run.h"
 #include "platform/drive_table.h"
+#include "platform/profile_file.h"
 #include "platform/target_lock.h"
 
 class QCheckBox;
@@ -39,8 +41,10 @@ class TForm1 : public QWidget {
   // directory that holds the step pictures and the instructions.
   struct Environment {
     platform::DriveTable drives;
-    std::string settingsFile;  // native path of TROVASCO32.INI
-    QString programDirectory;  // the directory of the program file
+    std::string settingsFile;    // native path of TROVASCO32.INI
+    QString programDirectory;    // the directory of the program file
+    std::string stateDirectory;  // where the batch runs leave their outcome; empty: none shown
+    engine::ThreadLauncher jobThreads = {};  // makes the jobs' threads; empty: the plain one
   };
 
   explicit TForm1(Environment environment, QWidget* parent = nullptr);
@@ -132,7 +136,12 @@ class TForm1 : public QWidget {
   void WireEvents();
   void SetTabOrder();
   void FitCaptions();  // again whenever the window's font changes
+  // The colours worked out against the desktop's theme; again whenever the theme changes.
+  void FollowTheme();
   void FitToScreen();  // after the place and size are set
+  void ShowLastScheduledRun();
+  // Compiles the file's exclusion rules for the scans; those that cannot be used are reported.
+  void LoadExclusionRules(const platform::ProfileFile& file);
   void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);
@@ -142,9 +151,14 @@ class TForm1 : public QWidget {
   // The lock of the target drive named by the target drive text, the one a batch run holds;
   // throws when another run holds it. Nothing when the text names no drive.
   std::unique_ptr<platform::TargetLock> TakeTargetLock();
+  // Starts a job that writes to the target drive, holding the drive's lock until its end.
+  void StartWritingJob(const std::function<void()>& start);
 
   Environment environment_;
   std::string lastScanRoot_;
+  // The exclusion rules read at start-up; each scan takes a copy. The window shows their counts
+  // on the status bar, so it hears of none.
+  engine::ScanExclusions exclusions_;
   std::int32_t step_ = 1;
   int handlerDepth_ = 0;
   bool built_ = false;  // every control exists
@@ -161,4 +175,9 @@ class TForm1 : public QWidget {
   // Held by a running job that writes to the target drive (the update pass, the orphan
   // deletion) until its end.
   std::unique_ptr<platform::TargetLock> targetLock_;
+  // "VersioniGiorni" as read at start-up: its text, written back as it is, and its days.
+  std::string versioniGiorniText_;
+  int versioniGiorni_ = 0;
+  // The versions of the last update pass, which its cycle's deletion shares.
+  engine::VersionsRun versionsRun_;
 };

@@ -166,10 +166,7 @@ void TForm1::BuildControls() {
   // The two path fields only show what the choosers set.
   EditSrc->setEnabled(false);
   EditTrg->setEnabled(false);
-  ui::ShowAsReadOnly(EditSrc);
-  ui::ShowAsReadOnly(EditTrg);
-  // Once reading starts the source drive is fixed, but it stays part of what the window tells.
-  ui::KeepLegibleWhenDisabled(DriveComboBoxSRC);
+  FollowTheme();
   Confronta->setEnabled(false);
   LeggiTRG->setEnabled(false);
   CercaOrfaniTRG->setEnabled(false);
@@ -185,6 +182,17 @@ void TForm1::BuildControls() {
   SetTabOrder();
   built_ = true;
   FitCaptions();
+}
+
+void TForm1::FollowTheme() {
+  ui::ShowAsReadOnly(EditSrc);
+  ui::ShowAsReadOnly(EditTrg);
+  // Once reading starts the source drive is fixed, but it stays part of what the window tells.
+  ui::KeepLegibleWhenDisabled(DriveComboBoxSRC);
+  for (ui::ListBox* list :
+       {ListBoxSRC, ListBoxTRG, ListBoxCopiati, ListBoxError, ListBoxDaCancellare}) {
+    list->FollowTheme();
+  }
 }
 
 void TForm1::FitCaptions() {

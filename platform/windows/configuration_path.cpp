@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/profile_file.h"
+#include "platform/state_directory.h"
 #include "platform/windows/settings_location.h"
 #include "platform/windows/wide_text.h"
 
@@ -48,6 +49,13 @@ std::string ConfigurationFilePath(const std::string& fileName) {
   if (appData.empty()) appData = L".";
   return Utf8Text(
       AdoptedSettingsFile(appData + L"\\Trovasco32", WindowsFolder(), WideText(fileName)));
+}
+
+// The local (not roaming) application data: the outcome of a run belongs to this computer.
+std::string StateDirectoryPath() {
+  std::wstring localAppData = KnownFolder(FOLDERID_LocalAppData);
+  if (localAppData.empty()) localAppData = L".";
+  return Utf8Text(localAppData + L"\\Trovasco32");
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/windows/system_reason.h"
 #include "platform/windows/temp_file.h"
 #include "platform/windows/unique_handle.h"
+#include "platform/windows/version_moves.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -92,7 +93,9 @@ std::optional<Source> OpenSource(PathWalk& walk, std::string_view source, std::s
 struct TargetSlot {
   std::wstring directory;
   std::wstring path;
-  bool replacing = false;  // a file stands there, to be replaced
+  bool replacing = false;            // a file stands there, to be replaced
+  std::string_view target;           // the target's drive-letter path
+  VersionStore* versions = nullptr;  // where a replaced target goes, when it is kept
 };
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
@@ -108,6 +111,7 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
                     : "Percorso di destinazione non raggiungibile senza seguire un collegamento");
   }
   TargetSlot slot{dir->path, dir->Child(WideText(name))};
+  slot.target = target;
   // A directory that this walk made held nothing when made: no entry stands there but what this
   // run put there, and a name taken meanwhile makes the naming fail rather than replace it.
   if (dir->made) return slot;
@@ -129,7 +133,8 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 // The data goes to a hidden file beside the target and reaches the disk; only then does it take
 // the source's attributes and last-write time, and the target's name in one step that replaces
 // the old target (never a file that appeared meanwhile where none stood). A crash leaves either the
-// old target or the whole copy, never a half-written file that looks current.
+// old target or the whole copy, never a half-written file that looks current. With versions, the
+// old target goes into their run folder just before the copy takes its name.
 bool CopyFileData(const Source& source, const TargetSlot& slot,
                   const CopyRun::StopRequest& stopRequested, std::string& reason) {
   std::wstring tempPath;
@@ -144,16 +149,21 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
   // No bit at all is written as "normal": a zero would keep the temporary file's hidden bit.
   stamp.FileAttributes = source.info.dwFileAttributes & kCopiedAttributes;
   if (stamp.FileAttributes == 0) stamp.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  const bool keepVersion = slot.replacing && slot.versions != nullptr;
+  std::string versionFailure;
   const bool complete =
       CopyData(source.file.Get(), out.Get(), stopRequested) && FlushFileBuffers(out.Get()) &&
       SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp) && out.Close() &&
-      MoveFileExW(tempPath.c_str(), slot.path.c_str(),
-                  MOVEFILE_WRITE_THROUGH | (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0));
+      (keepVersion
+           ? NameKeepingVersion(tempPath, slot.path, slot.target, *slot.versions, versionFailure)
+           : MoveFileExW(
+                 tempPath.c_str(), slot.path.c_str(),
+                 MOVEFILE_WRITE_THROUGH | (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0)) != 0);
   if (complete) return true;
   const DWORD error = GetLastError();
   out.Close();
   RemoveTempFile(tempPath);
-  reason = SystemReason(error);
+  reason = versionFailure.empty() ? SystemReason(error) : versionFailure;
   return false;
 }
 
@@ -164,12 +174,16 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
 struct CopyRun::State {
   StopRequest stopRequested;
   LostHandler lost;
+  VersionStore* versions = nullptr;
   std::unordered_set<std::wstring> cleanedDirectories;  // stray temporary files removed there
 };
 
-CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost) : state_(std::make_unique<State>()) {
+// No copy waits holding a handle, so the run needs no budget.
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget*, VersionStore* versions)
+    : state_(std::make_unique<State>()) {
   state_->stopRequested = std::move(stopRequested);
   state_->lost = std::move(lost);
+  state_->versions = versions;
 }
 
 CopyRun::~CopyRun() { Flush(); }
@@ -181,6 +195,7 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
   std::optional<Source> opened = OpenSource(walk, source, why);
   std::optional<TargetSlot> slot;
   if (opened) slot = OpenTargetSlot(walk, target, why);
+  if (slot) slot->versions = state_->versions;
   if (slot && state_->cleanedDirectories.insert(slot->directory).second) {
     RemoveStrayTempFiles(slot->directory);
   }
@@ -191,20 +206,58 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
 
 void CopyRun::Flush() {}
 
-bool DeleteFileAt(PathWalk& walk, std::string_view path) {
-  if (!NamesFile(path)) return false;
+namespace {
+
+// The long path of a file that may leave its place; empty, reason telling why, for a read-only
+// file, a directory, a missing one or a path not reached without following a link.
+std::wstring RemovableEntry(PathWalk& walk, std::string_view path, std::string& reason) {
+  if (!NamesFile(path)) {
+    Fail(reason, "Percorso di destinazione non valido");
+    return {};
+  }
   std::string name;
   Presence why = Presence::Unknown;
   const PathWalk::Level* dir = walk.Parent(path, name, why);
-  if (!dir) return false;
-  const std::wstring nativePath = dir->Child(WideText(name));
+  if (!dir) {
+    reason = why == Presence::Absent
+                 ? SystemReason(ERROR_PATH_NOT_FOUND)
+                 : "Percorso di destinazione non raggiungibile senza seguire un collegamento";
+    return {};
+  }
+  std::wstring nativePath = dir->Child(WideText(name));
   const DWORD attributes = GetFileAttributesW(nativePath.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    FailWithLastError(reason);
+    return {};
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    Fail(reason, "La destinazione è una cartella");
+    return {};
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    Fail(reason, "La destinazione è di sola lettura");
+    return {};
+  }
+  return nativePath;
+}
+
+}  // namespace
+
+bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason) {
+  const std::wstring nativePath = RemovableEntry(walk, path, reason);
+  if (nativePath.empty()) return false;
+  // A symbolic link to a file is removed as the link itself.
+  if (!DeleteFileW(nativePath.c_str())) {
+    FailWithLastError(reason);
     return false;
   }
-  // A symbolic link to a file is removed as the link itself.
-  return DeleteFileW(nativePath.c_str()) != 0;
+  return true;
+}
+
+bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
+                    std::string& reason) {
+  const std::wstring nativePath = RemovableEntry(walk, path, reason);
+  return !nativePath.empty() && MoveEntryToVersions(nativePath, path, versions, reason);
 }
 
 }  // namespace platform

@@ -7,4 +7,7 @@ void RaiseOpenFileLimit() {}
 
 std::size_t OpenFileLimit() { return kWantedOpenFiles; }
 
+// Nothing the process holds counts against a limit of that size.
+std::size_t OpenFiles() { return 0; }
+
 }  // namespace platform

@@ -110,7 +110,10 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
   return &levels[depth];
 }
 
-PathWalk::PathWalk(const DriveTable& drives) : state_(std::make_unique<State>(State{drives, {}})) {}
+// Windows sets no small limit on the handles a process holds: the walk holds every level it
+// stands below, outside any budget.
+PathWalk::PathWalk(const DriveTable& drives, HandleBudget*)
+    : state_(std::make_unique<State>(State{drives, {}})) {}
 
 PathWalk::~PathWalk() = default;
 
@@ -144,6 +147,11 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
   }
   FindClose(search);
   return Fill(entry, found) ? Presence::Found : Presence::Unknown;
+}
+
+void PathWalk::GiveBackLevels() {
+  for (Chain& chain : state_->chains)
+    chain.levels.erase(chain.levels.begin() + 1, chain.levels.end());
 }
 
 PathWalk::Level* PathWalk::Reach(std::string_view path, const DriveTable::NativePath& native,

@@ -1,7 +1,9 @@
 #pragma once
 // The batch mode run as a separate process over temporary drives: d is the source drive, g the
 // target drive, both given in [Drives] of a settings file in a temporary configuration directory;
-// the lock files go to a temporary runtime directory.
+// the lock files go to a temporary runtime directory, the records of the runs to a temporary
+// state directory, and a notice of a failed run to a session bus that is not there (unless a
+// test starts one).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -50,7 +52,8 @@ class BatchFixture : public ::testing::Test {
   }
 
   std::vector<std::string> Environment() const {
-    return {"XDG_CONFIG_HOME=" + tree.Native("cfg"), "XDG_RUNTIME_DIR=" + tree.Native("run")};
+    return {"XDG_CONFIG_HOME=" + tree.Native("cfg"), "XDG_RUNTIME_DIR=" + tree.Native("run"),
+            "XDG_STATE_HOME=" + tree.Native("state"), "DBUS_SESSION_BUS_ADDRESS=" + busAddress};
   }
 
   testsupport::ProgramRun Run(const std::vector<std::string>& arguments) const {
@@ -71,6 +74,7 @@ class BatchFixture : public ::testing::Test {
   }
 
   testsupport::TempTree tree;
+  std::string busAddress = "unix:path=" + tree.Native("run/no-bus");
 };
 
 }  // namespace batchtest

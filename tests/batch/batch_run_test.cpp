@@ -249,4 +249,28 @@ TEST_F(BatchRunTest, ARequestToEndStopsAtTheNextFileLeavingNoPartialCopy) {
   EXPECT_EQ(FilesBelow(tree.Native("g/usr")), source);
 }
 
+// Many small files keep the window's side busy with rows: a request may come in the middle of
+// any step's hand-overs, and the run still ends as asked (a sanitizer build sees what a release
+// build may survive by chance).
+TEST_F(BatchRunTest, ARequestToEndAtAnyMomentOfACycleEndsItCleanly) {
+  for (int k = 0; k < 4000; ++k) {
+    tree.File("d/usr/d" + std::to_string(k % 40) + "/f" + std::to_string(k), "");
+  }
+  for (const int afterMs : {0, 2, 10, 30, 80, 200}) {
+    testsupport::ChildProcess run(TROVASCO_PROGRAM, {"--batch", "--delete-orphans"}, Environment());
+    // The run's first line comes once it takes requests to end.
+    while (run.Output().empty() && run.Errors().empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    run.Signal(SIGTERM);
+    const int status = run.Wait();
+    // Done before the request, or stopped by it; never a crash.
+    EXPECT_TRUE(status == 0 || status == 130) << "after " << afterMs << " ms: " << status << "\n"
+                                              << run.Errors();
+  }
+  const auto next = Run({"--batch"});
+  EXPECT_EQ(next.status, 0) << next.errors;
+  EXPECT_EQ(FilesBelow(tree.Native("g/usr")), FilesBelow(tree.Native("d/usr")));
+}
+
 }  // namespace

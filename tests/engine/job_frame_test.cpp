@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -175,7 +176,7 @@ TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
   const std::size_t entriesAtClose = window.log.Entries().size();
   const std::size_t rowsAtClose = window.listBoxSRC.Rows().size();
   host.Close();
-  host.WaitForJobsToEnd();
+  host.RunUntilJobsEnd();
   EXPECT_EQ(window.log.Entries().size(), entriesAtClose);
   EXPECT_EQ(window.nextSteps, 0);
   EXPECT_EQ(window.listBoxSRC.Rows().size(), rowsAtClose);
@@ -185,15 +186,17 @@ TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
 // A job whose body meets failures in its hand-overs.
 class FailingJob final : public engine::TThread {
  public:
-  explicit FailingJob(EventLog& log) : log_(log) { Start(); }
+  explicit FailingJob(EventLog& log) : log_(log) {}
+  ~FailingJob() override {
+    RunEnd(End{.unit =
+                   [this] {
+                     log_.Add("end");
+                     return std::string();
+                   },
+               .idleLook = [] {}});
+  }
 
  private:
-  ~FailingJob() override {
-    SynchronizeEnd([this] {
-      log_.Add("end");
-      return std::string();
-    });
-  }
   void Execute() override {
     try {
       Synchronize([] { throw std::runtime_error("first"); });
@@ -209,15 +212,10 @@ class FailingJob final : public engine::TThread {
 };
 
 TEST_F(JobFrameTest, AFailureInAHandOverComesBackToTheBodyAndOneThatEndsItIsReported) {
-  new FailingJob(window.log);
+  host.Start(std::make_unique<FailingJob>(window.log));
   host.RunUntilJobsEnd();
   EXPECT_EQ(window.log.Entries(), (std::vector<std::string>{"passed back first", "end"}));
   EXPECT_EQ(host.ReportedErrors(), std::vector<std::string>{"second"});
-}
-
-TEST(JobFrameWithoutHost, AJobCannotBeCreated) {
-  EventLog log;
-  EXPECT_THROW(new FailingJob(log), std::logic_error);
 }
 
 }  // namespace

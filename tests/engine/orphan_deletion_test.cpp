@@ -42,6 +42,9 @@ TEST_P(OrphanDeletionTest, DeletesOrphansWhoseSourceDirectoryExists) {
   RunJobs();
   EXPECT_EQ(window.listBoxDaCancellare.Rows(), c.orphansAfter);
   EXPECT_EQ(window.listBoxError.Rows(), c.errors);
+  // Every refusal says why, beside its row.
+  EXPECT_EQ(window.listBoxError.Reasons().size(), c.errors.size());
+  for (const std::string& reason : window.listBoxError.Reasons()) EXPECT_NE(reason, "");
   EXPECT_EQ(window.listBoxDaCancellare.ItemIndexes(), c.itemIndexes);
   for (const std::string& file : c.targetFiles) {
     const bool kept = std::find(c.targetFilesAfter.begin(), c.targetFilesAfter.end(), file) !=

@@ -64,7 +64,8 @@ class RowLooksTest : public ::testing::Test {
                       room = number % 7 == 0 ? std::string() : "d" + std::string(row.substr(1));
                       return std::string_view(room);
                     },
-                    [](std::string_view row, std::string&) { return row; }});
+                    [](std::string_view row, std::string&) { return row; }},
+                   handles_);
     for (int row = 0; row < kRows; ++row) {
       const RowLook* found = looks.At(row);
       const std::string target(rows_.Row(row));
@@ -79,6 +80,7 @@ class RowLooksTest : public ::testing::Test {
   RowSnapshot rows_;
   std::optional<platform::PathWalk> walk_;
   platform::FileEntry entry_;
+  platform::HandleBudget handles_;
 };
 
 TEST_F(RowLooksTest, ARowLookedAtAheadIsThatRowsLook) {
@@ -95,7 +97,8 @@ TEST_F(RowLooksTest, AJobThatCatchesUpLooksForItself) {
 
 TEST_F(RowLooksTest, AStoppedJobLeavesNoThreadBehind) {
   for (int stopAt : {0, 1, 700}) {
-    RowLooks looks(drives_, rows_, {[](std::string_view row, std::string&) { return row; }});
+    RowLooks looks(drives_, rows_, {[](std::string_view row, std::string&) { return row; }},
+                   handles_);
     for (int row = 0; row < stopAt; ++row) {
       ASSERT_EQ(looks.At(row)->presence, row % 5 == 0 ? Presence::Found : Presence::Absent);
     }

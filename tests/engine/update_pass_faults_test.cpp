@@ -176,7 +176,7 @@ TEST_F(UpdatePassFaultsTest, ClosingDuringAPassLeavesNothingHalfWritten) {
     host.Close();
     return true;
   });
-  host.WaitForJobsToEnd();
+  host.RunUntilJobsEnd();
 
   const std::string content = tree.Read("dst/usr/big.bin");
   const std::time_t stamp = OwnStat(tree.Native("dst/usr/big.bin")).st_mtime;

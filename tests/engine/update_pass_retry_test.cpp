@@ -17,34 +17,28 @@ using Rows = std::vector<std::string>;
 
 constexpr std::time_t kNew = 1600003600;
 
-// The fixture's host, with a hook that runs on the job's thread each time the job asks whether
-// the program is closing: between any two rows.
-class HookedHost final : public engine::JobHost {
+// A host with a hook that runs on the job's thread each time the job asks whether the program is
+// closing: between any two rows.
+class HookedHost final : public engine::LoopFreeJobHost {
  public:
-  HookedHost(engine::LoopFreeJobHost& inner, std::function<void()> hook)
-      : inner_(inner), hook_(std::move(hook)) {
-    engine::InstallJobHost(this);
-  }
-  ~HookedHost() override { engine::InstallJobHost(&inner_); }
-
-  bool RunOnUiThread(const std::function<void()>& action) override {
-    return inner_.RunOnUiThread(action);
-  }
-  bool Queue(std::function<void()> action) override { return inner_.Queue(std::move(action)); }
+  explicit HookedHost(std::function<void()> hook) : hook_(std::move(hook)) {}
   bool Closing() const override {
     hook_();
-    return inner_.Closing();
+    return LoopFreeJobHost::Closing();
   }
-  void JobStarted() override { inner_.JobStarted(); }
-  void JobEnded() override { inner_.JobEnded(); }
-  void ReportError(const std::string& text) override { inner_.ReportError(text); }
 
  private:
-  engine::LoopFreeJobHost& inner_;
   std::function<void()> hook_;
 };
 
-class UpdatePassRetryTest : public testsupport::JobFixture {};
+class UpdatePassRetryTest : public testsupport::JobFixture {
+ public:
+  // Runs the update pass onto g through hooked, to its end.
+  void RunPass(HookedHost& hooked) {
+    engine::ConfrontaClick(window.Controls(drives, hooked), "g", false);
+    hooked.RunUntilJobsEnd();
+  }
+};
 
 // The pass makes g:\usr\new for the first row and keeps it open; the directory is then removed
 // (the first copy with it) before the second row. The second row goes once more from the roots,
@@ -58,7 +52,7 @@ TEST_F(UpdatePassRetryTest, ARowInADirectoryRemovedMeanwhileIsCopiedFromTheRoots
   const std::string made = tree.Native("dst/usr/new");
   std::atomic<bool> removed = false;
   std::atomic<bool> refused = false;
-  HookedHost hooked(host, [&] {
+  HookedHost hooked([&] {
     if (!removed && !refused && std::filesystem::exists(made + "/a.txt")) {
       std::error_code error;
       std::filesystem::remove_all(made, error);
@@ -66,8 +60,7 @@ TEST_F(UpdatePassRetryTest, ARowInADirectoryRemovedMeanwhileIsCopiedFromTheRoots
     }
   });
   window.listBoxSRC.SetRows(rows);
-  engine::ConfrontaClick(controls, "g", false);
-  RunJobs();
+  RunPass(hooked);
 
   // Windows refuses to remove a directory that the pass's walk holds: nothing to retry there.
   if (refused) GTEST_SKIP() << "this system keeps the directories the pass holds";
@@ -90,15 +83,14 @@ TEST_F(UpdatePassRetryTest, AFileThatAppearsInAMadeDirectoryIsComparedAfterAll) 
   }
   const std::string made = tree.Native("dst/usr/new");
   std::atomic<bool> planted = false;
-  HookedHost hooked(host, [&] {
+  HookedHost hooked([&] {
     if (!planted && std::filesystem::exists(made + "/a.txt")) {
       planted = true;
       tree.File("dst/usr/new/b.txt", "newer, someone else's", kNew + 60);
     }
   });
   window.listBoxSRC.SetRows(rows);
-  engine::ConfrontaClick(controls, "g", false);
-  RunJobs();
+  RunPass(hooked);
 
   EXPECT_TRUE(planted);
   EXPECT_EQ(window.listBoxError.Rows(), Rows{});

@@ -11,6 +11,9 @@
 #include <system_error>
 
 #include "platform/file_operations.h"
+#include "platform/handle_budget.h"
+#include "platform/open_file_limit.h"
+#include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
 #include "support/temp_tree.h"
 
@@ -80,6 +83,58 @@ TEST_F(CopyRunTest, ANameTakenInAMadeDirectoryIsNeverReplaced) {
     EXPECT_EQ(target.st_mtim.tv_sec, 1'700'000'000);
     EXPECT_EQ(tree.Read("dst/" + made + "/" + name), "someone else's");
     EXPECT_EQ(tree.List("dst/" + made), std::vector<std::string>{name});
+  }
+}
+
+// A directory that the walk made, closed for want of handles and then replaced by someone else's
+// before the walk reopens it, is taken as any directory found: its older copy is replaced, as a
+// fresh walk would replace it.
+TEST_F(CopyRunTest, AMadeDirectoryReplacedWhileClosedIsNoLongerTheWalksOwn) {
+  tree.File("src/a.txt", "source data", 1'700'000'000);
+  tree.Dir("dst");
+  platform::HandleBudget none(0);
+  platform::PathWalk walk(drives, &none);
+  ASSERT_TRUE(walk.MakeDirectories("g:\\made\\sub"));
+  ASSERT_TRUE(walk.MakeDirectories("g:\\made\\sub\\x\\y"));  // "made" and "sub" closed on the way
+  ASSERT_EQ(rename(tree.Native("dst/made").c_str(), tree.Native("dst/gone").c_str()), 0);
+  tree.File("dst/made/sub/a.txt", "someone else's older copy", 1'600'000'000);
+  {
+    platform::CopyRun run({}, {}, &none);
+    std::string reason;
+    EXPECT_TRUE(run.Copy(walk, "d:\\a.txt", "g:\\made\\sub\\a.txt", &reason)) << reason;
+  }
+  EXPECT_EQ(tree.Read("dst/made/sub/a.txt"), "source data");
+  EXPECT_EQ(tree.List("dst/gone/sub"), std::vector<std::string>{"x"});
+}
+
+// A run whose budget lets it keep more copies open than the process may: the copy that meets the
+// process's limit is made once the waiting copies are synced and the walk has closed its levels,
+// and every copy takes its source's stamp.
+TEST_F(CopyRunTest, ACopyThatMeetsTheOpenFileLimitIsMadeOnceTheRunGivesBackItsHandles) {
+  constexpr int kFiles = 60;
+  for (int i = 0; i < kFiles; ++i) {
+    tree.File("src/deep/er/f" + std::to_string(i), "x", 1'600'000'000);
+  }
+  tree.Dir("dst/deep/er");
+  platform::HandleBudget plenty(10'000);
+  platform::PathWalk walk(drives, &plenty);
+  const std::size_t limit = platform::OpenFiles() + 24;
+  ASSERT_LT(limit, static_cast<std::size_t>(kFiles));
+  std::vector<std::string> failed;
+  {
+    const testsupport::LoweredOpenFileLimit lowered(limit);
+    platform::CopyRun run({}, {}, &plenty);
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = "deep\\er\\f" + std::to_string(i);
+      std::string reason;
+      if (!run.Copy(walk, "d:\\" + name, "g:\\" + name, &reason))
+        failed.push_back(name + ": " + reason);
+    }
+  }
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "dst/deep/er/f" + std::to_string(i);
+    EXPECT_EQ(LinkStat(tree.Native(name)).st_mtim.tv_sec, 1'600'000'000) << name;
   }
 }
 

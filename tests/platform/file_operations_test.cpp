@@ -252,16 +252,23 @@ TEST_F(FileOperationsTest, DeleteFile) {
   tree.Symlink("dst/linked", "real");
   tree.Symlink("dst/filelink", "real/kept.txt");
   tree.Symlink("dst/dangling", "nowhere");
-  EXPECT_TRUE(DeleteFileAt(walk, "g:\\a.txt"));
-  EXPECT_FALSE(tree.Exists("dst/a.txt"));
-  EXPECT_FALSE(DeleteFileAt(walk, "g:\\a.txt"));  // gone already
-  EXPECT_FALSE(DeleteFileAt(walk, "g:\\locked.txt"));
-  EXPECT_TRUE(tree.Exists("dst/locked.txt"));
-  EXPECT_FALSE(DeleteFileAt(walk, "g:\\dir"));
-  EXPECT_FALSE(DeleteFileAt(walk, "g:\\dir\\"));
-  EXPECT_FALSE(DeleteFileAt(walk, "g:\\linked\\kept.txt"));
-  EXPECT_TRUE(DeleteFileAt(walk, "g:\\filelink"));  // the link goes, its target stays
-  EXPECT_TRUE(DeleteFileAt(walk, "g:\\dangling"));
+  // Each deletion in this order, with the reason of a refusal ("" when deleted).
+  const std::pair<const char*, std::string> cases[] = {
+      {"g:\\a.txt", ""},
+      {"g:\\a.txt", std::make_error_code(std::errc::no_such_file_or_directory).message()},
+      {"g:\\locked.txt", "La destinazione è di sola lettura"},
+      {"g:\\dir", "La destinazione è una cartella"},
+      {"g:\\dir\\", "Percorso di destinazione non valido"},
+      {"g:\\linked\\kept.txt",
+       "Percorso di destinazione non raggiungibile senza seguire un collegamento"},
+      {"g:\\filelink", ""},  // the link goes, its target stays
+      {"g:\\dangling", ""},
+  };
+  for (const auto& [path, refusal] : cases) {
+    std::string reason;
+    EXPECT_EQ(DeleteFileAt(walk, path, reason), refusal.empty()) << path;
+    EXPECT_EQ(reason, refusal) << path;
+  }
   EXPECT_EQ(tree.Read("dst/real/kept.txt"), "kept");
   EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"dir", "linked", "locked.txt", "real"}));
 }

@@ -6,9 +6,11 @@
 #include <stdio.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_entry.h"
+#include "platform/handle_budget.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -36,17 +38,21 @@ struct LookCase {
   std::uint32_t compared = ~std::uint32_t{platform::kArchive};
 };
 
-// Each case looks through one walk kept from case to case, as a job keeps it, and through a walk
-// of its own: the kept open directories never change an answer.
+// Each case looks through one walk kept from case to case, as a job keeps it, through one kept
+// with no handle to spare (it closes every level it can reopen), and through a walk of its own:
+// the directories kept open, or closed and reopened, never change an answer.
 void ExpectLooks(const platform::DriveTable& drives, const std::vector<LookCase>& cases) {
   platform::PathWalk kept(drives);
+  platform::HandleBudget none(0);
+  platform::PathWalk starved(drives, &none);
   for (const LookCase& c : cases) {
     platform::PathWalk fresh(drives);
-    for (platform::PathWalk* walk : {&kept, &fresh}) {
+    const std::pair<platform::PathWalk*, const char*> walks[] = {
+        {&kept, "kept"}, {&starved, "starved"}, {&fresh, "fresh"}};
+    for (const auto& [walk, kind] : walks) {
       platform::FileEntry entry;
       const Presence presence = walk->Look(c.path, entry);
-      EXPECT_STREQ(Name(presence), Name(c.presence))
-          << c.path << (walk == &kept ? " (kept walk)" : " (fresh walk)");
+      EXPECT_STREQ(Name(presence), Name(c.presence)) << c.path << " (" << kind << " walk)";
       if (presence == Presence::Found && c.presence == Presence::Found) {
         EXPECT_EQ(entry.attributes & c.compared, c.attributes) << c.path;
       }

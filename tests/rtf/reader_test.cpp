@@ -240,22 +240,19 @@ TEST(RtfReader, DeeplyNestedGroupsAreRead) {
   EXPECT_EQ(FormatOf(document, "after")->fontWeight(), QFont::Normal);
 }
 
-// The instructions delivered beside the program read as rich text, accents and headings included.
-TEST(RtfReader, InstructionsFileIsRichText) {
+// The exclusion rules: where they live, their four examples and the defaults, backslashes whole.
+TEST(RtfReader, InstructionsTellTheExclusionRules) {
   QFile file(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY "/trovasco32.rtf"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
   QTextDocument document;
   ASSERT_TRUE(ReadRtf(file.readAll(), document));
   const QString text = document.toPlainText();
-  for (const char* command :
-       {"Leggi Sorgente", "Esegui Aggiornamento", "Leggi Destinazione",
-        "Ricerca Orfani da cancellare", "Cancella Files Orfani",
-        "Cancella da lista sorgente se copiati", "Visualizza Istruzioni all\u2019Avvio",
-        "Selezione Automatica Destinazione", "[Drives]", "pause"}) {
-    EXPECT_TRUE(text.contains(QString::fromUtf8(command))) << command;
+  for (const char* part :
+       {"[Escludi]", "Regola1=", "Thumbs.db", "*.tmp", "node_modules\\", "\\Temp\\",
+        "Regola1=\\$RECYCLE.BIN\\", "Regola2=\\System Volume Information\\", "Regola3=\\.Trash-*\\",
+        "Regola4=\\lost+found\\", "esclusi: 3", "--exclude", "--no-excludes"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
   }
-  EXPECT_TRUE(text.contains(QString::fromUtf8("più")));
-  EXPECT_EQ(FormatOf(document, "Leggi Sorgente")->fontWeight(), QFont::Bold);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class JobFixture : public ::testing::Test {
   TempTree tree;
   platform::DriveTable drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
   PlainWindow window;
-  engine::JobControls controls = window.Controls(drives);
+  // Bound to the host declared below: only a reference is kept here.
+  engine::JobControls controls = window.Controls(drives, host);
   engine::LoopFreeJobHost host;
 };
 

@@ -6,8 +6,9 @@ namespace testsupport {
 
 PlainWindow::PlainWindow() = default;
 
-engine::JobControls PlainWindow::Controls(const platform::DriveTable& drives) {
-  engine::JobFrame frame{drives, statusBar, [this] {
+engine::JobControls PlainWindow::Controls(const platform::DriveTable& drives,
+                                          engine::JobHost& host) {
+  engine::JobFrame frame{host, drives, statusBar, [this] {
                            log.Add("NextStep");
                            ++nextSteps;
                            if (!nextStepFailure.empty()) throw std::runtime_error(nextStepFailure);

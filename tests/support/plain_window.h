@@ -16,8 +16,9 @@ class PlainWindow {
   PlainWindow(const PlainWindow&) = delete;
   PlainWindow& operator=(const PlainWindow&) = delete;
 
-  // The controls bound to drives, which must outlive every job started with them.
-  engine::JobControls Controls(const platform::DriveTable& drives);
+  // The controls bound to drives and to the host that runs the jobs; the drives must outlive
+  // every job started with them.
+  engine::JobControls Controls(const platform::DriveTable& drives, engine::JobHost& host);
 
   EventLog log;
   PlainTextList listBoxSRC{log, "SRC", true};

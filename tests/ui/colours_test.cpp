@@ -1,6 +1,7 @@
 // The window under a dark theme: every control with a fixed text colour keeps the light
 // background it was designed on, the read-only fields stay legible, and the step pictures let
-// the window's own colour show round them. Measured on the painted pixels.
+// the window's own colour show round them; a theme switched while the window runs is followed.
+// Measured on the painted pixels.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -170,6 +171,66 @@ TEST_F(DarkTheme, StepPicturesShowTheWindowRoundThem) {
     EXPECT_GT(window_pixels, shown.width() * shown.height() / 3);  // round the picture
     EXPECT_LT(window_pixels, shown.width() * shown.height());      // and the picture itself
   }
+}
+
+// The desktop's theme switched to dark while the window runs, and back, with a row in every
+// list as a job's end leaves it: every list and every field fixed against the theme reads as at
+// a start under that theme.
+TEST(ThemeChange, EveryListAndFieldStaysLegibleAcrossASwitchToDarkAndBack) {
+  const struct RestorePalette {
+    QPalette saved = QApplication::palette();
+    ~RestorePalette() { QApplication::setPalette(saved); }
+  } restore;
+  WindowFixture window;
+  window.Open();
+  TForm1& form = *window.form;
+  const QString ink = QString(8, QChar(0x2588));
+  form.EditSrc->setText(ink);  // first: a new source empties the source and target lists
+  ui::ListBox* const lists[] = {form.ListBoxSRC, form.ListBoxTRG, form.ListBoxCopiati,
+                                form.ListBoxError, form.ListBoxDaCancellare};
+  for (ui::ListBox* list : lists) {
+    list->SetColour(engine::ListColour::Busy);
+    list->Add("g:\\" + ink.toStdString());
+    list->SetColour(engine::ListColour::Idle);
+  }
+  form.ShowStep(2);  // the source box and both fields disabled
+  for (ui::ListBox* list : lists) {
+    ASSERT_TRUE(QTest::qWaitFor([list] {
+      return !list->visualRect(list->model()->index(list->Count() - 1, 0)).isEmpty();
+    }));
+  }
+  // Pure red on white, the error list's designed pair, reaches 4.0:1 at most.
+  const struct {
+    const char* name;
+    QWidget* painted;
+    QRect area;
+    double contrast;
+  } cases[] = {
+      {"source list", form.ListBoxSRC->viewport(), QRect(0, 0, 200, 13), 4.5},
+      {"target list", form.ListBoxTRG->viewport(), QRect(0, 0, 200, 16), 4.5},
+      {"copied list", form.ListBoxCopiati->viewport(), QRect(0, 0, 200, 13), 4.5},
+      {"error list", form.ListBoxError->viewport(), QRect(0, 13, 200, 13), 3.99},
+      {"orphan list", form.ListBoxDaCancellare->viewport(), QRect(0, 0, 200, 13), 4.5},
+      {"source path", form.EditSrc, Inside(form.EditSrc, 3), 4.5},
+      {"target letter", form.EditTrg, Inside(form.EditTrg, 3), 4.5},
+      {"source box, fixed once reading starts", form.DriveComboBoxSRC, QRect(4, 3, 60, 13), 4.5},
+  };
+  const auto expectLegible = [&](const char* theme) {
+    QApplication::processEvents();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(theme) + ", " + c.name);
+      const Painted painted = Measure(c.painted, c.area);
+      EXPECT_GE(ContrastRatio(painted.text, painted.background), c.contrast);
+    }
+  };
+  expectLegible("as started");
+  QApplication::setPalette(DarkPalette());
+  expectLegible("switched to dark");
+  // The fields read as ones that take no typing in the new theme too.
+  EXPECT_EQ(Measure(form.EditSrc, Inside(form.EditSrc, 3)).background,
+            DarkPalette().color(QPalette::Window));
+  QApplication::setPalette(restore.saved);
+  expectLegible("switched back");
 }
 
 }  // namespace

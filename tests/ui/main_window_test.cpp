@@ -10,6 +10,7 @@
 
 namespace {
 
+using windowtest::ExpectIdle;
 using windowtest::WindowFixture;
 
 enum Mark { Red, White, Ok };
@@ -56,20 +57,6 @@ std::vector<std::string> EnabledCommands(const TForm1& form) {
     if (control->isEnabled()) names.push_back(control->objectName().toStdString());
   }
   return names;
-}
-
-QString StatusPanel(const TForm1& form, int panel) {
-  const auto panels = form.StatusBar->findChildren<QLabel*>();
-  return panels.at(panel)->text();
-}
-
-void ExpectIdle(const TForm1& form) {
-  EXPECT_EQ(StatusPanel(form, 0), QStringLiteral("in attesa di comandi"));
-  EXPECT_EQ(StatusPanel(form, 1), QString());
-  for (const ui::ListBox* list : {form.ListBoxSRC, form.ListBoxTRG, form.ListBoxCopiati,
-                                  form.ListBoxError, form.ListBoxDaCancellare}) {
-    EXPECT_NE(list->Colour(), QColor(Qt::yellow)) << list->objectName().toStdString();
-  }
 }
 
 TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {

@@ -31,7 +31,9 @@ TEST(Settings, FirstRunWithoutAFileTakesTheDefaults) {
   form.SaveSettings();
   EXPECT_EQ(window.tree.Read("TROVASCO32.INI"),
             "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=1\nShowAutoTRG=1\n"
-            "ShowCancellaSeCopiati=1\nTopCorner=125\nLeftCorner=138\nHeight=569\nWidth=796\n");
+            "ShowCancellaSeCopiati=1\nTopCorner=125\nLeftCorner=138\nHeight=569\nWidth=796\n"
+            "\n[Escludi]\nRegola1=\\$RECYCLE.BIN\\\nRegola2=\\System Volume Information\\\n"
+            "Regola3=\\.Trash-*\\\nRegola4=\\lost+found\\\n");
 }
 
 TEST(Settings, ValuesAreReadInTheirForms) {
@@ -200,6 +202,19 @@ TEST(Settings, APlaceAndSizeWrittenAndReadBackGiveTheSameWindow) {
   window.form.reset();  // writes the settings
   window.Open();
   EXPECT_EQ(window.form->geometry(), first);
+}
+
+}  // namespace
+
+namespace {
+
+// The window has no control for the days of versions: the value read goes back as it was, and a
+// file without it stays without it (see the first run above).
+TEST(Settings, TheDaysOfVersionsAreWrittenBackAsRead) {
+  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nVersioniGiorni=0x0E\n");
+  window.Open();
+  window.form->SaveSettings();
+  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nVersioniGiorni=0x0E\n"), std::string::npos);
 }
 
 }  // namespace

@@ -55,12 +55,15 @@ std::map<std::string, std::string> Files(const std::string& directory) {
   return files;
 }
 
-// A batch run's own configuration: the drives d and g of a tree, its runtime directory.
+// A batch run's own configuration: the drives d and g of a tree, its runtime and state
+// directories, and no session bus.
 std::vector<std::string> BatchEnvironment(testsupport::TempTree& tree) {
   tree.File("cfg/TROVASCO32.INI", "[Drives]\nd=" + tree.Native("src") +
                                       "\ng=" + tree.Native("dst") +
                                       "\n[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\n");
-  return {"XDG_CONFIG_HOME=" + tree.Native("cfg"), "XDG_RUNTIME_DIR=" + tree.Native("run")};
+  return {"XDG_CONFIG_HOME=" + tree.Native("cfg"), "XDG_RUNTIME_DIR=" + tree.Native("run"),
+          "XDG_STATE_HOME=" + tree.Native("state"),
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + tree.Native("run/no-bus")};
 }
 
 std::string ListFile(const testsupport::TempTree& tree, const std::string& suffix) {

@@ -1,6 +1,9 @@
 #pragma once
 // A main window over temporary drives: d is the source drive, g the target drive, c the tree's
-// root; the settings file lies in the tree. Message boxes are answered and their texts kept.
+// root; the settings file lies in the tree, and so does the state directory where the batch runs
+// leave their outcome. Message boxes are answered and their texts kept.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -59,6 +62,21 @@ class MessageBoxCatcher {
 
 inline std::string SettingsText(const std::string& defaults) { return "[Defaults]\n" + defaults; }
 
+inline QString StatusPanel(const TForm1& form, int panel) {
+  const auto panels = form.StatusBar->findChildren<QLabel*>();
+  return panels.at(panel)->text();
+}
+
+// The look of a window with no job running: the status bar idle and no list yellow.
+inline void ExpectIdle(const TForm1& form) {
+  EXPECT_EQ(StatusPanel(form, 0), QStringLiteral("in attesa di comandi"));
+  EXPECT_EQ(StatusPanel(form, 1), QString());
+  for (const ui::ListBox* list : {form.ListBoxSRC, form.ListBoxTRG, form.ListBoxCopiati,
+                                  form.ListBoxError, form.ListBoxDaCancellare}) {
+    EXPECT_NE(list->Colour(), QColor(Qt::yellow)) << list->objectName().toStdString();
+  }
+}
+
 class WindowFixture {
  public:
   // settings: the lines of the [Defaults] section; the instructions stay closed unless asked.
@@ -76,8 +94,8 @@ class WindowFixture {
 
   void Open() { Open(tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}})); }
   void Open(platform::DriveTable drives) {
-    form = std::make_unique<TForm1>(
-        TForm1::Environment{std::move(drives), settingsFile, programDirectory_});
+    form = std::make_unique<TForm1>(TForm1::Environment{
+        std::move(drives), settingsFile, programDirectory_, stateDirectory, jobThreads});
     form->show();
     QApplication::processEvents();
   }
@@ -110,8 +128,10 @@ class WindowFixture {
   }
 
   MessageBoxCatcher messages;
+  engine::ThreadLauncher jobThreads;  // empty: the window's own
   testsupport::TempTree tree;
   std::string settingsFile;
+  std::string stateDirectory = tree.Native("state");
   std::unique_ptr<TForm1> form;
 
  private:

@@ -1,5 +1,6 @@
 #include "ui/controls/fixed_colours.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 namespace ui {
 namespace {
+
+constexpr char kFixedColours[] = "trovascoFixedColours";
 
 double RelativeLuminance(const QColor& colour) {
   auto channel = [](int value8) {
@@ -36,14 +39,19 @@ void SetFixedColours(QWidget* control, const QColor& text, const QColor& backgro
   colours.setColor(QPalette::WindowText, text);
   colours.setColor(QPalette::Base, background);
   control->setPalette(colours);
+  control->setProperty(kFixedColours, true);
 }
 
+bool HasFixedColours(const QWidget* control) { return control->property(kFixedColours).toBool(); }
+
 void ShowAsReadOnly(QWidget* field) {
+  if (HasFixedColours(field)) return;
+  const QPalette theme = QApplication::palette(field);
   QPalette colours = field->palette();
   colours.setColor(QPalette::Disabled, QPalette::Base,
-                   colours.color(QPalette::Active, QPalette::Window));
+                   theme.color(QPalette::Active, QPalette::Window));
   colours.setColor(QPalette::Disabled, QPalette::Text,
-                   colours.color(QPalette::Active, QPalette::WindowText));
+                   theme.color(QPalette::Active, QPalette::WindowText));
   field->setPalette(colours);
 }
 
@@ -52,6 +60,9 @@ void KeepLegibleWhenDisabled(QWidget* control) {
   // aims at the stricter 7:1 against the colour it is given.
   constexpr double kLegible = 7.0;
   constexpr int kSteps = 20;
+  // From the theme's colours, not the control's: those may hold an ink worked out for another
+  // theme.
+  const QPalette theme = QApplication::palette(control);
   QPalette colours = control->palette();
   const struct {
     QPalette::ColorRole text, background;
@@ -59,9 +70,9 @@ void KeepLegibleWhenDisabled(QWidget* control) {
                {QPalette::Text, QPalette::Base},
                {QPalette::WindowText, QPalette::Window}};
   for (const auto& pair : pairs) {
-    const QColor background = colours.color(QPalette::Disabled, pair.background);
-    const QColor greyed = colours.color(QPalette::Disabled, pair.text);
-    const QColor active = colours.color(QPalette::Active, pair.text);
+    const QColor background = theme.color(QPalette::Disabled, pair.background);
+    const QColor greyed = theme.color(QPalette::Disabled, pair.text);
+    const QColor active = theme.color(QPalette::Active, pair.text);
     QColor ink = greyed;
     // Toward the active ink in small steps: the first that reads keeps the most of the grey.
     for (int step = 1; step <= kSteps && ContrastRatio(ink, background) < kLegible; ++step) {

@@ -3,7 +3,8 @@
 // choosers show their text in fixed colours (navy, green, red, black) that were chosen for the
 // classic white window background; on a dark theme's background they would hardly read, so a
 // control with a fixed text colour takes that white background with it. User-interface thread
-// only.
+// only. What is worked out against the theme is worked out again when the theme changes (see
+// TForm1::FollowTheme).
 #include <QColor>
 
 class QWidget;
@@ -16,10 +17,13 @@ inline QColor ClassicWindowColour() { return QColor(255, 255, 255); }
 // Text and background of a view or field for every state (active, inactive, disabled), whatever
 // the theme says. Its scroll bars and frame keep the theme's colours.
 void SetFixedColours(QWidget* control, const QColor& text, const QColor& background);
+// Whether SetFixedColours was given the control: its colours no longer follow the theme.
+bool HasFixedColours(const QWidget* control);
 
 // A field that is always disabled and only shows what the program puts in it: drawn on the
 // window's background, so it reads as a field the user cannot type in, with the theme's own
-// window text, so it stays as legible as any caption of the window.
+// window text, so it stays as legible as any caption of the window. A field with fixed colours
+// keeps them.
 void ShowAsReadOnly(QWidget* field);
 
 // A chooser whose pick the user still needs to read once the workflow has disabled it (the

@@ -1,5 +1,6 @@
 #include "ui/controls/list_box.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -171,9 +172,12 @@ void ListBox::SetColour(engine::ListColour colour) {
     rows_left_while_busy_ = false;
     relayout_.start(0);
   }
+  ShowBackground();
+}
+
+void ListBox::ShowBackground() {
   QPalette colours = palette();
-  colours.setColor(QPalette::Base,
-                   colour == engine::ListColour::Busy ? QColor(Qt::yellow) : idle_colour_);
+  colours.setColor(QPalette::Base, busy_ ? QColor(Qt::yellow) : idle_colour_);
   setPalette(colours);
 }
 
@@ -206,6 +210,12 @@ QColor ListBox::Colour() const { return palette().color(QPalette::Base); }
 void ListBox::SetRowHeight(int pixels) {
   delegate_->SetRowHeight(pixels);
   scheduleDelayedItemsLayout();
+}
+
+void ListBox::FollowTheme() {
+  if (HasFixedColours(this)) return;
+  idle_colour_ = QApplication::palette(this).color(QPalette::Base);
+  ShowBackground();
 }
 
 void ListBox::SetTextColour(const QColor& colour) {

@@ -40,6 +40,9 @@ class ListBox : public QListView, public engine::TextList {
   void SetRowHeight(int pixels);
   // A fixed text colour; the idle background then is the classic white it was chosen for.
   void SetTextColour(const QColor& colour);
+  // A list without a fixed text colour takes the theme's background again when idle: after a
+  // change of the desktop's theme, its text follows the new theme, and so must its background.
+  void FollowTheme();
   // Extended selection with shift and control; the selection is then for the user's eyes only
   // and SetItemIndex leaves it alone.
   void SetMultipleSelection(bool multiple);
@@ -55,6 +58,7 @@ class ListBox : public QListView, public engine::TextList {
 
  private:
   void CheckIndex(int index) const;  // raises PlatformError outside the rows
+  void ShowBackground();             // yellow while busy, else the idle colour
   void ScheduleRelayout();
   void Relayout();
   // Moving the view's selection and scrolling to it costs tens of microseconds, far more than a

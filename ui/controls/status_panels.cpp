@@ -1,5 +1,7 @@
 #include "ui/controls/status_panels.h"
 
+#include "ui/controls/fixed_colours.h"
+
 namespace ui {
 
 StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
@@ -23,6 +25,10 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
 }
 
 void StatusPanels::SetPanel(int panel, const std::string& text) {
+  if (panel == 1 && NoticeAlarming()) {
+    panels_[1]->setAutoFillBackground(false);
+    panels_[1]->setPalette(QPalette());  // the theme's colours again
+  }
   texts_[panel] = text;
   if (!showTexts_.isActive()) showTexts_.start(0);
 }
@@ -36,6 +42,16 @@ void StatusPanels::ShowTexts() {
 
 void StatusPanels::SetProgress(const std::string& text) {
   progress_->setText(QString::fromStdString(text));
+}
+
+void StatusPanels::ShowNotice(const std::string& text, bool alarming) {
+  SetPanel(1, text);
+  if (!alarming) return;
+  QPalette colours = panels_[1]->palette();
+  colours.setColor(QPalette::WindowText, Qt::red);
+  colours.setColor(QPalette::Window, ClassicWindowColour());
+  panels_[1]->setPalette(colours);
+  panels_[1]->setAutoFillBackground(true);
 }
 
 QString StatusPanels::PanelText(int panel) const { return QString::fromStdString(texts_[panel]); }

@@ -32,7 +32,11 @@ bool MakeDirectories(const platform::DriveTable& drives, std::string_view dir) {
 
 bool DeleteFileAt(const platform::DriveTable& drives, std::string_view path) {
   platform::PathWalk walk(drives);
-  return platform::DeleteFileAt(walk, path);
+  std::string reason;
+  const bool deleted = platform::DeleteFileAt(walk, path, reason);
+  // A refusal always says why.
+  EXPECT_NE(deleted, !reason.empty()) << path;
+  return deleted;
 }
 
 class WindowsFileOperationsTest : public testing::Test {

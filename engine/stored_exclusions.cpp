@@ -1,0 +1,19 @@
+#include "engine/stored_exclusions.h"
+
+#include "platform/exclusion_settings.h"
+
+namespace engine {
+
+ExclusionRules LoadExclusionRules(const platform::ProfileFile& file,
+                                  std::vector<std::string>& unusable) {
+  ExclusionRules rules;
+  std::string reason;
+  for (const platform::StoredRule& stored : platform::ReadExclusionRules(file)) {
+    if (!rules.Add(stored.text, reason)) {
+      unusable.push_back(stored.key + "=" + stored.text + ": " + reason);
+    }
+  }
+  return rules;
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// The exclusion rules of the settings file, compiled, for the window and the batch mode alike.
+// Re-entrant.
+#include <string>
+#include <vector>
+
+#include "engine/exclusion_rules.h"
+#include "platform/profile_file.h"
+
+namespace engine {
+
+// The usable rules of the file's section (its defaults when the file does not exist); each rule
+// that cannot be used is left out and gives one line in unusable: "Regola2=a|b: why".
+ExclusionRules LoadExclusionRules(const platform::ProfileFile& file,
+                                  std::vector<std::string>& unusable);
+
+}  // namespace engine

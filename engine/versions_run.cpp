@@ -1,0 +1,18 @@
+#include "engine/versions_run.h"
+
+#include "engine/probes.h"
+#include "platform/version_store.h"
+
+namespace engine {
+
+VersionsRun StartVersionsRun(const platform::DriveTable& drives, std::string_view driveTrg,
+                             int days, std::time_t started) {
+  if (days <= 0 || driveTrg.empty()) return {};
+  return VersionsRun{days, platform::FreeRunFolder(drives, driveTrg[0], started)};
+}
+
+std::string VersionsNote(int moved) {
+  return moved > 0 ? "in versioni: " + CountToText(moved) : std::string();
+}
+
+}  // namespace engine
