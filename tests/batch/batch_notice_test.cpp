@@ -99,13 +99,15 @@ class BatchNoticeTest : public BatchFixture {
   bool StartBus() {
     daemon_ = std::make_unique<testsupport::ChildProcess>(
         "/usr/bin/dbus-daemon",
-        std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--address=" + busAddress},
+        std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--print-address=1",
+                                 "--address=" + busAddress},
         std::vector<std::string>{});
-    // The daemon is ready once its socket is there; it makes it at once.
-    for (int wait = 0; wait < 5000 && !tree.Exists("bus/socket"); ++wait) {
+    // The daemon prints its address once it takes connections; its socket file is there a moment
+    // earlier, when a connection is still refused.
+    for (int wait = 0; wait < 5000 && daemon_->Output().empty(); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return tree.Exists("bus/socket");
+    return !daemon_->Output().empty();
   }
 
   // A source whose one file cannot be copied over its read-only target: status 1.
