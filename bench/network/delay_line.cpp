@@ -2,6 +2,8 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -36,6 +38,14 @@ void SendAtOnce(int socket) {
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+// On a busy machine a woken thread may wait milliseconds for a processor, which would stretch
+// the line's fixed delay; a real-time thread is served first. Where that is not allowed (not
+// root), the delay stretches with the load.
+void OnTime(std::thread& thread) {
+  const sched_param priority{.sched_priority = 1};
+  pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &priority);
+}
+
 // One direction of a connection: a reader takes each chunk as it arrives and stamps it with the
 // time it may leave, a writer sends it at that time, so chunks in flight overlap as on a wire.
 class Direction {
@@ -43,7 +53,10 @@ class Direction {
   Direction(int from, int to, std::chrono::microseconds delay)
       : from_(from), to_(to), delay_(delay), reader_([this] { Read(); }), writer_([this] {
           Write();
-        }) {}
+        }) {
+    OnTime(reader_);
+    OnTime(writer_);
+  }
   ~Direction() {
     reader_.join();
     writer_.join();
