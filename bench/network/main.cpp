@@ -195,7 +195,8 @@ void Run(const Options& options, const std::string& scratch) {
   const std::string settings = ssh.ClientSettings(line.Port());
   const bench::SshfsMount mount(settings, bench::LoopbackSsh::kHost, scratch + "/far",
                                 scratch + "/mnt");
-  Print(Measure(scratch, settings), options, loadBefore, LoadAverages());
+  const Figures figures = Measure(scratch, settings);
+  Print(figures, options, loadBefore, LoadAverages());
 }
 
 }  // namespace
