@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch_command.h"
 #include "bench_tree.h"
 #include "memory.h"
 #include "peers.h"
@@ -258,17 +259,8 @@ class Benchmark {
   void BatchCycles() {
     const std::string batchTarget = scratch_ + "/batch-dst";
     const std::string batchRsync = scratch_ + "/batch-rsync";
-    MakeDirectory(scratch_ + "/batch-cfg");
-    MakeDirectory(scratch_ + "/batch-run");
     MakeDirectory(batchTarget);
-    {
-      std::ofstream settings(scratch_ + "/batch-cfg/TROVASCO32.INI");
-      settings << "[Drives]\nd=" << scratch_ << "/src\nh=" << batchTarget
-               << "\n[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=h\n";
-    }
-    const std::string batch = "XDG_CONFIG_HOME=" + bench::ShellQuoted(scratch_ + "/batch-cfg") +
-                              " XDG_RUNTIME_DIR=" + bench::ShellQuoted(scratch_ + "/batch-run") +
-                              " " + bench::ShellQuoted(TROVASCO_PROGRAM) + " --batch --quiet";
+    const std::string batch = bench::BatchCommand(scratch_, scratch_ + "/src", batchTarget);
     const std::string rsync =
         "rsync -a " + bench::ShellQuoted(source_) + "/ " + bench::ShellQuoted(batchRsync) + "/";
     sync();
@@ -312,8 +304,8 @@ class Benchmark {
     double windowMostPerRow = 0;
     for (const Line& line : lines_) {
       if (line.rows == 0) continue;
-      windowMostPerRow = std::max(windowMostPerRow, line.ours.windowCpuSeconds * 1e6 /
-                                                        static_cast<double>(line.rows));
+      windowMostPerRow = std::max(
+          windowMostPerRow, line.ours.windowCpuSeconds * 1e6 / static_cast<double>(line.rows));
     }
     std::printf(
         "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f deletion=%.2f bytes_per_row=%lld "
