@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <string>
 
 #include "window_fixture.h"
 
@@ -72,9 +73,12 @@ TEST(ExclusionSettings, UnusableRulesAreReportedOnceAndTheOthersApply) {
   EXPECT_EQ(StatusPanel(*window.form, 0), QStringLiteral("in attesa di comandi - esclusi: 2"));
   window.ClickAndWait(window.form->LeggiSRC);
   EXPECT_EQ(window.messages.Texts().size(), 1u);  // once, at start-up only
-  // The user's rules stay as the user wrote them, the unusable ones too.
+  // The user's rules stay as the user wrote them, the unusable ones too (in the line ends of the
+  // system, which writes CR LF on Windows).
   window.form.reset();
-  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find(section), std::string::npos);
+  std::string written = window.tree.Read("TROVASCO32.INI");
+  std::erase(written, '\r');
+  EXPECT_NE(written.find(section), std::string::npos);
 }
 
 }  // namespace
