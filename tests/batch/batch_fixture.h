@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/child_process.h"
@@ -58,6 +60,23 @@ class BatchFixture : public ::testing::Test {
 
   testsupport::ProgramRun Run(const std::vector<std::string>& arguments) const {
     return testsupport::RunProgram(TROVASCO_PROGRAM, arguments, Environment());
+  }
+
+  // A run asked to end (SIGTERM) while its update pass copies: enough large files under
+  // d\usr\big that it is still copying when the request comes, once it has begun to write there.
+  // The stopped run's status and outputs.
+  testsupport::ProgramRun RunStoppedWhileCopying() {
+    const std::string block(128 * 1024, 'x');
+    for (int k = 0; k < 150; ++k) {
+      tree.File("d/usr/big/f" + std::to_string(k) + ".bin", std::to_string(k) + block);
+    }
+    testsupport::ChildProcess run(TROVASCO_PROGRAM, {"--batch"}, Environment());
+    while (!tree.Exists("g/usr/big") || tree.List("g/usr/big").empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.Signal(SIGTERM);
+    const int status = run.Wait();
+    return {status, run.Output(), run.Errors()};
   }
 
   // The content of the one file of the lists directory whose name ends in suffix.

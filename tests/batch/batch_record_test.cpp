@@ -3,11 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "batch_fixture.h"
 #include "platform/run_record.h"
@@ -80,18 +77,8 @@ TEST_F(BatchRecordTest, AGoodAFailedAndAStoppedRunEachLeaveTheirOutcome) {
   EXPECT_THAT(status.output, HasSubstr("DA CONTROLLARE"));
 
   // A stopped run.
-  const std::string block(128 * 1024, 'x');
-  for (int k = 0; k < 150; ++k) {
-    tree.File("d/usr/big/f" + std::to_string(k) + ".bin", std::to_string(k) + block);
-  }
-  {
-    testsupport::ChildProcess run(TROVASCO_PROGRAM, {"--batch"}, Environment());
-    while (!tree.Exists("g/usr/big") || tree.List("g/usr/big").empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    run.Signal(SIGTERM);
-    ASSERT_EQ(run.Wait(), 130) << run.Errors();
-  }
+  const testsupport::ProgramRun stopped = RunStoppedWhileCopying();
+  ASSERT_EQ(stopped.status, 130) << stopped.errors;
   record = Record('g');
   ASSERT_TRUE(record);
   EXPECT_EQ(record->status, 130);

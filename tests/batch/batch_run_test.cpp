@@ -222,21 +222,9 @@ TEST_F(BatchRunTest, ASecondRunOnTheSameTargetRefusesWhileTheLockIsHeld) {
 }
 
 TEST_F(BatchRunTest, ARequestToEndStopsAtTheNextFileLeavingNoPartialCopy) {
-  // Enough data that the update pass is still copying when the request comes.
-  const std::string block(128 * 1024, 'x');
-  for (int k = 0; k < 150; ++k) {
-    tree.File("d/usr/big/f" + std::to_string(k) + ".bin", std::to_string(k) + block);
-  }
-  {
-    testsupport::ChildProcess run(TROVASCO_PROGRAM, {"--batch"}, Environment());
-    // The request comes once the update pass has begun to write.
-    while (!tree.Exists("g/usr/big") || tree.List("g/usr/big").empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(), 130) << run.Output() << run.Errors();
-    EXPECT_THAT(run.Errors(), HasSubstr("Interrotto"));
-  }
+  const testsupport::ProgramRun stopped = RunStoppedWhileCopying();
+  EXPECT_EQ(stopped.status, 130) << stopped.output << stopped.errors;
+  EXPECT_THAT(stopped.errors, HasSubstr("Interrotto"));
   const auto source = FilesBelow(tree.Native("d/usr"));
   const auto copied = FilesBelow(tree.Native("g/usr"));
   EXPECT_LT(copied.size(), source.size());
