@@ -10,15 +10,25 @@
 #include "engine/paths.h"
 #include "engine/probes.h"
 #include "engine/row_looks.h"
-#include "platform/file_entry.h"
-#include "platform/file_operations.h"
+#include "platform/copies_in_flight.h"
+#include "platform/drive_guard.h"
 #include "platform/version_purge.h"
 
 namespace engine {
+namespace {
+
+RowCopier::Result DriveGone() {
+  RowCopier::Result result;
+  result.attempt = RowCopier::Attempt::Failed;
+  result.reason = kDriveGoneText;
+  return result;
+}
+
+}  // namespace
 
 TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError,
                      std::string driveTRG, bool cancellaSeCopiati, CounterLabel& labelContaCopiati,
-                     const JobFrame& frame, VersionsRun versions)
+                     const JobFrame& frame, VersionsRun versions, CopyMadeHook copyMade)
     : FListError(listError),
       FListCopiati(listCopiati),
       FListSRC(listSRC),
@@ -26,7 +36,7 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
       FDriveTRG(std::move(driveTRG)),
       labelContaCopiati_(labelContaCopiati),
       frame_(frame),
-      walk_(std::in_place, frame_.drives, &handles_),
+      copyMade_(std::move(copyMade)),
       versionsRun_(std::move(versions)),
       versions_(versionsRun_.On() ? std::make_unique<platform::VersionStore>(
                                         frame_.drives, versionsRun_.runFolder, &handles_)
@@ -60,14 +70,26 @@ void TTrovasco::Execute() {
     platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr));
   }
   const int total = rows_.Count();
-  // Each row's source and target are looked at ahead, on two threads.
+  // Onto a drive where every file operation waits for a round trip, several copies and looks
+  // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
+  const int inFlight = platform::CopiesInFlight(frame_.drives, FDriveTRG);
+  // Each row's source and target are looked at ahead, on threads of their own.
   RowLooks looks(frame_.drives, rows_,
                  {[](std::string_view row, std::string&) { return row; },
                   [this](std::string_view row, std::string& room) {
-                    room = PathOnDrivePrefixing(row, FDriveTRG);
+                    room = TargetOf(row);
                     return std::string_view(room);
                   }},
-                 handles_);
+                 handles_, inFlight);
+  const PassShare pass{frame_.drives, handles_,   copies_,
+                       guard,         driveLost_, [this] { return Terminated(); }};
+  RowCopier own(pass);
+  std::optional<CopyFlight> flight;
+  if (inFlight > 1) {
+    flight.emplace(
+        inFlight, pass, rows_, looks, [this](std::string_view source) { return TargetOf(source); },
+        copyMade_);
+  }
   int counter = 1;
   int copied = 0;
   Outcome previous;
@@ -75,13 +97,8 @@ void TTrovasco::Execute() {
     FCorrente = rows_.Row(row);
     steps_.push_back(RowStep{std::move(previous), counter, row});
     if (!QueueLostCopies(counter, copied)) break;
-    // Once the target's disk has gone, nothing more is looked at or written under its root.
-    if (driveLost_) {
-      previous = Failed(FCorrente, kDriveGoneText, counter);
-    } else {
-      const RowLook* rowLooks = looks.At(row);
-      previous = HandleRow(FCorrente, rowLooks[0], rowLooks[1], guard, counter);
-    }
+    previous = Settle(FCorrente, HandleRow(row, FCorrente, looks, own, flight ? &*flight : nullptr),
+                      counter);
     if (previous.kind == Outcome::Kind::Copied) ++copied;
     if (pace_.Due() || row + 1 == total || steps_.size() >= kRowsPerHandOver) {
       if (!HandOverSteps()) break;
@@ -96,6 +113,57 @@ void TTrovasco::Execute() {
   // did not reach the disk are failures after all.
   copies_.Flush();
   QueueLostCopies(counter, copied);
+}
+
+std::string TTrovasco::TargetOf(std::string_view source) const {
+  return PathOnDrivePrefixing(source, FDriveTRG);
+}
+
+RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLooks& looks,
+                                       RowCopier& own, CopyFlight* flight) {
+  // The window shows the file being copied while it is copied.
+  const auto showCopy = [this] { HandOverSteps(); };
+  if (!flight) {
+    // Once the target's disk has gone, nothing more is looked at or written under its root.
+    if (driveLost_) return DriveGone();
+    const RowLook* rowLooks = looks.At(row);
+    return own.Handle(source, TargetOf(source), rowLooks[0], rowLooks[1], false, showCopy);
+  }
+  CopyFlight::Row taken = flight->Take(row, showCopy);
+  if (!taken.handled) {
+    // Not handed out: the looks showed it current, or the disk had gone before its turn.
+    if (RowCopier::LooksCurrent(taken.source, taken.target)) return {};
+    return DriveGone();
+  }
+  // A copy that found no handle free while the run's copies held them is made here, where the
+  // run can make room.
+  if (taken.result.attempt == RowCopier::Attempt::Deferred) {
+    return own.Handle(source, TargetOf(source), taken.source, taken.target, false, showCopy);
+  }
+  return std::move(taken.result);
+}
+
+TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result,
+                                     int& counter) {
+  // Once a row has failed for the lost disk, so does every later one, even one copied in flight
+  // meanwhile: that copy is left uncounted, with the oldest time stamp.
+  if (driveGoneShown_) return Failed(source, kDriveGoneText, counter);
+  if (result.attempt == RowCopier::Attempt::Failed) {
+    driveGoneShown_ = result.reason == kDriveGoneText;
+    return Failed(source, std::move(result.reason), counter);
+  }
+  Outcome outcome;
+  if (result.attempt == RowCopier::Attempt::Copied) {
+    copies_.Add(std::move(result.made));
+    outcome.kind = Outcome::Kind::Copied;
+    outcome.row = TargetOf(source);
+  }
+  if (FCancellaSeCopiati) {
+    outcome.removeIndex = counter - 1;
+  } else {
+    ++counter;
+  }
+  return outcome;
 }
 
 bool TTrovasco::HandOverSteps() {
@@ -131,77 +199,6 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
     }
   }
   return true;
-}
-
-TTrovasco::Outcome TTrovasco::HandleRow(const std::string& source, const RowLook& sourceLook,
-                                        const RowLook& targetLook,
-                                        const platform::DriveGuard& guard, int& counter) {
-  const std::string target = PathOnDrivePrefixing(source, FDriveTRG);
-  std::string reason;
-  Attempt attempt = TryRow(source, sourceLook, target, targetLook, guard, reason);
-  // A directory kept open may have been removed or replaced meanwhile: the row goes once more
-  // from the drives' roots, level by level, before it fails.
-  if (attempt == Attempt::Failed && !driveLost_ && !Terminated()) {
-    walk_.emplace(frame_.drives, &handles_);
-    madeDirectory_.clear();
-    const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
-    attempt =
-        TryRow(source, sourceAgain, target, LookAtPath(*walk_, target, entry_), guard, reason);
-  }
-  if (attempt == Attempt::Failed) return Failed(source, std::move(reason), counter);
-  Outcome outcome;
-  if (attempt == Attempt::Copied) {
-    outcome.kind = Outcome::Kind::Copied;
-    outcome.row = target;
-  }
-  if (FCancellaSeCopiati) {
-    outcome.removeIndex = counter - 1;
-  } else {
-    ++counter;
-  }
-  return outcome;
-}
-
-TTrovasco::Attempt TTrovasco::TryRow(const std::string& source, const RowLook& look,
-                                     const std::string& target, const RowLook& targetLook,
-                                     const platform::DriveGuard& guard, std::string& reason) {
-  // A source gone since the scan has no time stamp to compare: it is reported, never copied.
-  if (look.presence != platform::Presence::Found) {
-    reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
-    return Attempt::Failed;
-  }
-  // A directory that this pass made holds nothing the pass did not put there: no target is
-  // looked for in it.
-  const bool inMadeDirectory = !madeDirectory_.empty() && DirOfPath(target) == madeDirectory_;
-  const platform::Presence found =
-      inMadeDirectory ? platform::Presence::Absent : targetLook.presence;
-  // A target that cannot be looked at (a link on a level, no access), or a link or directory
-  // standing in for a plain file, would let its time stamp hide a missing copy: the row fails.
-  constexpr std::uint32_t kNoPlainFile = platform::kDirectory | platform::kSystem;
-  if (found == platform::Presence::Unknown ||
-      (found == platform::Presence::Found && (targetLook.attributes & kNoPlainFile) &&
-       !(look.attributes & kNoPlainFile))) {
-    reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
-    return Attempt::Failed;
-  }
-  if (found == platform::Presence::Found && !IsNewer(look.time, targetLook.time)) {
-    return Attempt::Current;
-  }
-  if (guard.Lost()) {
-    driveLost_ = true;
-    reason = kDriveGoneText;
-    return Attempt::Failed;
-  }
-  if (!inMadeDirectory) {
-    const std::string directory = DirOfPath(target);
-    platform::Presence why = platform::Presence::Unknown;
-    const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
-    if (MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
-  }
-  // The window shows the file being copied while it is copied.
-  HandOverSteps();
-  if (!copies_.Copy(*walk_, source, target, &reason)) return Attempt::Failed;
-  return Attempt::Copied;
 }
 
 TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason, int& counter) {

@@ -2,20 +2,19 @@
 // The update pass: copies each source-list file to the target drive when it is missing or older
 // there; and its command. Thread contract: command and constructor on the user-interface thread;
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
+#include <atomic>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/TThread.h"
+#include "engine/copy_flight.h"
 #include "engine/job_controls.h"
 #include "engine/progress_pace.h"
-#include "engine/row_looks.h"
+#include "engine/row_copier.h"
 #include "engine/row_snapshot.h"
 #include "engine/versions_run.h"
-#include "platform/drive_guard.h"
-#include "platform/drive_table.h"
-#include "platform/file_entry.h"
 #include "platform/file_operations.h"
 #include "platform/handle_budget.h"
 #include "platform/path_walk.h"
@@ -26,11 +25,12 @@ class TTrovasco final : public TThread {
  public:
   // Starts the pass over listSRC onto the drive text driveTRG (used whole, as a prefix); with
   // cancellaSeCopiati every handled row leaves listSRC. With versions on, the replaced targets go
-  // into their run folder, and the run folders that have aged are removed first. For the host to
-  // start.
+  // into their run folder, and the run folders that have aged are removed first. Onto a drive
+  // that keeps several copies in flight, copyMade runs on the copying thread after each copy.
+  // For the host to start.
   TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError, std::string driveTRG,
             bool cancellaSeCopiati, CounterLabel& labelContaCopiati, const JobFrame& frame,
-            VersionsRun versions = {});
+            VersionsRun versions = {}, CopyMadeHook copyMade = {});
   ~TTrovasco() override;
 
   // Creates, from the drive root down, every directory level of the file path `path` that the
@@ -47,9 +47,6 @@ class TTrovasco final : public TThread {
     int removeIndex = -1;  // source row to remove, or -1
   };
 
-  // What one attempt at a row came to.
-  enum class Attempt { Current, Copied, Failed };
-
   // One row's window work: it shows what the previous row left, then this row's place and file.
   struct RowStep {
     Outcome shown;
@@ -58,10 +55,13 @@ class TTrovasco final : public TThread {
   };
 
   void Execute() override;
-  Outcome HandleRow(const std::string& source, const RowLook& sourceLook, const RowLook& targetLook,
-                    const platform::DriveGuard& guard, int& counter);
-  Attempt TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                 const RowLook& targetLook, const platform::DriveGuard& guard, std::string& reason);
+  std::string TargetOf(std::string_view source) const;
+  // What row row came to: from the flight when copies are in flight, else handled here.
+  RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks, RowCopier& own,
+                              CopyFlight* flight);
+  // The outcome of a handled row, in the source list's order: a copy made in flight is counted
+  // into the run now.
+  Outcome Settle(const std::string& source, RowCopier::Result result, int& counter);
   Outcome Failed(const std::string& source, std::string reason, int& counter);
   void Show(const Outcome& outcome);
   // Hands the steps gathered so far to the window as one action; false when the program closes.
@@ -78,17 +78,15 @@ class TTrovasco final : public TThread {
   std::string FCorrente;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
   std::vector<RowStep> steps_;  // gathered, not yet handed over
-  platform::FileEntry entry_;   // room for what the second try's looks find
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // What the pass, its looks, its copies and its versions keep open, within the process's
   // open-file limit; declared before them, so that it outlives them.
   platform::HandleBudget handles_;
-  // The pass's way to both drives, kept open for its run; made afresh for a row's second try.
-  std::optional<platform::PathWalk> walk_;
-  std::string madeDirectory_;  // the last target directory that this walk made
   ProgressPace pace_;
-  bool driveLost_ = false;                // the target's disk went away during the pass
+  CopyMadeHook copyMade_;
+  std::atomic<bool> driveLost_{false};    // a copier found the target's disk gone
+  bool driveGoneShown_ = false;           // a row settled as failed for it: so do the later ones
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   VersionsRun versionsRun_;

@@ -1,6 +1,7 @@
 #include "engine/row_looks.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -16,16 +17,27 @@ RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::Fi
 }
 
 RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
-                   std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles)
+                   std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads)
     : drives_(drives),
       handles_(handles),
       rows_(rows),
       pathsOf_(std::move(pathsOf)),
-      rowsInRing_(static_cast<std::size_t>(kBlock * kBlocks)),
+      rowsPerBlock_(threads > 1 ? kBlockInFlight : kBlock),
+      blocks_(std::max(kBlocks, 2 * threads)),
+      rowsInRing_(static_cast<std::size_t>(rowsPerBlock_ * blocks_)),
       ring_(rowsInRing_ * pathsOf_.size()),
       own_(drives, handles),
-      done_(kBlocks, -1),
-      thread_([this] { Look(); }) {}
+      done_(static_cast<std::size_t>(blocks_), -1) {
+  // Fewer threads than asked for still look ahead; none at all is the caller's to handle.
+  for (int made = 0; made < threads; ++made) {
+    try {
+      threads_.emplace_back([this] { Look(); });
+    } catch (const std::system_error&) {
+      if (!threads_.empty()) break;
+      throw;
+    }
+  }
+}
 
 RowLooks::~RowLooks() {
   {
@@ -33,22 +45,23 @@ RowLooks::~RowLooks() {
     stopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 bool RowLooks::TakeBlock(int& row) {
   // The ring's places of the rows from released_ on stay untouched until the job reads them.
-  if (taken_ >= rows_.Count() || taken_ + kBlock > released_ + static_cast<int>(rowsInRing_)) {
+  if (taken_ >= rows_.Count() ||
+      taken_ + rowsPerBlock_ > released_ + static_cast<int>(rowsInRing_)) {
     return false;
   }
   row = taken_;
-  taken_ = std::min(row + kBlock, rows_.Count());
+  taken_ = std::min(row + rowsPerBlock_, rows_.Count());
   return true;
 }
 
 void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>& lock) {
-  const int block = row / kBlock;
-  const int end = std::min(row + kBlock, rows_.Count());
+  const int block = row / rowsPerBlock_;
+  const int end = std::min(row + rowsPerBlock_, rows_.Count());
   lock.unlock();
   for (int at = row; at < end; ++at) {
     RowLook* looks = &ring_[static_cast<std::size_t>(at) % rowsInRing_ * pathsOf_.size()];
@@ -57,7 +70,7 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
     }
   }
   lock.lock();
-  done_[static_cast<std::size_t>(block % kBlocks)] = block;
+  done_[static_cast<std::size_t>(block % blocks_)] = block;
   changed_.notify_all();
 }
 
@@ -66,8 +79,8 @@ const RowLook* RowLooks::At(int row) {
     std::unique_lock lock(mutex_);
     released_ = row;
     changed_.notify_all();
-    const int block = row / kBlock;
-    while (done_[static_cast<std::size_t>(block % kBlocks)] != block) {
+    const int block = row / rowsPerBlock_;
+    while (done_[static_cast<std::size_t>(block % blocks_)] != block) {
       // Rather than wait for the thread, the job looks at a block itself: this row's when
       // nobody has taken it, else the next one free.
       int taken = 0;
@@ -77,7 +90,7 @@ const RowLook* RowLooks::At(int row) {
         changed_.wait(lock);
       }
     }
-    readable_ = std::min((block + 1) * kBlock, rows_.Count());
+    readable_ = std::min((block + 1) * rowsPerBlock_, rows_.Count());
   }
   return &ring_[static_cast<std::size_t>(row) % rowsInRing_ * pathsOf_.size()];
 }

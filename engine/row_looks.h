@@ -1,8 +1,9 @@
 #pragma once
-// A job's looks at the files its rows name (one or more per row), shared between the job's thread and a thread of
-// their own, each with a walk of its own: the looks' thread works ahead of the job in blocks of
-// rows, and a job that would wait for it takes the next block for itself instead, so the two
-// threads share the looks whichever of them is the busier.
+// A job's looks at the files its rows name (one or more per row), shared between the job's
+// thread and threads of their own, each with a walk of its own: the looks' threads work ahead of
+// the job in blocks of rows, and a job that would wait for them takes the next block for itself
+// instead, so the threads share the looks whichever of them is the busiest. More than one
+// looks' thread keeps several looks in flight, where each waits for a round trip.
 // Thread contract: constructed, read and destroyed by the job's thread.
 #include <condition_variable>
 #include <cstdint>
@@ -39,11 +40,11 @@ using PathOfRow = std::function<std::string_view(std::string_view row, std::stri
 class RowLooks {
  public:
   // Starts looking at the paths that each of pathsOf makes of the rows of rows, from the first
-  // row; both threads' walks draw from handles. rows and handles outlive this. Throws
-  // std::system_error when the system cannot make the thread.
+  // row, on up to threads threads of its own; every thread's walk draws from handles. rows and
+  // handles outlive this. Throws std::system_error when the system cannot make one thread.
   RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
-           std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles);
-  ~RowLooks();  // stops the looks and waits for the thread
+           std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads = 1);
+  ~RowLooks();  // stops the looks and waits for the threads
   RowLooks(const RowLooks&) = delete;
   RowLooks& operator=(const RowLooks&) = delete;
 
@@ -66,16 +67,21 @@ class RowLooks {
   // Under the lock: the rows of the next block that nobody has taken, if the ring has room for
   // them; false when there is none.
   bool TakeBlock(int& row);
-  void Look();  // the thread's body
+  void Look();  // a thread's body
 
-  // Rows are taken a block at a time, one lock each; the ring holds so many blocks.
+  // Rows are taken a block at a time, one lock each; the ring holds so many blocks, or two per
+  // thread.
   static constexpr int kBlock = 64;
+  // With several threads, shorter blocks, so that a short list still keeps each thread busy.
+  static constexpr int kBlockInFlight = 8;
   static constexpr int kBlocks = 16;
 
   const platform::DriveTable& drives_;
   platform::HandleBudget& handles_;
   const RowSnapshot& rows_;
   const std::vector<PathOfRow> pathsOf_;
+  const int rowsPerBlock_;
+  const int blocks_;
   const std::size_t rowsInRing_;
   std::vector<RowLook> ring_;  // row r's looks from (r % rowsInRing_) * the paths per row
   Looker own_;                 // the job's thread's, for the blocks it takes for itself
@@ -86,7 +92,7 @@ class RowLooks {
   int taken_ = 0;          // under the lock: rows below this are taken, by either thread
   int released_ = 0;       // under the lock: rows the job no longer reads
   bool stopping_ = false;  // under the lock
-  std::thread thread_;     // last: it starts once everything else is set
+  std::vector<std::thread> threads_;  // started once everything else is set
 };
 
 }  // namespace engine

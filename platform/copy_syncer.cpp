@@ -20,14 +20,17 @@ void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
   };
   std::vector<Synced> synced;
   for (PendingCopy& copy : run) {
-    auto done = std::find_if(synced.begin(), synced.end(),
-                             [&](const Synced& s) { return s.device == copy.device; });
-    if (done == synced.end()) {
-      synced.push_back({copy.device, syncfs(copy.file.Get()) == 0 ? 0 : errno});
-      done = synced.end() - 1;
+    int error = 0;
+    if (!copy.synced) {
+      auto done = std::find_if(synced.begin(), synced.end(),
+                               [&](const Synced& s) { return s.device == copy.device; });
+      if (done == synced.end()) {
+        synced.push_back({copy.device, syncfs(copy.file.Get()) == 0 ? 0 : errno});
+        done = synced.end() - 1;
+      }
+      // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
+      if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
     }
-    // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
-    int error = done->error != 0 && fdatasync(copy.file.Get()) != 0 ? done->error : 0;
     if (error == 0 && !copy.Stamp(copy.sourceTime)) error = errno;
     if (!copy.file.Close() && error == 0 && copy.linkName.empty()) error = errno;
     if (error != 0) {

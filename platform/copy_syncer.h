@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// One run at a time: the file systems written to are synced (once each), then each copy takes
+// One run at a time: the file systems written to are synced (once each, for the copies not
+// synced on their own already), then each copy takes
 // its source's time stamp; a copy whose sync, stamp or close failed is kept as lost, in order.
 // Thread contract: one owning thread calls everything; the syncing happens on the syncer's own.
 class CopySyncer {

@@ -17,6 +17,7 @@ struct Drive {
   std::string label;              // volume label as read, empty when it has none
   std::string networkName;        // "\\srv\share" for a network drive, empty when unknown
   bool rootIsMountPoint = false;  // the root was a mount point (not "/") when the table was built
+  int copiesInFlight = 0;         // the settings' copies in flight onto it; 0: by its type
 };
 
 // A drive letter as the table keeps it: lower case (other characters as they are).

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/copy_syncer.h"
@@ -20,6 +22,7 @@
 #include "platform/temp_file.h"
 #include "platform/unique_fd.h"
 #include "platform/version_moves.h"
+#include "platform/whole_system_sync.h"
 #include "platform/write_all.h"
 
 namespace platform {
@@ -100,6 +103,13 @@ std::nullopt_t Fail(std::string& reason, std::string text) {
 
 std::nullopt_t FailWithErrno(std::string& reason) { return Fail(reason, SystemText(errno)); }
 
+// Where a run's replaced targets go, shared by the threads that make its copies.
+struct KeptVersions {
+  VersionStore* store = nullptr;  // none: replaced targets are not kept
+  std::mutex lock;                // the store serves one thread at a time
+  bool exchangeMissing = false;   // under the lock: the file system has no atomic exchange
+};
+
 // The target side of a copy: its directory (the walk's, valid until the walk moves on), its
 // native name, and whether a replaceable entry stands there.
 struct TargetSlot {
@@ -107,21 +117,24 @@ struct TargetSlot {
   dev_t device = 0;
   std::string name;
   bool replacing = false;
+  bool syncEach = false;             // the copy's data is synced on its own before it is named
   std::string_view path;             // the target's drive-letter path
-  VersionStore* versions = nullptr;  // where a replaced target goes, when it is kept
-  bool* exchangeMissing = nullptr;   // what the run learned of the versions' moves
+  KeptVersions* versions = nullptr;  // where a replaced target goes
 };
 
+bool KeepsVersion(const TargetSlot& slot) {
+  return slot.replacing && slot.versions && slot.versions->store;
+}
+
 // Gives the complete temporary entry the target's name: with versions, the old target goes into
-// their run folder once the new data is on the disk (so a crash never leaves neither).
-bool NameTarget(const TargetSlot& slot, const std::string& tempName, int dataFd,
-                std::string& versionFailure) {
-  if (!slot.replacing || !slot.versions) {
+// their run folder (the new data is on the disk by then, so a crash never leaves neither).
+bool NameTarget(const TargetSlot& slot, const std::string& tempName, std::string& versionFailure) {
+  if (!KeepsVersion(slot)) {
     return NameTempEntry(slot.dir, tempName, slot.name.c_str(), slot.replacing);
   }
-  if (dataFd >= 0 && fdatasync(dataFd) != 0) return false;
-  return NameKeepingVersion(slot.dir, tempName, slot.name.c_str(), slot.path, *slot.versions,
-                            *slot.exchangeMissing, versionFailure);
+  std::lock_guard lock(slot.versions->lock);
+  return NameKeepingVersion(slot.dir, tempName, slot.name.c_str(), slot.path, *slot.versions->store,
+                            slot.versions->exchangeMissing, versionFailure);
 }
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
@@ -164,7 +177,7 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
   std::string versionFailure;
   if (utimensat(dir, tempName.c_str(), oldest, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !NameTarget(slot, tempName, -1, versionFailure)) {
+      !NameTarget(slot, tempName, versionFailure)) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
@@ -172,9 +185,11 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.Valid()) return FailWithErrno(reason);
+  // A link holds no data: where files are synced on their own, it waits for no sync either.
   return PendingCopy{.file = std::move(directory),
                      .linkName = slot.name,
                      .device = slot.device,
+                     .synced = slot.syncEach,
                      .sourceTime = info.st_mtim};
 }
 
@@ -196,6 +211,8 @@ std::optional<std::string> ReadLinkText(int dir, const std::string& name, const 
 // copy then fails); it costs the directory one entry instead of a temporary name, a rename and a
 // removal. An existing target, or a file system without such files, gets a temporary name that
 // then takes the target's name (where none stood, never over an entry that appeared meanwhile).
+// The data is synced before the name when the file system's own sync would not reach the disk,
+// and before an old target goes into the versions.
 std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const TargetSlot& slot,
                                     const CopyRun::StopRequest& stopRequested,
                                     std::string& reason) {
@@ -208,17 +225,19 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   if (!out.Valid()) return FailWithErrno(reason);
   const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
   std::string versionFailure;
+  const bool syncNow = slot.syncEach || KeepsVersion(slot);
   const bool named = CopyData(in, out.Get(), info.st_size, stopRequested) &&
                      fchmod(out.Get(), info.st_mode & 0777) == 0 &&
-                     futimens(out.Get(), oldest) == 0 &&
+                     futimens(out.Get(), oldest) == 0 && (!syncNow || fdatasync(out.Get()) == 0) &&
                      (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
-                              : NameTarget(slot, tempName, out.Get(), versionFailure));
+                              : NameTarget(slot, tempName, versionFailure));
   if (!named) {
     const int error = errno;
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
-  return PendingCopy{.file = std::move(out), .device = slot.device, .sourceTime = info.st_mtim};
+  return PendingCopy{
+      .file = std::move(out), .device = slot.device, .synced = syncNow, .sourceTime = info.st_mtim};
 }
 
 // The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
@@ -233,31 +252,72 @@ struct CopyRun::State {
       : stopRequested(std::move(stop)),
         lost(std::move(lostHandler)),
         ownHandles(given ? nullptr : std::make_unique<HandleBudget>()),
-        handles(given ? *given : *ownHandles),
-        versions(kept) {}
+        handles(given ? *given : *ownHandles) {
+    versions.store = kept;
+  }
 
   StopRequest stopRequested;
   LostHandler lost;
   std::unique_ptr<HandleBudget> ownHandles;
   HandleBudget& handles;
-  VersionStore* versions = nullptr;
-  bool exchangeMissing = false;  // the versions' file system has no atomic exchange
+  KeptVersions versions;
   // Copies held open in one run: a quarter of the budget, at most 1024 (while one run is synced,
   // the next fills). Each sync costs a journal commit of its own, so a longer run syncs the same
   // data sooner.
   const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
-  std::size_t named = 0;                               // copies named so far
-  std::unordered_set<std::string> cleanedDirectories;  // stray temporary files removed there
+  std::size_t named = 0;  // copies named so far
+
+  // What the copying threads share of the directories they write to, under the lock: whether
+  // an earlier run's stray temporary files are removed there yet (false while a thread removes
+  // them: the others wait rather than write a file of that pattern beside it), and whether a
+  // file system's own sync reaches the disk.
+  std::mutex directoriesLock;
+  std::condition_variable directoryCleaned;
+  std::unordered_map<std::string, bool> cleanedDirectories;
+  std::unordered_map<dev_t, bool> syncsEachFile;
+
   CopySyncer syncer;  // last, so that it ends first: it may still hold a run
 
   std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
                                            std::string_view target, std::string& reason);
+  // Removes an earlier run's stray temporary files from the target's directory, once a run.
+  void CleanOnce(std::string_view target, int dir);
+  bool SyncsEachFile(dev_t device, int dir);
+  // Numbers a made copy and lets it wait for the run's sync.
+  void Count(PendingCopy copy);
   // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
   // oldest stamp, so the next pass copies them again); with wait, until the disk has them all.
   // Either way, the copies lost so far go to the lost handler, in order, on this thread.
   void SyncWaiting(bool wait);
 };
+
+void CopyRun::State::CleanOnce(std::string_view target, int dir) {
+  std::unique_lock lock(directoriesLock);
+  const auto [place, first] = cleanedDirectories.emplace(DirectoryKey(target), false);
+  if (!first) {
+    directoryCleaned.wait(lock, [&place] { return place->second; });
+    return;
+  }
+  lock.unlock();
+  RemoveStrayTempFiles(dir);
+  lock.lock();
+  place->second = true;
+  directoryCleaned.notify_all();
+}
+
+bool CopyRun::State::SyncsEachFile(dev_t device, int dir) {
+  {
+    std::lock_guard lock(directoriesLock);
+    if (const auto known = syncsEachFile.find(device); known != syncsEachFile.end()) {
+      return known->second;
+    }
+  }
+  const bool each = !WholeSystemSyncReachesDisk(dir);
+  std::lock_guard lock(directoriesLock);
+  syncsEachFile.emplace(device, each);
+  return each;
+}
 
 std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::string_view source,
                                                          std::string_view target,
@@ -291,9 +351,9 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
 
   std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
   if (!slot) return std::nullopt;
-  slot->versions = versions;
-  slot->exchangeMissing = &exchangeMissing;
-  if (cleanedDirectories.emplace(DirectoryKey(target)).second) RemoveStrayTempFiles(slot->dir);
+  slot->versions = &versions;
+  slot->syncEach = SyncsEachFile(slot->device, slot->dir);
+  CleanOnce(target, slot->dir);
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)
                                         : CopyFile(in.Get(), info, *slot, stopRequested, reason);
@@ -303,6 +363,17 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   }
   return copy;
 }
+
+void CopyRun::State::Count(PendingCopy copy) {
+  copy.number = named++;
+  waiting.push_back(std::move(copy));
+  if (waiting.size() >= mostWaiting) SyncWaiting(false);
+}
+
+MadeCopy::MadeCopy() = default;
+MadeCopy::~MadeCopy() = default;
+MadeCopy::MadeCopy(MadeCopy&& other) noexcept = default;
+MadeCopy& MadeCopy::operator=(MadeCopy&& other) noexcept = default;
 
 CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* handles,
                  VersionStore* versions)
@@ -336,10 +407,25 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
     return false;
   }
   copy->share = std::move(share);
-  copy->number = state_->named++;
-  state_->waiting.push_back(std::move(*copy));
-  if (state_->waiting.size() >= state_->mostWaiting) state_->SyncWaiting(false);
+  state_->Count(std::move(*copy));
   return true;
+}
+
+CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
+                                  MadeCopy& made, std::string& reason) {
+  // Only the run's own thread can make room by syncing what waits.
+  HandleShare share = state_->handles.TryTake();
+  if (!share) return Making::Deferred;
+  errno = 0;
+  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, reason);
+  if (!copy) return OutOfDescriptors(errno) ? Making::Deferred : Making::Failed;
+  copy->share = std::move(share);
+  made.copy_ = std::make_unique<PendingCopy>(std::move(*copy));
+  return Making::Made;
+}
+
+void CopyRun::Add(MadeCopy made) {
+  if (made.copy_) state_->Count(std::move(*made.copy_));
 }
 
 void CopyRun::Flush() { state_->SyncWaiting(true); }

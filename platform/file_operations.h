@@ -15,6 +15,7 @@
 namespace platform {
 
 class HandleBudget;
+struct PendingCopy;  // the system's own: what a made copy holds until its run counts it
 
 // A copy that was named, but whose data is not known to have reached the disk: the sync that
 // should have made it durable failed. It keeps the oldest time stamp, so the next pass copies it
@@ -24,6 +25,21 @@ struct LostCopy {
   std::string source;
   std::string target;
   std::string reason;  // the system's words
+};
+
+// A copy that CopyRun::MakeCopy made and named, until its run counts it (CopyRun::Add). One
+// dropped uncounted stays as it was made: complete, named, but with the oldest time stamp, so
+// the next pass copies it again.
+class MadeCopy {
+ public:
+  MadeCopy();
+  ~MadeCopy();
+  MadeCopy(MadeCopy&& other) noexcept;
+  MadeCopy& operator=(MadeCopy&& other) noexcept;
+
+ private:
+  friend class CopyRun;
+  std::unique_ptr<PendingCopy> copy_;
 };
 
 // A run of copies whose data reaches the disk together, as a pass makes them.
@@ -45,7 +61,11 @@ struct LostCopy {
 // copies not yet synced keep the oldest stamp.
 // With versions, a target that a copy replaces goes into their run folder (see VersionStore)
 // once the copy's data is on the disk, never copied; when it cannot go there, the copy fails and
-// the old target stays. One thread at a time, which also uses versions.
+// the old target stays. On a file system whose whole-system sync does not reach the disk (a
+// network share, a file system served by a user-space process), each copy is synced on its own
+// before it takes its name instead.
+// Thread contract: the run's own thread calls Copy, Add and Flush, and uses the versions only
+// through the run meanwhile; MakeCopy may run on several threads at once, each with its own walk.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;
@@ -61,6 +81,16 @@ class CopyRun {
   bool Copy(PathWalk& walk, std::string_view source, std::string_view target,
             std::string* reason = nullptr);
   void Flush();
+
+  // What MakeCopy came to. Deferred: no handle was free for one more waiting copy; nothing was
+  // written, and the run's own thread is to make it with Copy.
+  enum class Making { Made, Failed, Deferred };
+  // Makes the copy as Copy does, into made, but leaves it out of the run until Add counts it.
+  Making MakeCopy(PathWalk& walk, std::string_view source, std::string_view target, MadeCopy& made,
+                  std::string& reason);
+  // Counts a copy that MakeCopy made into the run, as Copy counts its own: in the order in which
+  // the copies are to be numbered.
+  void Add(MadeCopy made);
 
  private:
   struct State;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/copies_in_flight.h"
 #include "platform/drive_guard.h"
 #include "platform/profile_file.h"
 
@@ -289,8 +290,10 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
 DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
   std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
   AddVolumeFacts(volumes);
-  std::vector<Drive> drives =
-      ComposeDriveTable(ProfileFile(settingsFile).ReadSection("Drives"), volumes).Drives();
+  const std::vector<std::pair<std::string, std::string>> drivesSection =
+      ProfileFile(settingsFile).ReadSection("Drives");
+  std::vector<Drive> drives = ComposeDriveTable(drivesSection, volumes).Drives();
+  ApplyCopiesInFlight(drivesSection, drives);
   // A volume's mount point is known without a look; a configured root on no listed volume is
   // looked at (its volume may be one the table leaves out, as a RAM disk).
   for (Drive& drive : drives) {

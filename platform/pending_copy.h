@@ -21,6 +21,7 @@ struct PendingCopy {
   UniqueFd file;           // the copied file, or the link's directory
   std::string linkName{};  // empty for a file
   dev_t device = 0;        // the file system it was written to
+  bool synced = false;     // its data reached the disk before it was named
   timespec sourceTime{};
   std::string source{};
   std::string target{};

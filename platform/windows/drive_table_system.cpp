@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/copies_in_flight.h"
 #include "platform/drive_table.h"
+#include "platform/profile_file.h"
 #include "platform/windows/wide_text.h"
 
 namespace platform {
@@ -47,8 +49,8 @@ std::string NetworkName(wchar_t letter) {
 }  // namespace
 
 // The drives are the system's own: its letters, types, volume labels and network names. The
-// settings bind no letters here.
-DriveTable DriveTable::FromSystem(const std::string&) {
+// settings bind no letters here; they only set the copies in flight onto a drive.
+DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
   // A drive without its medium must not ask the user to insert one.
   DWORD oldMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
@@ -69,6 +71,7 @@ DriveTable DriveTable::FromSystem(const std::string&) {
     drives.push_back(std::move(drive));
   }
   SetThreadErrorMode(oldMode, nullptr);
+  ApplyCopiesInFlight(ProfileFile(settingsFile).ReadSection("Drives"), drives);
   return DriveTable(std::move(drives));
 }
 

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +90,12 @@ std::optional<Source> OpenSource(PathWalk& walk, std::string_view source, std::s
   return opened;
 }
 
+// Where a run's replaced targets go, shared by the threads that make its copies.
+struct KeptVersions {
+  VersionStore* store = nullptr;  // none: replaced targets are not kept
+  std::mutex lock;                // the store serves one thread at a time
+};
+
 // The directory the target goes into (its long path) and the target's own long path, once the
 // target is known to be replaceable.
 struct TargetSlot {
@@ -95,8 +103,13 @@ struct TargetSlot {
   std::wstring path;
   bool replacing = false;            // a file stands there, to be replaced
   std::string_view target;           // the target's drive-letter path
-  VersionStore* versions = nullptr;  // where a replaced target goes, when it is kept
+  KeptVersions* versions = nullptr;  // where a replaced target goes
 };
+
+bool KeepVersion(const TargetSlot& slot, const std::wstring& tempPath, std::string& failure) {
+  std::lock_guard lock(slot.versions->lock);
+  return NameKeepingVersion(tempPath, slot.path, slot.target, *slot.versions->store, failure);
+}
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
                                          std::string& reason) {
@@ -149,16 +162,15 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
   // No bit at all is written as "normal": a zero would keep the temporary file's hidden bit.
   stamp.FileAttributes = source.info.dwFileAttributes & kCopiedAttributes;
   if (stamp.FileAttributes == 0) stamp.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  const bool keepVersion = slot.replacing && slot.versions != nullptr;
+  const bool keepVersion = slot.replacing && slot.versions && slot.versions->store;
   std::string versionFailure;
   const bool complete =
       CopyData(source.file.Get(), out.Get(), stopRequested) && FlushFileBuffers(out.Get()) &&
       SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp) && out.Close() &&
-      (keepVersion
-           ? NameKeepingVersion(tempPath, slot.path, slot.target, *slot.versions, versionFailure)
-           : MoveFileExW(
-                 tempPath.c_str(), slot.path.c_str(),
-                 MOVEFILE_WRITE_THROUGH | (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0)) != 0);
+      (keepVersion ? KeepVersion(slot, tempPath, versionFailure)
+                   : MoveFileExW(tempPath.c_str(), slot.path.c_str(),
+                                 MOVEFILE_WRITE_THROUGH |
+                                     (slot.replacing ? MOVEFILE_REPLACE_EXISTING : 0)) != 0);
   if (complete) return true;
   const DWORD error = GetLastError();
   out.Close();
@@ -171,38 +183,71 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
 
 // Each copy is on the disk before it takes its name, so nothing waits for the run's flush and a
 // failed flush fails the copy itself, leaving the old target: no named copy is ever lost.
+struct PendingCopy {};
+
 struct CopyRun::State {
   StopRequest stopRequested;
   LostHandler lost;
-  VersionStore* versions = nullptr;
-  std::unordered_set<std::wstring> cleanedDirectories;  // stray temporary files removed there
+  KeptVersions versions;
+  // Under the lock: whether an earlier run's stray temporary files are removed from a directory
+  // yet (false while a thread removes them: the others wait rather than write one beside it).
+  std::mutex directoriesLock;
+  std::condition_variable directoryCleaned;
+  std::unordered_map<std::wstring, bool> cleanedDirectories;
+
+  void CleanOnce(const std::wstring& directory) {
+    std::unique_lock lock(directoriesLock);
+    const auto [place, first] = cleanedDirectories.emplace(directory, false);
+    if (!first) {
+      directoryCleaned.wait(lock, [&place] { return place->second; });
+      return;
+    }
+    lock.unlock();
+    RemoveStrayTempFiles(directory);
+    lock.lock();
+    place->second = true;
+    directoryCleaned.notify_all();
+  }
 };
+
+MadeCopy::MadeCopy() = default;
+MadeCopy::~MadeCopy() = default;
+MadeCopy::MadeCopy(MadeCopy&& other) noexcept = default;
+MadeCopy& MadeCopy::operator=(MadeCopy&& other) noexcept = default;
 
 // No copy waits holding a handle, so the run needs no budget.
 CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget*, VersionStore* versions)
     : state_(std::make_unique<State>()) {
   state_->stopRequested = std::move(stopRequested);
   state_->lost = std::move(lost);
-  state_->versions = versions;
+  state_->versions.store = versions;
 }
 
 CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
                    std::string* reason) {
+  MadeCopy made;
   std::string why;
-  // The source is opened before the walk moves on to the target: both may lie on one drive.
-  std::optional<Source> opened = OpenSource(walk, source, why);
-  std::optional<TargetSlot> slot;
-  if (opened) slot = OpenTargetSlot(walk, target, why);
-  if (slot) slot->versions = state_->versions;
-  if (slot && state_->cleanedDirectories.insert(slot->directory).second) {
-    RemoveStrayTempFiles(slot->directory);
-  }
-  if (slot && CopyFileData(*opened, *slot, state_->stopRequested, why)) return true;
+  if (MakeCopy(walk, source, target, made, why) == Making::Made) return true;
   if (reason) *reason = std::move(why);
   return false;
 }
+
+CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
+                                  MadeCopy&, std::string& reason) {
+  // The source is opened before the walk moves on to the target: both may lie on one drive.
+  std::optional<Source> opened = OpenSource(walk, source, reason);
+  std::optional<TargetSlot> slot;
+  if (opened) slot = OpenTargetSlot(walk, target, reason);
+  if (!slot) return Making::Failed;
+  slot->versions = &state_->versions;
+  state_->CleanOnce(slot->directory);
+  return CopyFileData(*opened, *slot, state_->stopRequested, reason) ? Making::Made
+                                                                     : Making::Failed;
+}
+
+void CopyRun::Add(MadeCopy) {}
 
 void CopyRun::Flush() {}
 

@@ -1,0 +1,106 @@
+#include "engine/row_copier.h"
+
+#include <system_error>
+#include <utility>
+
+#include "engine/Trovasco.h"
+#include "engine/failure_text.h"
+#include "engine/paths.h"
+#include "engine/probes.h"
+
+namespace engine {
+namespace {
+
+// A link or a directory standing in for a plain file, on either side.
+constexpr std::uint32_t kNoPlainFile = platform::kDirectory | platform::kSystem;
+
+bool StandsInForPlainFile(const RowLook& source, const RowLook& target) {
+  return (target.attributes & kNoPlainFile) && !(source.attributes & kNoPlainFile);
+}
+
+}  // namespace
+
+RowCopier::RowCopier(const PassShare& pass)
+    : pass_(pass), walk_(std::in_place, pass.drives, &pass.handles) {}
+
+bool RowCopier::LooksCurrent(const RowLook& source, const RowLook& target) {
+  return source.presence == platform::Presence::Found &&
+         target.presence == platform::Presence::Found && !StandsInForPlainFile(source, target) &&
+         !IsNewer(source.time, target.time);
+}
+
+RowCopier::Result RowCopier::Handle(const std::string& source, const std::string& target,
+                                    const RowLook& sourceLook, const RowLook& targetLook,
+                                    bool inFlight, const std::function<void()>& showCopy) {
+  Result result;
+  TryRow(source, sourceLook, target, targetLook, inFlight, showCopy, result);
+  // A directory kept open may have been removed or replaced meanwhile: the row goes once more
+  // from the drives' roots, level by level, before it fails.
+  if (result.attempt == Attempt::Failed && !pass_.driveLost && !pass_.stopRequested()) {
+    walk_.emplace(pass_.drives, &pass_.handles);
+    madeDirectory_.clear();
+    const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
+    const RowLook targetAgain = LookAtPath(*walk_, target, entry_);
+    result = Result{};
+    TryRow(source, sourceAgain, target, targetAgain, inFlight, showCopy, result);
+  }
+  return result;
+}
+
+void RowCopier::TryRow(const std::string& source, const RowLook& look, const std::string& target,
+                       const RowLook& targetLook, bool inFlight,
+                       const std::function<void()>& showCopy, Result& result) {
+  // A source gone since the scan has no time stamp to compare: it is reported, never copied.
+  if (look.presence != platform::Presence::Found) {
+    result.attempt = Attempt::Failed;
+    result.reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+    return;
+  }
+  // A directory that this walk made holds nothing the pass did not put there: no target is
+  // looked for in it.
+  const bool inMadeDirectory = !madeDirectory_.empty() && DirOfPath(target) == madeDirectory_;
+  const platform::Presence found =
+      inMadeDirectory ? platform::Presence::Absent : targetLook.presence;
+  // A target that cannot be looked at (a link on a level, no access), or a link or directory
+  // standing in for a plain file, would let its time stamp hide a missing copy: the row fails.
+  if (found == platform::Presence::Unknown ||
+      (found == platform::Presence::Found && StandsInForPlainFile(look, targetLook))) {
+    result.attempt = Attempt::Failed;
+    result.reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
+    return;
+  }
+  if (found == platform::Presence::Found && !IsNewer(look.time, targetLook.time)) {
+    result.attempt = Attempt::Current;
+    return;
+  }
+  if (pass_.driveLost || pass_.guard.Lost()) {
+    pass_.driveLost = true;
+    result.attempt = Attempt::Failed;
+    result.reason = kDriveGoneText;
+    return;
+  }
+  if (!inMadeDirectory) {
+    const std::string directory = DirOfPath(target);
+    platform::Presence why = platform::Presence::Unknown;
+    const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
+    if (TTrovasco::MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
+  }
+  if (inFlight) {
+    switch (pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason)) {
+      case platform::CopyRun::Making::Made:
+        result.attempt = Attempt::Copied;
+        return;
+      case platform::CopyRun::Making::Failed:
+        result.attempt = Attempt::Failed;
+        return;
+      case platform::CopyRun::Making::Deferred:
+        result.attempt = Attempt::Deferred;
+        return;
+    }
+  }
+  if (showCopy) showCopy();
+  result.attempt =
+      pass_.copies.Copy(*walk_, source, target, &result.reason) ? Attempt::Copied : Attempt::Failed;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// One thread's way through the update pass's rows that may be due: the verdict of the looks at
+// source and target, the target's missing directories, the copy, and a failed row's second try
+// from the drives' roots. Thread contract: each copier serves one thread at a time; the copiers
+// of one pass share its copy run, its drive guard and its budget of handles.
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/row_looks.h"
+#include "platform/drive_guard.h"
+#include "platform/drive_table.h"
+#include "platform/file_entry.h"
+#include "platform/file_operations.h"
+#include "platform/handle_budget.h"
+#include "platform/path_walk.h"
+
+namespace engine {
+
+// What the copiers of one pass share; it outlives them.
+struct PassShare {
+  const platform::DriveTable& drives;
+  platform::HandleBudget& handles;
+  platform::CopyRun& copies;
+  const platform::DriveGuard& guard;
+  std::atomic<bool>& driveLost;  // set once a copier finds the target's disk gone
+  std::function<bool()> stopRequested;
+};
+
+class RowCopier {
+ public:
+  // What a row's attempt came to. Deferred: the copy found no handle free; nothing was written,
+  // and the pass's own thread is to handle the row.
+  enum class Attempt { Current, Copied, Failed, Deferred };
+  struct Result {
+    Attempt attempt = Attempt::Current;
+    std::string reason;       // why it failed
+    platform::MadeCopy made;  // a copy made for the run to count, when made in flight
+  };
+
+  explicit RowCopier(const PassShare& pass);
+
+  // Whether the looks alone show the row current: nothing to do, whoever handles it.
+  static bool LooksCurrent(const RowLook& source, const RowLook& target);
+
+  // Handles the row of source whose target is target, from the looks taken at them. With
+  // inFlight, its copy is made for the run to count later (into the result); without, the run
+  // counts it at once and showCopy runs first, so that the window shows the file being copied.
+  Result Handle(const std::string& source, const std::string& target, const RowLook& sourceLook,
+                const RowLook& targetLook, bool inFlight, const std::function<void()>& showCopy);
+
+ private:
+  void TryRow(const std::string& source, const RowLook& look, const std::string& target,
+              const RowLook& targetLook, bool inFlight, const std::function<void()>& showCopy,
+              Result& result);
+
+  const PassShare& pass_;
+  // The copier's way to both drives, kept open from row to row; made afresh for a second try.
+  std::optional<platform::PathWalk> walk_;
+  std::string madeDirectory_;  // the last target directory that this walk made
+  platform::FileEntry entry_;  // room for what the second try's looks find
+};
+
+}  // namespace engine

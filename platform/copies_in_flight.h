@@ -1,0 +1,26 @@
+#pragma once
+// How many copies, and looks at the files, an update pass keeps in flight at once onto a drive:
+// where every file operation waits for a round trip over the network, several at once hide the
+// wait. Re-entrant.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/drive_table.h"
+
+namespace platform {
+
+// The most a drive's setting may ask for.
+inline constexpr int kMostCopiesInFlight = 64;
+
+// Applies the keys "x.parallel=N" of the settings file's [Drives] section to the drives of
+// those letters; a value that is no whole number from 1 to kMostCopiesInFlight is ignored.
+void ApplyCopiesInFlight(const std::vector<std::pair<std::string, std::string>>& drivesSection,
+                         std::vector<Drive>& drives);
+
+// For the drive that the target text driveText begins with: its own setting, else by its type
+// (a network drive 8, any other 1); 1 when the text names no drive.
+int CopiesInFlight(const DriveTable& drives, std::string_view driveText);
+
+}  // namespace platform
