@@ -35,6 +35,7 @@ class UpdatePassFaultsTest : public testsupport::JobFixture {
     using platform::Drive;
     Drive target{'g', disk.Path(), platform::DriveType::Removable, {}, {}};
     target.rootIsMountPoint = true;
+    target.copiesInFlight = copiesInFlight_;
     drives = platform::DriveTable(
         {Drive{'d', tree.Native("src"), platform::DriveType::Fixed, {}, {}}, target});
   }
@@ -46,7 +47,21 @@ class UpdatePassFaultsTest : public testsupport::JobFixture {
     engine::ConfrontaClick(controls, "g", option);
     RunJobs();
   }
+
+  int copiesInFlight_ = 0;  // onto the target: by its type
 };
+
+// The faults of the copies, with one copy at a time and with several in flight.
+class CopyFaultsTest : public UpdatePassFaultsTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    copiesInFlight_ = GetParam();
+    CopiesInFlightOntoTarget(copiesInFlight_);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(CopiesInFlight, CopyFaultsTest, ::testing::Values(1, 4),
+                         [](const auto& info) { return "InFlight" + std::to_string(info.param); });
 
 struct stat OwnStat(const std::string& path) {
   struct stat info {};
@@ -60,7 +75,7 @@ struct stat OwnStat(const std::string& path) {
 // the option, goes back to the source list; it keeps the oldest stamp, or was never named. The
 // second run is synced while the third fills the disk, so it may go either way too; each of
 // its copies is either durable and listed as copied, or listed as an error.
-TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
+TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   MountedVolume disk(MountedVolume::Kind::DyingDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
   TargetOn(disk);
@@ -124,7 +139,7 @@ TEST_F(UpdatePassFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
 
 // The disk was pulled out after the drive table was built: its root is an empty directory on the
 // disk below. Every row fails with the reason, and nothing is written there.
-TEST_F(UpdatePassFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {
+TEST_P(CopyFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
   TargetOn(disk);
@@ -165,7 +180,7 @@ TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnceTheDiskIsGone) {
 // The window closes as soon as the pass shows its first row, wherever the pass then is: each
 // target is either its old self or the whole new copy, never a part, no temporary file stays, and
 // a copy that was not synced keeps the oldest stamp (the next pass copies it again).
-TEST_F(UpdatePassFaultsTest, ClosingDuringAPassLeavesNothingHalfWritten) {
+TEST_P(CopyFaultsTest, ClosingDuringAPassLeavesNothingHalfWritten) {
   const std::string big(24 * 1024 * 1024, 'b');
   tree.File("src/usr/a.txt", "A", kNew);
   tree.File("src/usr/big.bin", big, kNew);

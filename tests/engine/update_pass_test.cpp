@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Trovasco.h"
@@ -37,8 +38,7 @@ struct PassCase {
   std::vector<std::pair<std::string, std::string>> contentsAfter;  // path, content
 };
 
-class UpdatePassTest : public testsupport::JobFixture,
-                       public ::testing::WithParamInterface<PassCase> {
+class UpdatePassFixture : public testsupport::JobFixture {
  protected:
   void Pass(const Rows& rows, const std::string& driveTRG, bool option) {
     window.listBoxSRC.SetRows(rows);
@@ -47,8 +47,23 @@ class UpdatePassTest : public testsupport::JobFixture,
   }
 };
 
+// Every case with the pass's copies made one after another, and with several in flight.
+class UpdatePassTest : public UpdatePassFixture,
+                       public ::testing::WithParamInterface<std::tuple<PassCase, int>> {
+ protected:
+  void SetUp() override { CopiesInFlightOntoTarget(std::get<1>(GetParam())); }
+};
+
+// The pass's rows, with one copy at a time and with several in flight.
+class UpdatePassRowsTest : public UpdatePassFixture, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { CopiesInFlightOntoTarget(GetParam()); }
+};
+
+std::string InFlightName(int copiesInFlight) { return "InFlight" + std::to_string(copiesInFlight); }
+
 TEST_P(UpdatePassTest, CopiesWhatIsDueAndRecordsEachOutcome) {
-  const PassCase& c = GetParam();
+  const PassCase& c = std::get<0>(GetParam());
   for (const Stamped& file : c.files) tree.File(file.path, file.content, file.mtime);
   for (const std::string& path : c.readOnly) tree.SetReadOnly(path);
   window.listBoxError.SetRows({"stale error"});
@@ -72,155 +87,161 @@ std::vector<Stamped> With(std::vector<Stamped> files, const std::vector<Stamped>
   return files;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passes, UpdatePassTest,
-    ::testing::Values(PassCase{"MissingTargetCopiedWithEveryLevelMade",
-                               {{"src/usr/a/b/c.txt", kNew, "abc"}},
-                               {},
-                               {"d:\\usr\\a\\b\\c.txt"},
-                               "g",
-                               false,
-                               {"g:\\usr\\a\\b\\c.txt"},
-                               {},
-                               {"d:\\usr\\a\\b\\c.txt"},
-                               {1},
-                               {{"dst/usr/a/b/c.txt", "abc"}}},
-                      PassCase{"RowsInDirectoriesThePassMadeAreCopied",
-                               {{"src/usr/n/a.txt", kNew, "a"},
-                                {"src/usr/n/b.txt", kNew, "b"},
-                                {"src/usr/n/m/c.txt", kNew, "c"},
-                                {"src/usr/n/z.txt", kNew, "z"},
-                                {"dst/usr/keep.txt", kOld, "k"}},
-                               {},
-                               {"d:\\usr\\n\\a.txt", "d:\\usr\\n\\b.txt",
-                                "d:\\usr\\n\\m\\c.txt", "d:\\usr\\n\\z.txt"},
-                               "g",
-                               false,
-                               {"g:\\usr\\n\\a.txt", "g:\\usr\\n\\b.txt",
-                                "g:\\usr\\n\\m\\c.txt", "g:\\usr\\n\\z.txt"},
-                               {},
-                               {"d:\\usr\\n\\a.txt", "d:\\usr\\n\\b.txt",
-                                "d:\\usr\\n\\m\\c.txt", "d:\\usr\\n\\z.txt"},
-                               {1, 2, 3, 4},
-                               {{"dst/usr/n/a.txt", "a"},
-                                {"dst/usr/n/b.txt", "b"},
-                                {"dst/usr/n/m/c.txt", "c"},
-                                {"dst/usr/n/z.txt", "z"},
-                                {"dst/usr/keep.txt", "k"}}},
-                      PassCase{"EqualStampsNotCopied",
-                               {{"src/usr/x.txt", kOld, "new"}, {"dst/usr/x.txt", kOld, "old"}},
-                               {},
-                               {"d:\\usr\\x.txt"},
-                               "g",
-                               true,
-                               {},
-                               {},
-                               {},
-                               {1},
-                               {{"dst/usr/x.txt", "old"}}},
-                      PassCase{"NewerTargetNotCopied",
-                               {{"src/usr/x.txt", kOld, "src"}, {"dst/usr/x.txt", kNew, "dst"}},
-                               {},
-                               {"d:\\usr\\x.txt"},
-                               "g",
-                               false,
-                               {},
-                               {},
-                               {"d:\\usr\\x.txt"},
-                               {1},
-                               {{"dst/usr/x.txt", "dst"}}},
-                      PassCase{"OlderTargetReplaced",
-                               {{"src/usr/x.txt", kNew, "src"}, {"dst/usr/x.txt", kOld, "dst"}},
-                               {},
-                               {"d:\\usr\\x.txt"},
-                               "g",
-                               false,
-                               {"g:\\usr\\x.txt"},
-                               {},
-                               {"d:\\usr\\x.txt"},
-                               {1},
-                               {{"dst/usr/x.txt", "src"}}},
-                      PassCase{"OptionSetAllCopiedEmptiesTheSourceList",
-                               kThreeSources,
-                               {},
-                               kThree,
-                               "g",
-                               true,
-                               {"g:\\usr\\a.txt", "g:\\usr\\b.txt", "g:\\usr\\c.txt"},
-                               {},
-                               {},
-                               {1, 1, 1},
-                               {{"dst/usr/b.txt", "B"}}},
-                      PassCase{"OptionSetKeepsExactlyTheFailedRows",
-                               With(kThreeSources, {{"dst/usr/b.txt", kOld, "old"}}),
-                               {"dst/usr/b.txt"},
-                               kThree,
-                               "g",
-                               true,
-                               {"g:\\usr\\a.txt", "g:\\usr\\c.txt"},
-                               {"d:\\usr\\b.txt"},
-                               {"d:\\usr\\b.txt"},
-                               {1, 1, 2},
-                               {{"dst/usr/b.txt", "old"}}},
-                      PassCase{"OptionClearLeavesTheSourceList",
-                               With(kThreeSources,
-                                    {{"dst/usr/b.txt", kOld, "old"}, {"dst/usr/c.txt", kNew, "C"}}),
-                               {"dst/usr/b.txt"},
-                               kThree,
-                               "g",
-                               false,
-                               {"g:\\usr\\a.txt"},
-                               {"d:\\usr\\b.txt"},
-                               kThree,
-                               {1, 2, 3},
-                               {}},
-                      PassCase{"TwoLetterDriveTextFails",
-                               kThreeSources,
-                               {},
-                               kThree,
-                               "gh",
-                               false,
-                               {},
-                               kThree,
-                               kThree,
-                               {1, 2, 3},
-                               {}},
-                      PassCase{"TargetDriveIsTheSourceDrive",
-                               kThreeSources,
-                               {},
-                               kThree,
-                               "d",
-                               true,
-                               {},
-                               {},
-                               {},
-                               {1, 1, 1},
-                               {{"src/usr/a.txt", "A"}}},
-                      PassCase{"VanishedSourceRowReportedAndKept",
-                               {{"src/usr/c.txt", kNew, "C"}},
-                               {},
-                               {"d:\\usr\\a.txt", "d:\\usr\\c.txt"},
-                               "g",
-                               true,
-                               {"g:\\usr\\c.txt"},
-                               {"d:\\usr\\a.txt"},
-                               {"d:\\usr\\a.txt"},
-                               {1, 2},
-                               {}},
-                      PassCase{"SourceThatIsNoPlainFileFails",
-                               {{"src/usr/dir/f.txt", kNew, "F"}},
-                               {},
-                               {"d:\\usr\\dir"},
-                               "g",
-                               false,
-                               {},
-                               {"d:\\usr\\dir"},
-                               {"d:\\usr\\dir"},
-                               {1},
-                               {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const PassCase kPassCases[] = {
+    PassCase{"MissingTargetCopiedWithEveryLevelMade",
+             {{"src/usr/a/b/c.txt", kNew, "abc"}},
+             {},
+             {"d:\\usr\\a\\b\\c.txt"},
+             "g",
+             false,
+             {"g:\\usr\\a\\b\\c.txt"},
+             {},
+             {"d:\\usr\\a\\b\\c.txt"},
+             {1},
+             {{"dst/usr/a/b/c.txt", "abc"}}},
+    PassCase{
+        "RowsInDirectoriesThePassMadeAreCopied",
+        {{"src/usr/n/a.txt", kNew, "a"},
+         {"src/usr/n/b.txt", kNew, "b"},
+         {"src/usr/n/m/c.txt", kNew, "c"},
+         {"src/usr/n/z.txt", kNew, "z"},
+         {"dst/usr/keep.txt", kOld, "k"}},
+        {},
+        {"d:\\usr\\n\\a.txt", "d:\\usr\\n\\b.txt", "d:\\usr\\n\\m\\c.txt", "d:\\usr\\n\\z.txt"},
+        "g",
+        false,
+        {"g:\\usr\\n\\a.txt", "g:\\usr\\n\\b.txt", "g:\\usr\\n\\m\\c.txt", "g:\\usr\\n\\z.txt"},
+        {},
+        {"d:\\usr\\n\\a.txt", "d:\\usr\\n\\b.txt", "d:\\usr\\n\\m\\c.txt", "d:\\usr\\n\\z.txt"},
+        {1, 2, 3, 4},
+        {{"dst/usr/n/a.txt", "a"},
+         {"dst/usr/n/b.txt", "b"},
+         {"dst/usr/n/m/c.txt", "c"},
+         {"dst/usr/n/z.txt", "z"},
+         {"dst/usr/keep.txt", "k"}}},
+    PassCase{"EqualStampsNotCopied",
+             {{"src/usr/x.txt", kOld, "new"}, {"dst/usr/x.txt", kOld, "old"}},
+             {},
+             {"d:\\usr\\x.txt"},
+             "g",
+             true,
+             {},
+             {},
+             {},
+             {1},
+             {{"dst/usr/x.txt", "old"}}},
+    PassCase{"NewerTargetNotCopied",
+             {{"src/usr/x.txt", kOld, "src"}, {"dst/usr/x.txt", kNew, "dst"}},
+             {},
+             {"d:\\usr\\x.txt"},
+             "g",
+             false,
+             {},
+             {},
+             {"d:\\usr\\x.txt"},
+             {1},
+             {{"dst/usr/x.txt", "dst"}}},
+    PassCase{"OlderTargetReplaced",
+             {{"src/usr/x.txt", kNew, "src"}, {"dst/usr/x.txt", kOld, "dst"}},
+             {},
+             {"d:\\usr\\x.txt"},
+             "g",
+             false,
+             {"g:\\usr\\x.txt"},
+             {},
+             {"d:\\usr\\x.txt"},
+             {1},
+             {{"dst/usr/x.txt", "src"}}},
+    PassCase{"OptionSetAllCopiedEmptiesTheSourceList",
+             kThreeSources,
+             {},
+             kThree,
+             "g",
+             true,
+             {"g:\\usr\\a.txt", "g:\\usr\\b.txt", "g:\\usr\\c.txt"},
+             {},
+             {},
+             {1, 1, 1},
+             {{"dst/usr/b.txt", "B"}}},
+    PassCase{"OptionSetKeepsExactlyTheFailedRows",
+             With(kThreeSources, {{"dst/usr/b.txt", kOld, "old"}}),
+             {"dst/usr/b.txt"},
+             kThree,
+             "g",
+             true,
+             {"g:\\usr\\a.txt", "g:\\usr\\c.txt"},
+             {"d:\\usr\\b.txt"},
+             {"d:\\usr\\b.txt"},
+             {1, 1, 2},
+             {{"dst/usr/b.txt", "old"}}},
+    PassCase{"OptionClearLeavesTheSourceList",
+             With(kThreeSources, {{"dst/usr/b.txt", kOld, "old"}, {"dst/usr/c.txt", kNew, "C"}}),
+             {"dst/usr/b.txt"},
+             kThree,
+             "g",
+             false,
+             {"g:\\usr\\a.txt"},
+             {"d:\\usr\\b.txt"},
+             kThree,
+             {1, 2, 3},
+             {}},
+    PassCase{"TwoLetterDriveTextFails",
+             kThreeSources,
+             {},
+             kThree,
+             "gh",
+             false,
+             {},
+             kThree,
+             kThree,
+             {1, 2, 3},
+             {}},
+    PassCase{"TargetDriveIsTheSourceDrive",
+             kThreeSources,
+             {},
+             kThree,
+             "d",
+             true,
+             {},
+             {},
+             {},
+             {1, 1, 1},
+             {{"src/usr/a.txt", "A"}}},
+    PassCase{"VanishedSourceRowReportedAndKept",
+             {{"src/usr/c.txt", kNew, "C"}},
+             {},
+             {"d:\\usr\\a.txt", "d:\\usr\\c.txt"},
+             "g",
+             true,
+             {"g:\\usr\\c.txt"},
+             {"d:\\usr\\a.txt"},
+             {"d:\\usr\\a.txt"},
+             {1, 2},
+             {}},
+    PassCase{"SourceThatIsNoPlainFileFails",
+             {{"src/usr/dir/f.txt", kNew, "F"}},
+             {},
+             {"d:\\usr\\dir"},
+             "g",
+             false,
+             {},
+             {"d:\\usr\\dir"},
+             {"d:\\usr\\dir"},
+             {1},
+             {}}};
 
-TEST_F(UpdatePassTest, ASecondPassCopiesNothing) {
+INSTANTIATE_TEST_SUITE_P(Passes, UpdatePassTest,
+                         ::testing::Combine(::testing::ValuesIn(kPassCases),
+                                            ::testing::Values(1, 4)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  InFlightName(std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(CopiesInFlight, UpdatePassRowsTest, ::testing::Values(1, 4),
+                         [](const auto& info) { return InFlightName(info.param); });
+
+TEST_P(UpdatePassRowsTest, ASecondPassCopiesNothing) {
   for (const Stamped& file : kThreeSources) tree.File(file.path, file.content, file.mtime);
   Pass(kThree, "g", false);
   ASSERT_EQ(window.listBoxCopiati.Rows().size(), 3u);
@@ -232,7 +253,7 @@ TEST_F(UpdatePassTest, ASecondPassCopiesNothing) {
 
 // The sources are looked at ahead of the targets, in blocks: over many blocks every row still
 // meets its own source's look, a vanished one included, in order.
-TEST_F(UpdatePassTest, ManyRowsEachMeetTheirOwnSource) {
+TEST_P(UpdatePassRowsTest, ManyRowsEachMeetTheirOwnSource) {
   Rows rows, copied, errors;
   for (int i = 0; i < 1300; ++i) {  // more than the looks made ahead at once
     char name[32];
@@ -257,7 +278,7 @@ TEST_F(UpdatePassTest, ManyRowsEachMeetTheirOwnSource) {
   EXPECT_EQ(tree.Read("dst/usr/d0/f0005"), "current");
 }
 
-TEST_F(UpdatePassTest, AnEmptySourceListEmptiesTheResultListsAndEnds) {
+TEST_P(UpdatePassRowsTest, AnEmptySourceListEmptiesTheResultListsAndEnds) {
   window.listBoxError.SetRows({"stale"});
   Pass({}, "g", false);
   EXPECT_TRUE(window.listBoxError.Rows().empty());
@@ -265,7 +286,7 @@ TEST_F(UpdatePassTest, AnEmptySourceListEmptiesTheResultListsAndEnds) {
   EXPECT_EQ(window.nextSteps, 1);
 }
 
-TEST_F(UpdatePassTest, EachRowShowsItsPathAndItsOutcomeInOrder) {
+TEST_P(UpdatePassRowsTest, EachRowShowsItsPathAndItsOutcomeInOrder) {
   tree.File("src/usr/a.txt", "A", kNew);
   Pass({"d:\\usr\\a.txt", "d:\\usr\\gone.txt"}, "g", false);
   EXPECT_EQ(window.log.Starting("panel1 d:"),
@@ -282,7 +303,7 @@ TEST_F(UpdatePassTest, EachRowShowsItsPathAndItsOutcomeInOrder) {
   EXPECT_EQ(seen, outcomes);
 }
 
-TEST_F(UpdatePassTest, ALinkedTargetLevelIsNeverWrittenThrough) {
+TEST_P(UpdatePassRowsTest, ALinkedTargetLevelIsNeverWrittenThrough) {
   tree.File("src/usr/lnk/f.txt", "F", kNew);
   tree.Dir("outside");
   tree.Symlink("dst/usr/lnk", tree.Native("outside"));
@@ -294,7 +315,7 @@ TEST_F(UpdatePassTest, ALinkedTargetLevelIsNeverWrittenThrough) {
 // A target reached through a link, or a link or directory where the plain file's copy should
 // be, is never taken as an up-to-date copy, however new it looks: the row fails and nothing
 // behind the link is touched.
-TEST_F(UpdatePassTest, ATargetTheWalkCannotTrustFailsTheRow) {
+TEST_P(UpdatePassRowsTest, ATargetTheWalkCannotTrustFailsTheRow) {
   struct Case {
     const char* source;  // under src/usr, stamped old
     void (*plant)(testsupport::TempTree& tree);

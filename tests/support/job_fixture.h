@@ -3,6 +3,9 @@
 // whose "dst" stands for drive g, the plain window, and the loop-free host, on the test's thread.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/job_controls.h"
 #include "engine/loop_free_job_host.h"
 #include "plain_window.h"
@@ -23,6 +26,15 @@ class JobFixture : public ::testing::Test {
       window.log.Add("--");
       return false;
     });
+  }
+
+  // Onto drive g, the update pass keeps count copies in flight.
+  void CopiesInFlightOntoTarget(int count) {
+    std::vector<platform::Drive> all = drives.Drives();
+    for (platform::Drive& drive : all) {
+      if (drive.letter == 'g') drive.copiesInFlight = count;
+    }
+    drives = platform::DriveTable(std::move(all));
   }
 
   // Declared in this order so that the host, going first, ends every job before the window and

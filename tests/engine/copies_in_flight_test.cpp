@@ -1,0 +1,102 @@
+// The update pass with several copies in flight: the window receives every row's actions exactly
+// as it does when the copies are made one after another, however the copies finish; the copied
+// targets equal their sources. Drive d is "src"; drive g is a target directory of the test's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/Trovasco.h"
+#include "support/job_fixture.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr std::time_t kOld = 1600000000;
+constexpr std::time_t kNew = kOld + 3600;
+
+class CopiesInFlightTest : public testsupport::JobFixture {
+ protected:
+  // A fresh target directory as every pass below finds it: one row current, one older and
+  // read-only, the others missing (one with its directory).
+  void TargetAt(const std::string& directory, int copiesInFlight) {
+    tree.File(directory + "/usr/b.txt", "b", kNew);
+    tree.File(directory + "/usr/r.txt", "old r", kOld);
+    tree.SetReadOnly(directory + "/usr/r.txt");
+    drives = tree.Drives({{'d', "src"}, {'g', directory}});
+    CopiesInFlightOntoTarget(copiesInFlight);
+  }
+
+  // Runs the pass over rows, with the option, to its end; the window's actions that it took,
+  // without the hand-over marks and the progress, which depend on timing.
+  Rows Pass(const Rows& rows, engine::CopyMadeHook copyMade = {}) {
+    window.listBoxSRC.SetRows(rows);
+    const std::size_t from = window.log.Entries().size();
+    host.Start(std::make_unique<engine::TTrovasco>(
+        window.listBoxSRC, window.listBoxCopiati, window.listBoxError, "g", true,
+        window.labelContaCopiati, controls.frame, engine::VersionsRun{}, std::move(copyMade)));
+    RunJobs();
+    Rows actions;
+    const Rows& log = window.log.Entries();
+    bool ended = false;
+    for (std::size_t at = from; at < log.size(); ++at) {
+      if (log[at] == "NextStep") ended = true;
+      if (log[at] == "--" || log[at].starts_with("progress") ||
+          (!ended && log[at].starts_with("LabelConta"))) {
+        continue;
+      }
+      actions.push_back(log[at]);
+    }
+    return actions;
+  }
+};
+
+TEST_F(CopiesInFlightTest, CopiesFinishingOutOfOrderReachTheWindowInTheSourceListsOrder) {
+  const Rows rows = {"d:\\usr\\a.txt",    "d:\\usr\\b.txt", "d:\\usr\\c.txt", "d:\\usr\\gone.txt",
+                     "d:\\usr\\n\\d.txt", "d:\\usr\\r.txt", "d:\\usr\\s.txt", "d:\\usr\\t.txt"};
+  for (const char* name : {"a", "c", "n/d", "r", "s", "t"}) {
+    tree.File(std::string("src/usr/") + name + ".txt", name, kNew);
+  }
+  tree.File("src/usr/b.txt", "b", kNew);
+
+  TargetAt("one", 1);
+  const Rows oneAtATime = Pass(rows);
+  ASSERT_EQ(window.listBoxCopiati.Rows(),
+            (Rows{"g:\\usr\\a.txt", "g:\\usr\\c.txt", "g:\\usr\\n\\d.txt", "g:\\usr\\s.txt",
+                  "g:\\usr\\t.txt"}));
+
+  // The first copy is held back until a later one has been made.
+  std::mutex mutex;
+  std::condition_variable changed;
+  Rows made;
+  bool heldBack = false;
+  const auto copyMade = [&](std::string_view source) {
+    std::unique_lock lock(mutex);
+    if (source == "d:\\usr\\a.txt") {
+      heldBack = changed.wait_for(lock, std::chrono::seconds(20), [&] {
+        return std::find(made.begin(), made.end(), "d:\\usr\\c.txt") != made.end();
+      });
+    }
+    made.emplace_back(source);
+    changed.notify_all();
+  };
+  TargetAt("several", 2);
+  const Rows inFlight = Pass(rows, copyMade);
+
+  EXPECT_TRUE(heldBack) << "the later copy was not made while the first was held back";
+  EXPECT_EQ(made.size(), 5u);
+  EXPECT_EQ(inFlight, oneAtATime);
+  EXPECT_EQ(window.listBoxError.Rows(), (Rows{"d:\\usr\\gone.txt", "d:\\usr\\r.txt"}));
+  for (const char* name : {"a", "c", "n/d", "s", "t"}) {
+    EXPECT_EQ(tree.Read(std::string("several/usr/") + name + ".txt"), name) << name;
+  }
+  EXPECT_EQ(tree.Read("several/usr/r.txt"), "old r");
+}
+
+}  // namespace
