@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/file_operations.h"
 #include "platform/handle_budget.h"
@@ -299,6 +303,70 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
     EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC)) << copy.reason;
   }
   EXPECT_EQ(next, lost.size()) << "lost copies out of order or handed over twice";
+}
+
+// Copies made on several threads at once into one directory that an earlier run left a
+// temporary file in: the stray file goes before any copy is written beside it, and no copy made
+// meanwhile is taken for one. A made copy is named whole at once, with the oldest stamp; the run
+// counts the copies in the order they are added and stamps them once synced; one never added
+// keeps the oldest stamp, so the next pass copies it again.
+TEST_F(CopyRunTest, CopiesMadeOnSeveralThreadsAreCountedInTheOrderAdded) {
+  constexpr int kCopies = 24;
+  constexpr std::time_t kSourceTime = 1'600'000'000;
+  for (int i = 0; i < kCopies; ++i) {
+    tree.File("src/f" + std::to_string(i), "data " + std::to_string(i), kSourceTime);
+    tree.File("dst/f" + std::to_string(i), "old", kSourceTime - 60);  // named by temporary files
+  }
+  tree.File("dst/.trovasco32-0123456789abcdef.tmp", "left by a crash");
+  std::vector<platform::MadeCopy> made(kCopies);
+  {
+    platform::CopyRun run;
+    std::vector<std::thread> threads;
+    std::vector<platform::CopyRun::Making> outcomes(kCopies);
+    for (int first = 0; first < 4; ++first) {
+      threads.emplace_back([&, first] {
+        platform::PathWalk walk(drives);
+        for (int i = first; i < kCopies; i += 4) {
+          std::string reason;
+          const std::string name = "f" + std::to_string(i);
+          outcomes[static_cast<std::size_t>(i)] = run.MakeCopy(
+              walk, "d:\\" + name, "g:\\" + name, made[static_cast<std::size_t>(i)], reason);
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int i = 0; i < kCopies; ++i) {
+      ASSERT_EQ(outcomes[static_cast<std::size_t>(i)], platform::CopyRun::Making::Made) << i;
+      EXPECT_EQ(tree.Read("dst/f" + std::to_string(i)), "data " + std::to_string(i));
+      EXPECT_EQ(LinkStat(tree.Native("dst/f" + std::to_string(i))).st_mtim.tv_sec, 0) << i;
+    }
+    for (int i = 0; i + 1 < kCopies; ++i) run.Add(std::move(made[static_cast<std::size_t>(i)]));
+  }
+  for (int i = 0; i < kCopies; ++i) {
+    EXPECT_EQ(LinkStat(tree.Native("dst/f" + std::to_string(i))).st_mtim.tv_sec,
+              i + 1 < kCopies ? kSourceTime : 0)
+        << i;
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCopies; ++i) expected.push_back("f" + std::to_string(i));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tree.List("dst"), expected);
+}
+
+// A copy made off the run's own thread takes no handle the budget has not free: with none free
+// it is left to that thread, and nothing is written.
+TEST_F(CopyRunTest, AMadeCopyWithoutAFreeHandleIsDeferred) {
+  tree.File("src/a.txt", "a");
+  tree.Dir("dst");
+  platform::HandleBudget budget(1);
+  const platform::HandleShare held = budget.TryTake();
+  ASSERT_TRUE(held);
+  platform::CopyRun run({}, {}, &budget);
+  platform::MadeCopy made;
+  std::string reason;
+  EXPECT_EQ(run.MakeCopy(*walkOwner, "d:\\a.txt", "g:\\a.txt", made, reason),
+            platform::CopyRun::Making::Deferred);
+  EXPECT_TRUE(tree.List("dst").empty());
 }
 
 }  // namespace

@@ -160,13 +160,17 @@ TEST(MountTable, ConfiguredCReplacesTheSystemRoot) {
 TEST(DriveTable, FromSystemReadsTheDrivesSection) {
   testsupport::TempTree tree;
   tree.File("TROVASCO32.INI", "[Defaults]\nSRC=d:\\usr\\\n[drives]\nG=" + tree.Native("dst") +
-                                  "\nz=/nonexistent/root\n");
+                                  "\nz=/nonexistent/root\ng.parallel=3\nc.parallel=2\n");
   const DriveTable drives = DriveTable::FromSystem(tree.Native("TROVASCO32.INI"));
   ASSERT_NE(drives.Find('g'), nullptr);
   EXPECT_EQ(drives.Find('g')->root, tree.Native("dst"));
   EXPECT_EQ(drives.Find('z')->root, "/nonexistent/root");  // kept; it cannot be opened
   ASSERT_NE(drives.Find('c'), nullptr);
   EXPECT_EQ(drives.Find('c')->root, "/");
+  // The copies in flight are set for a letter of the section and for one of a volume alike.
+  EXPECT_EQ(drives.Find('g')->copiesInFlight, 3);
+  EXPECT_EQ(drives.Find('c')->copiesInFlight, 2);
+  EXPECT_EQ(drives.Find('z')->copiesInFlight, 0);
 }
 
 }  // namespace
