@@ -69,8 +69,10 @@ struct stat OwnStat(const std::string& path) {
   return info;
 }
 
-// Copies are synced in runs, each run while the next one is copied. The first run is on the
-// disk before the third begins; the third does not all fit on it. A copy whose data did not
+// Copies are synced in runs, each run while the next one is copied. One copy at a time, the
+// first run is on the disk before the third begins; copies in flight may run ahead of the sync
+// by a few rows, so that the third's data can meet the first run's sync. The third does not all
+// fit on the disk. A copy whose data did not
 // reach the disk leaves the copied list for the error list with the system's reason and, with
 // the option, goes back to the source list; it keeps the oldest stamp, or was never named. The
 // second run is synced while the third fills the disk, so it may go either way too; each of
@@ -110,7 +112,7 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
     const std::string& source = rows[at];
     const bool isCopied = holds(copied, std::string("g").append(source, 1));
     EXPECT_NE(isCopied, holds(failed, source)) << source;
-    if (at < 16) {
+    if (at < 16 && copiesInFlight_ == 1) {
       EXPECT_TRUE(isCopied) << source;
     }
     // A failed copy is never stamped (or never named): the next pass copies it again.
