@@ -29,7 +29,7 @@ struct LostCopy {
 
 // A copy that CopyRun::MakeCopy made and named, until its run counts it (CopyRun::Add). One
 // dropped uncounted stays as it was made: complete, named, but with the oldest time stamp, so
-// the next pass copies it again.
+// the next pass copies it again. It holds a handle of its run's budget, which must outlive it.
 class MadeCopy {
  public:
   MadeCopy();

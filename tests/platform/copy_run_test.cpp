@@ -318,9 +318,10 @@ TEST_F(CopyRunTest, CopiesMadeOnSeveralThreadsAreCountedInTheOrderAdded) {
     tree.File("dst/f" + std::to_string(i), "old", kSourceTime - 60);  // named by temporary files
   }
   tree.File("dst/.trovasco32-0123456789abcdef.tmp", "left by a crash");
+  platform::HandleBudget budget;  // the made copies' handles, which outlive the run here
   std::vector<platform::MadeCopy> made(kCopies);
   {
-    platform::CopyRun run;
+    platform::CopyRun run({}, {}, &budget);
     std::vector<std::thread> threads;
     std::vector<platform::CopyRun::Making> outcomes(kCopies);
     for (int first = 0; first < 4; ++first) {
