@@ -10,7 +10,8 @@
 namespace bench {
 
 std::string BatchCommand(const std::string& directory, const std::string& sourceRoot,
-                         const std::string& targetRoot, const std::string& targetType) {
+                         const std::string& targetRoot, const std::string& targetType,
+                         int copiesInFlight) {
   const std::string settings = directory + "/batch-cfg";
   const std::string runtime = directory + "/batch-run";
   for (const std::string& made : {settings, runtime}) {
@@ -20,6 +21,7 @@ std::string BatchCommand(const std::string& directory, const std::string& source
     std::ofstream file(settings + "/TROVASCO32.INI");
     file << "[Drives]\nd=" << sourceRoot << "\ng=" << targetRoot << "\n";
     if (!targetType.empty()) file << "g.type=" << targetType << "\n";
+    if (copiesInFlight > 0) file << "g.parallel=" << copiesInFlight << "\n";
     file << "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\n";
     if (!file.flush()) throw std::runtime_error("cannot write the batch mode's settings");
   }

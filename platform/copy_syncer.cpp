@@ -31,8 +31,10 @@ void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
       // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
       if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
     }
-    if (error == 0 && !copy.Stamp(copy.sourceTime)) error = errno;
-    if (!copy.file.Close() && error == 0 && copy.linkName.empty()) error = errno;
+    if (error == 0 && !copy.synced && !copy.Stamp(copy.sourceTime)) error = errno;
+    if (copy.file.Valid() && !copy.file.Close() && error == 0 && copy.linkName.empty()) {
+      error = errno;
+    }
     if (error != 0) {
       lost.push_back({copy.number, std::move(copy.source), std::move(copy.target),
                       std::system_category().message(error)});

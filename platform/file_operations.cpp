@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -117,9 +118,10 @@ struct TargetSlot {
   dev_t device = 0;
   std::string name;
   bool replacing = false;
-  bool syncEach = false;             // the copy's data is synced on its own before it is named
-  std::string_view path;             // the target's drive-letter path
-  KeptVersions* versions = nullptr;  // where a replaced target goes
+  bool syncEach = false;  // the copy's data is synced on its own before it is named
+  std::atomic<bool>* noReplaceMissing = nullptr;  // the file system's, where known
+  std::string_view path;                          // the target's drive-letter path
+  KeptVersions* versions = nullptr;               // where a replaced target goes
 };
 
 bool KeepsVersion(const TargetSlot& slot) {
@@ -130,7 +132,8 @@ bool KeepsVersion(const TargetSlot& slot) {
 // their run folder (the new data is on the disk by then, so a crash never leaves neither).
 bool NameTarget(const TargetSlot& slot, const std::string& tempName, std::string& versionFailure) {
   if (!KeepsVersion(slot)) {
-    return NameTempEntry(slot.dir, tempName, slot.name.c_str(), slot.replacing);
+    return NameTempEntry(slot.dir, tempName, slot.name.c_str(), slot.replacing,
+                         slot.noReplaceMissing);
   }
   std::lock_guard lock(slot.versions->lock);
   return NameKeepingVersion(slot.dir, tempName, slot.name.c_str(), slot.path, *slot.versions->store,
@@ -169,14 +172,15 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 
 // A link is mirrored with its own text, never followed; it holds no data, but keeps the oldest
 // stamp until the run's sync like any copy, so that a crash never leaves a current-looking one.
+// Where files are synced on their own, there is no run's sync to wait for: it is stamped at once.
 std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat& info,
                                       const TargetSlot& slot, std::string& reason) {
   const int dir = slot.dir;
   std::string tempName;
   if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
-  const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
+  const timespec stamp[2] = {{0, UTIME_OMIT}, slot.syncEach ? info.st_mtim : kOldest};
   std::string versionFailure;
-  if (utimensat(dir, tempName.c_str(), oldest, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (utimensat(dir, tempName.c_str(), stamp, AT_SYMLINK_NOFOLLOW) != 0 ||
       !NameTarget(slot, tempName, versionFailure)) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
@@ -223,14 +227,18 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   std::string tempName;
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
-  const timespec oldest[2] = {{0, UTIME_OMIT}, kOldest};
   std::string versionFailure;
+  // A copy synced before its name takes its source's stamp at once, and one with a temporary
+  // name is closed before it: nothing of it is left for the run's sync. On a network share each
+  // step is a round trip, which the copies in flight then take together.
   const bool syncNow = slot.syncEach || KeepsVersion(slot);
-  const bool named = CopyData(in, out.Get(), info.st_size, stopRequested) &&
-                     fchmod(out.Get(), info.st_mode & 0777) == 0 &&
-                     futimens(out.Get(), oldest) == 0 && (!syncNow || fdatasync(out.Get()) == 0) &&
-                     (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
-                              : NameTarget(slot, tempName, versionFailure));
+  const timespec stamp[2] = {{0, UTIME_OMIT}, syncNow ? info.st_mtim : kOldest};
+  const bool complete = CopyData(in, out.Get(), info.st_size, stopRequested) &&
+                        fchmod(out.Get(), info.st_mode & 0777) == 0 &&
+                        (!syncNow || fdatasync(out.Get()) == 0) &&
+                        futimens(out.Get(), stamp) == 0 && (unnamed || !syncNow || out.Close());
+  const bool named = complete && (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
+                                          : NameTarget(slot, tempName, versionFailure));
   if (!named) {
     const int error = errno;
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
@@ -270,12 +278,16 @@ struct CopyRun::State {
 
   // What the copying threads share of the directories they write to, under the lock: whether
   // an earlier run's stray temporary files are removed there yet (false while a thread removes
-  // them: the others wait rather than write a file of that pattern beside it), and whether a
-  // file system's own sync reaches the disk.
+  // them: the others wait rather than write a file of that pattern beside it), and what they
+  // learnt of each file system.
   std::mutex directoriesLock;
   std::condition_variable directoryCleaned;
   std::unordered_map<std::string, bool> cleanedDirectories;
-  std::unordered_map<dev_t, bool> syncsEachFile;
+  struct FileSystemTraits {
+    bool syncEach = false;  // its own sync does not reach the disk
+    std::atomic<bool> noReplaceMissing{false};
+  };
+  std::unordered_map<dev_t, FileSystemTraits> fileSystems;
 
   CopySyncer syncer;  // last, so that it ends first: it may still hold a run
 
@@ -283,7 +295,8 @@ struct CopyRun::State {
                                            std::string_view target, std::string& reason);
   // Removes an earlier run's stray temporary files from the target's directory, once a run.
   void CleanOnce(std::string_view target, int dir);
-  bool SyncsEachFile(dev_t device, int dir);
+  // What the copies learn of the file system of the directory dir on device, once a run.
+  FileSystemTraits& TraitsOf(dev_t device, int dir);
   // Numbers a made copy and lets it wait for the run's sync.
   void Count(PendingCopy copy);
   // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
@@ -306,17 +319,18 @@ void CopyRun::State::CleanOnce(std::string_view target, int dir) {
   directoryCleaned.notify_all();
 }
 
-bool CopyRun::State::SyncsEachFile(dev_t device, int dir) {
+CopyRun::State::FileSystemTraits& CopyRun::State::TraitsOf(dev_t device, int dir) {
   {
     std::lock_guard lock(directoriesLock);
-    if (const auto known = syncsEachFile.find(device); known != syncsEachFile.end()) {
+    if (const auto known = fileSystems.find(device); known != fileSystems.end()) {
       return known->second;
     }
   }
-  const bool each = !WholeSystemSyncReachesDisk(dir);
+  const bool syncEach = !WholeSystemSyncReachesDisk(dir);
   std::lock_guard lock(directoriesLock);
-  syncsEachFile.emplace(device, each);
-  return each;
+  const auto [place, first] = fileSystems.try_emplace(device);
+  if (first) place->second.syncEach = syncEach;
+  return place->second;
 }
 
 std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::string_view source,
@@ -352,7 +366,9 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
   if (!slot) return std::nullopt;
   slot->versions = &versions;
-  slot->syncEach = SyncsEachFile(slot->device, slot->dir);
+  FileSystemTraits& traits = TraitsOf(slot->device, slot->dir);
+  slot->syncEach = traits.syncEach;
+  slot->noReplaceMissing = &traits.noReplaceMissing;
   CleanOnce(target, slot->dir);
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)

@@ -21,7 +21,8 @@ struct PendingCopy {
   UniqueFd file;           // the copied file, or the link's directory
   std::string linkName{};  // empty for a file
   dev_t device = 0;        // the file system it was written to
-  bool synced = false;     // its data reached the disk before it was named
+  bool synced = false;     // its data reached the disk before it was named, and it took its
+                           // stamp then: only its file is left to close, if still open
   timespec sourceTime{};
   std::string source{};
   std::string target{};

@@ -47,15 +47,20 @@ bool CreateTempLink(int dirFd, const std::string& text, std::string& name) {
       name, [&](const char* candidate) { return symlinkat(text.c_str(), dirFd, candidate) == 0; });
 }
 
-bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing) {
+bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing,
+                   std::atomic<bool>* noReplaceMissing) {
   const char* temp = tempName.c_str();
   if (replacing) return renameat(dirFd, temp, dirFd, name) == 0;
-  return RenameNoReplace(dirFd, temp, dirFd, name);
+  return RenameNoReplace(dirFd, temp, dirFd, name, noReplaceMissing);
 }
 
-bool RenameNoReplace(int fromDir, const char* from, int toDir, const char* to) {
-  if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL) return false;  // EINVAL: the file system has no such step
+bool RenameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                     std::atomic<bool>* noReplaceMissing) {
+  if (!noReplaceMissing || !*noReplaceMissing) {
+    if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;  // EINVAL: the file system has no such step
+    if (noReplaceMissing) *noReplaceMissing = true;
+  }
   struct stat info {};
   if (fstatat(toDir, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;

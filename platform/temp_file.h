@@ -3,6 +3,7 @@
 // sees a half written one. Re-entrant.
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/unique_fd.h"
@@ -22,12 +23,16 @@ bool CreateTempLink(int dirFd, const std::string& text, std::string& name);
 // step. With replacing, an entry standing there is replaced; without, an entry that appeared
 // there meanwhile is never replaced (false, errno EEXIST): on a file system that cannot promise
 // this in one step, the name is looked at just before. False, errno telling why, on failure.
-bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing);
+// noReplaceMissing, when given, keeps what the file system told of that step, so that it is not
+// asked again (each refusal costs a round trip on a network share).
+bool NameTempEntry(int dirFd, const std::string& tempName, const char* name, bool replacing,
+                   std::atomic<bool>* noReplaceMissing = nullptr);
 
 // Renames from in fromDir to to in toDir (one file system), never over an entry that stands there
 // (false, errno EEXIST); on a file system that cannot promise this in one step, the name is
-// looked at just before. False, errno telling why, on failure.
-bool RenameNoReplace(int fromDir, const char* from, int toDir, const char* to);
+// looked at just before. False, errno telling why, on failure. noReplaceMissing as above.
+bool RenameNoReplace(int fromDir, const char* from, int toDir, const char* to,
+                     std::atomic<bool>* noReplaceMissing = nullptr);
 
 // Removes from the directory dirFd the entries (never directories) whose names IsTempName
 // (temp_name.h) admits: what a copy cut short by a crash left behind.

@@ -26,12 +26,14 @@ namespace {
 struct Options {
   bench::TreeShape shape{1'000, 500, 1'024, 100};
   std::chrono::microseconds delay{500};
+  int copiesInFlight = 0;  // 0: the program's own choice for a network drive
 };
 
 [[noreturn]] void Usage(const char* program) {
   std::fprintf(stderr,
-               "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delay-us N]\n"
-               "  defaults: 1000 files, 500 per directory, 1024 bytes each, 500 us each way\n",
+               "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delay-us N] [--parallel N]\n"
+               "  defaults: 1000 files, 500 per directory, 1024 bytes each, 500 us each way,\n"
+               "  the program's own copies in flight onto a network drive\n",
                program);
   std::exit(2);
 }
@@ -53,6 +55,8 @@ Options ParseOptions(int argc, char** argv) {
       options.shape.fileSize = number;
     } else if (name == "--delay-us") {
       options.delay = std::chrono::microseconds(number);
+    } else if (name == "--parallel" && number > 0) {
+      options.copiesInFlight = static_cast<int>(number);
     } else {
       Usage(argv[0]);
     }
@@ -115,7 +119,7 @@ struct Figures {
 
 // Every timed step, in one run. The far directory is the mount's on this machine; the checks
 // read it there, not through the mount.
-Figures Measure(const std::string& scratch, const std::string& sshSettings) {
+Figures Measure(const std::string& scratch, const std::string& sshSettings, int copiesInFlight) {
   const std::string source = scratch + "/src/usr";
   const std::string mount = scratch + "/mnt";
   const std::string far = scratch + "/far";
@@ -125,7 +129,8 @@ Figures Measure(const std::string& scratch, const std::string& sshSettings) {
                               bench::LoopbackSsh::kHost + ":" +
                               bench::ShellQuoted(far + "/peer-ssh") + "/";
   const std::string ontoMount = "rsync -a " + q + "/ " + bench::ShellQuoted(mount + "/peer-rsync/");
-  const std::string batch = bench::BatchCommand(scratch, scratch + "/src", mount, "network");
+  const std::string batch =
+      bench::BatchCommand(scratch, scratch + "/src", mount, "network", copiesInFlight);
 
   Figures figures;
   figures.lookMilliseconds = LookMilliseconds(mount);
@@ -165,6 +170,7 @@ void Print(const Figures& figures, const Options& options, const std::string& lo
               static_cast<long long>(options.shape.filesPerDirectory),
               static_cast<long long>(options.shape.fileSize),
               static_cast<long long>(options.delay.count()));
+  if (options.copiesInFlight > 0) std::printf("copies in flight: %d\n", options.copiesInFlight);
   std::printf("one look at the mount: %.2f ms; an ssh session running true: %.3f s\n",
               figures.lookMilliseconds, figures.sessionSeconds);
   std::printf("load average before: %s, after: %s\n", loadBefore.c_str(), loadAfter.c_str());
@@ -195,7 +201,7 @@ void Run(const Options& options, const std::string& scratch) {
   const std::string settings = ssh.ClientSettings(line.Port());
   const bench::SshfsMount mount(settings, bench::LoopbackSsh::kHost, scratch + "/far",
                                 scratch + "/mnt");
-  const Figures figures = Measure(scratch, settings);
+  const Figures figures = Measure(scratch, settings, options.copiesInFlight);
   Print(figures, options, loadBefore, LoadAverages());
 }
 
