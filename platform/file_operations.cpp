@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "platform/copy_syncer.h"
 #include "platform/handle_budget.h"
+#include "platform/once_per_key.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
 #include "platform/pending_copy.h"
@@ -276,13 +276,11 @@ struct CopyRun::State {
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;  // copies named so far
 
-  // What the copying threads share of the directories they write to, under the lock: whether
-  // an earlier run's stray temporary files are removed there yet (false while a thread removes
-  // them: the others wait rather than write a file of that pattern beside it), and what they
-  // learnt of each file system.
-  std::mutex directoriesLock;
-  std::condition_variable directoryCleaned;
-  std::unordered_map<std::string, bool> cleanedDirectories;
+  // The directories whose stray temporary files an earlier run left are removed, once a run; a
+  // copying thread waits while another removes them, rather than write one beside them.
+  OncePerKey<std::string> cleanedDirectories;
+  // What the copying threads learnt of each file system, under the lock.
+  std::mutex fileSystemsLock;
   struct FileSystemTraits {
     bool syncEach = false;  // its own sync does not reach the disk
     std::atomic<bool> noReplaceMissing{false};
@@ -293,8 +291,6 @@ struct CopyRun::State {
 
   std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
                                            std::string_view target, std::string& reason);
-  // Removes an earlier run's stray temporary files from the target's directory, once a run.
-  void CleanOnce(std::string_view target, int dir);
   // What the copies learn of the file system of the directory dir on device, once a run.
   FileSystemTraits& TraitsOf(dev_t device, int dir);
   // Numbers a made copy and lets it wait for the run's sync.
@@ -305,29 +301,15 @@ struct CopyRun::State {
   void SyncWaiting(bool wait);
 };
 
-void CopyRun::State::CleanOnce(std::string_view target, int dir) {
-  std::unique_lock lock(directoriesLock);
-  const auto [place, first] = cleanedDirectories.emplace(DirectoryKey(target), false);
-  if (!first) {
-    directoryCleaned.wait(lock, [&place] { return place->second; });
-    return;
-  }
-  lock.unlock();
-  RemoveStrayTempFiles(dir);
-  lock.lock();
-  place->second = true;
-  directoryCleaned.notify_all();
-}
-
 CopyRun::State::FileSystemTraits& CopyRun::State::TraitsOf(dev_t device, int dir) {
   {
-    std::lock_guard lock(directoriesLock);
+    std::lock_guard lock(fileSystemsLock);
     if (const auto known = fileSystems.find(device); known != fileSystems.end()) {
       return known->second;
     }
   }
   const bool syncEach = !WholeSystemSyncReachesDisk(dir);
-  std::lock_guard lock(directoriesLock);
+  std::lock_guard lock(fileSystemsLock);
   const auto [place, first] = fileSystems.try_emplace(device);
   if (first) place->second.syncEach = syncEach;
   return place->second;
@@ -369,7 +351,8 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   FileSystemTraits& traits = TraitsOf(slot->device, slot->dir);
   slot->syncEach = traits.syncEach;
   slot->noReplaceMissing = &traits.noReplaceMissing;
-  CleanOnce(target, slot->dir);
+  cleanedDirectories.Do(std::string(DirectoryKey(target)),
+                        [&] { RemoveStrayTempFiles(slot->dir); });
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)
                                         : CopyFile(in.Get(), info, *slot, stopRequested, reason);

@@ -2,14 +2,13 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/once_per_key.h"
 #include "platform/windows/entry_checks.h"
 #include "platform/windows/path_walk_level.h"
 #include "platform/windows/system_reason.h"
@@ -189,25 +188,9 @@ struct CopyRun::State {
   StopRequest stopRequested;
   LostHandler lost;
   KeptVersions versions;
-  // Under the lock: whether an earlier run's stray temporary files are removed from a directory
-  // yet (false while a thread removes them: the others wait rather than write one beside it).
-  std::mutex directoriesLock;
-  std::condition_variable directoryCleaned;
-  std::unordered_map<std::wstring, bool> cleanedDirectories;
-
-  void CleanOnce(const std::wstring& directory) {
-    std::unique_lock lock(directoriesLock);
-    const auto [place, first] = cleanedDirectories.emplace(directory, false);
-    if (!first) {
-      directoryCleaned.wait(lock, [&place] { return place->second; });
-      return;
-    }
-    lock.unlock();
-    RemoveStrayTempFiles(directory);
-    lock.lock();
-    place->second = true;
-    directoryCleaned.notify_all();
-  }
+  // The directories whose stray temporary files an earlier run left are removed, once a run; a
+  // copying thread waits while another removes them, rather than write one beside them.
+  OncePerKey<std::wstring> cleanedDirectories;
 };
 
 MadeCopy::MadeCopy() = default;
@@ -242,7 +225,7 @@ CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::
   if (opened) slot = OpenTargetSlot(walk, target, reason);
   if (!slot) return Making::Failed;
   slot->versions = &state_->versions;
-  state_->CleanOnce(slot->directory);
+  state_->cleanedDirectories.Do(slot->directory, [&] { RemoveStrayTempFiles(slot->directory); });
   return CopyFileData(*opened, *slot, state_->stopRequested, reason) ? Making::Made
                                                                      : Making::Failed;
 }

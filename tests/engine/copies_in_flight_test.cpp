@@ -33,8 +33,7 @@ class CopiesInFlightTest : public testsupport::JobFixture {
     CopiesInFlightOntoTarget(copiesInFlight);
   }
 
-  // Runs the pass over rows, with the option, to its end; the window's actions that it took,
-  // without the hand-over marks and the progress, which depend on timing.
+  // Runs the pass over rows, with the option, to its end; the window actions that it took.
   Rows Pass(const Rows& rows, engine::CopyMadeHook copyMade = {}) {
     window.listBoxSRC.SetRows(rows);
     const std::size_t from = window.log.Entries().size();
@@ -42,18 +41,7 @@ class CopiesInFlightTest : public testsupport::JobFixture {
         window.listBoxSRC, window.listBoxCopiati, window.listBoxError, "g", true,
         window.labelContaCopiati, controls.frame, engine::VersionsRun{}, std::move(copyMade)));
     RunJobs();
-    Rows actions;
-    const Rows& log = window.log.Entries();
-    bool ended = false;
-    for (std::size_t at = from; at < log.size(); ++at) {
-      if (log[at] == "NextStep") ended = true;
-      if (log[at] == "--" || log[at].starts_with("progress") ||
-          (!ended && log[at].starts_with("LabelConta"))) {
-        continue;
-      }
-      actions.push_back(log[at]);
-    }
-    return actions;
+    return WindowActionsSince(from);
   }
 };
 

@@ -170,5 +170,4 @@ TEST_F(OrphanDeletionTest, AFailingNextStepIsReportedAndTheRestOfTheEndRuns) {
   EXPECT_EQ(window.statusBar.Panel(1), engine::DeletionNote(0, 0, 0, 0));
 }
 
-
 }  // namespace

@@ -128,7 +128,8 @@ class StampOrderTest : public testing::Test {
 };
 
 TEST_F(StampOrderTest, AcrossAYearBoundary) {
-  const std::uint32_t lastOf2043 = platform::PackDosTime(testsupport::Utc(2043, 12, 31, 23, 59, 58));
+  const std::uint32_t lastOf2043 =
+      platform::PackDosTime(testsupport::Utc(2043, 12, 31, 23, 59, 58));
   const std::uint32_t firstOf2044 = platform::PackDosTime(testsupport::Utc(2044, 1, 1, 0, 0, 0));
   EXPECT_TRUE(engine::IsNewer(firstOf2044, lastOf2043));  // the top bit is set in 2044
   EXPECT_FALSE(engine::IsNewer(lastOf2043, firstOf2044));

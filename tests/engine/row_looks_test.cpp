@@ -33,7 +33,8 @@ class RowLooksTest : public ::testing::Test {
   void SetUp() override {
     engine::RowList list(engine::RowList::Order::AsAdded);
     for (int row = 0; row < kRows; ++row) {
-      const std::string name = "f" + std::to_string(row).insert(0, 6 - std::to_string(row).size(), '0');
+      const std::string name =
+          "f" + std::to_string(row).insert(0, 6 - std::to_string(row).size(), '0');
       if (row % 3 != 2) tree_.File("src/usr/" + name, "x", kFirstTime + 2 * row);
       if (row % 5 == 0) tree_.File("dst/usr/" + name, "x", kFirstTime + 4 * row);
       list.Add("g:\\usr\\" + name);

@@ -33,17 +33,8 @@ class WindowActionOrderTest : public testsupport::JobFixture {
 
   // The log since the last call, without the hand-over marks and the progress of the job.
   Rows Step() {
-    const Rows& log = window.log.Entries();
-    Rows step;
-    bool ended = false;
-    for (std::size_t at = seen_; at < log.size(); ++at) {
-      const std::string& entry = log[at];
-      if (entry == "NextStep") ended = true;
-      const bool liveCounter = !ended && entry.starts_with("LabelConta");
-      if (entry == "--" || entry.starts_with("progress") || liveCounter) continue;
-      step.push_back(entry);
-    }
-    seen_ = log.size();
+    Rows step = WindowActionsSince(seen_);
+    seen_ = window.log.Entries().size();
     return step;
   }
 
@@ -152,13 +143,13 @@ TEST_F(WindowActionOrderTest, AWholeCycleKeepsTheOrderOfItsWindowActions) {
   // The deletion ends with a note of what it did, after NextStep.
   engine::CancellaOrfaniTRGClick(controls, "d:\\usr\\");
   RunJobs();
-  EXPECT_EQ(Step(), (Rows{"LabelERROR Errori in cancellazioni files", "Error clear",
-                          "DaCancellare busy", "DaCancellare index 2",
-                          "Error add NON Cancellato: g:\\usr\\ro.txt", "Error repaint",
-                          "DaCancellare index 3", "DaCancellare delete 2", "DaCancellare repaint",
-                          "DaCancellare index 3", "DaCancellare idle", "NextStep",
-                          "panel1 Cancellati: 1 - lasciati: 1 (cartella sorgente assente: 1) - "
-                          "non cancellati: 1"}));
+  EXPECT_EQ(Step(),
+            (Rows{"LabelERROR Errori in cancellazioni files", "Error clear", "DaCancellare busy",
+                  "DaCancellare index 2", "Error add NON Cancellato: g:\\usr\\ro.txt",
+                  "Error repaint", "DaCancellare index 3", "DaCancellare delete 2",
+                  "DaCancellare repaint", "DaCancellare index 3", "DaCancellare idle", "NextStep",
+                  "panel1 Cancellati: 1 - lasciati: 1 (cartella sorgente assente: 1) - "
+                  "non cancellati: 1"}));
 }
 
 }  // namespace

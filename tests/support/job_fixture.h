@@ -3,6 +3,8 @@
 // whose "dst" stands for drive g, the plain window, and the loop-free host, on the test's thread.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,22 @@ class JobFixture : public ::testing::Test {
       window.log.Add("--");
       return false;
     });
+  }
+
+  // The window's actions logged from entry from on, without the hand-over marks, the progress
+  // texts and the counters that grow while a job runs: what depends on timing.
+  std::vector<std::string> WindowActionsSince(std::size_t from) const {
+    const std::vector<std::string>& log = window.log.Entries();
+    std::vector<std::string> actions;
+    bool ended = false;
+    for (std::size_t at = from; at < log.size(); ++at) {
+      const std::string& entry = log[at];
+      if (entry == "NextStep") ended = true;
+      const bool liveCounter = !ended && entry.starts_with("LabelConta");
+      if (entry == "--" || entry.starts_with("progress") || liveCounter) continue;
+      actions.push_back(entry);
+    }
+    return actions;
   }
 
   // Onto drive g, the update pass keeps count copies in flight.
