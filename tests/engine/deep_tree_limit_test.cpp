@@ -85,9 +85,11 @@ class DeepTreeLimitTest : public testsupport::JobFixture {
     return rows;
   }
 
-  // The pass onto target, with the open-file limit lowered to limit.
-  void PassAtLimit(const Rows& rows, const std::string& target, rlim_t limit) {
+  // The pass onto target with copiesInFlight copies in flight, with the open-file limit
+  // lowered to limit.
+  void PassAtLimit(const Rows& rows, const std::string& target, rlim_t limit, int copiesInFlight) {
     drives = tree.Drives({{'d', "src"}, {'g', target}});
+    CopiesInFlightOntoTarget(copiesInFlight);
     const testsupport::LoweredOpenFileLimit lowered(limit);
     window.listBoxSRC.SetRows(rows);
     engine::ConfrontaClick(controls, "g", false);
@@ -101,18 +103,22 @@ TEST_F(DeepTreeLimitTest, EveryFileIsCopiedWithinALowOpenFileLimit) {
   struct Case {
     const char* name;
     rlim_t limit;
+    int copiesInFlight;  // each with a walk and a look-ahead of its own
   };
-  const Case cases[] = {{"a.txt", 64}, {"a.txt", 128}, {"z.txt", 64}, {"z.txt", 128}};
+  const Case cases[] = {{"a.txt", 64, 1},  {"a.txt", 128, 1}, {"z.txt", 64, 1},
+                        {"z.txt", 128, 1}, {"a.txt", 64, 4},  {"z.txt", 128, 4}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.limit));
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.limit) + ", " +
+                 std::to_string(c.copiesInFlight) + " in flight");
     const Rows rows = RowsOf(c.name);
     Rows targets;
     for (const std::string& row : rows) targets.push_back("g" + row.substr(1));
-    const std::string target = "dst-" + std::to_string(c.limit) + "-" + c.name;
+    const std::string target =
+        "dst-" + std::to_string(c.limit) + "-" + std::to_string(c.copiesInFlight) + "-" + c.name;
     // Onto an empty target, then twice more over copies made out of date: the copies, the
     // look-ahead and the walks meet at other moments each time.
     for (int pass = 0; pass < 3; ++pass) {
-      PassAtLimit(rows, target, c.limit);
+      PassAtLimit(rows, target, c.limit, c.copiesInFlight);
       const Rows& failed = window.listBoxError.Rows();
       ASSERT_TRUE(failed.empty()) << failed.size() << " rows failed, the first at level "
                                   << std::count(failed[0].begin(), failed[0].end(), '\\') - 2
