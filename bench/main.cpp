@@ -22,6 +22,7 @@
 #include "platform/open_file_limit.h"
 #include "scan_rules.h"
 #include "ui/controls/list_box.h"
+#include "versions_check.h"
 #include "window_driver.h"
 
 namespace {
@@ -30,15 +31,20 @@ struct Options {
   bench::TreeShape shape;
   QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY);
   int scanRulesRounds = 0;  // --scan-rules N: only the source read, with and without rules
+  int versionDays = 0;  // --versions DAYS: the window's cycles keep versions; 0 (off) by default
 };
+
+// More days than a century's would keep versions for ever all the same.
+constexpr long long kMostVersionDays = 36'500;
 
 [[noreturn]] void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delete-share N]\n"
-               "          [--program-dir DIR] [--scan-rules ROUNDS]\n"
+               "          [--program-dir DIR] [--scan-rules ROUNDS] [--versions DAYS]\n"
                "  defaults: 100000 files, 500 per directory, 1024 bytes each, the third cycle\n"
                "  deletes one file in 100; --scan-rules times only the source read, ROUNDS\n"
-               "  times with ten exclusion rules and as often without\n",
+               "  times with ten exclusion rules and as often without; --versions runs the\n"
+               "  window's cycles with versions kept DAYS days (0, the default: none)\n",
                program);
   std::exit(2);
 }
@@ -62,6 +68,8 @@ Options ParseOptions(int argc, char** argv) {
       options.shape.deletedShare = number;
     } else if (name == "--scan-rules" && isNumber && number > 0) {
       options.scanRulesRounds = static_cast<int>(number);
+    } else if (name == "--versions" && isNumber && number >= 0 && number <= kMostVersionDays) {
+      options.versionDays = static_cast<int>(number);
     } else if (name == "--program-dir") {
       options.programDirectory = QString::fromLocal8Bit(value);
     } else {
@@ -99,6 +107,12 @@ Time Settled(Time time) {
   return time;
 }
 
+// The key of [Defaults] that turns versions on, for the window's settings file; none when off, so
+// that the file is the one of a run without versions.
+std::string VersionSettings(int days) {
+  return days > 0 ? "VersioniGiorni=" + std::to_string(days) + "\n" : std::string();
+}
+
 // c: for the tree's own scratch directory, d: the source's, g: the target's.
 platform::DriveTable Drives(const std::string& scratch) {
   std::vector<platform::Drive> drives(3);
@@ -120,7 +134,9 @@ class Benchmark {
         peerCp_(scratch + "/peer-cp"),
         peerRsync_(scratch + "/peer-rsync"),
         scratch_(scratch),
-        window_(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory) {}
+        versionDays_(options.versionDays),
+        window_(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory,
+                VersionSettings(options.versionDays)) {}
 
   static void Prepare(const std::string& scratch, const bench::TreeShape& shape) {
     for (const char* dir : {"/c", "/src", "/dst"}) MakeDirectory(scratch + dir);
@@ -135,6 +151,9 @@ class Benchmark {
     sync();
     deletedPaths_ = changes.deletedPaths;
     Cycle(3, changes.touched, changes.deleted);
+    if (versionDays_ > 0) {
+      versionsHeld_ = bench::CheckVersions(scratch_ + "/dst", changes);
+    }
     BatchCycles();
     Print();
   }
@@ -301,6 +320,10 @@ class Benchmark {
                 static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
     std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
                 ratios_.copyDurable);
+    if (versionDays_ > 0) {
+      std::printf("versions on (VersioniGiorni=%d): %lld files in the versions folder\n",
+                  versionDays_, static_cast<long long>(versionsHeld_));
+    }
     double windowMostPerRow = 0;
     for (const Line& line : lines_) {
       if (line.rows == 0) continue;
@@ -328,12 +351,14 @@ class Benchmark {
   const std::string peerCp_;
   const std::string peerRsync_;
   const std::string scratch_;
+  const int versionDays_;
   bench::WindowDriver window_;
   std::vector<Line> lines_;
   std::int64_t deletedSoFar_ = 0;
   std::vector<std::string> deletedPaths_;  // under the source's root, deleted before cycle 3
   std::int64_t bytesPerRow_ = 0;
   std::int64_t pathBytesPerRow_ = 0;
+  std::int64_t versionsHeld_ = 0;  // files in the versions folder after cycle 3
   Ratios ratios_;
 };
 

@@ -13,15 +13,15 @@
 namespace bench {
 
 struct StepTime {
-  double seconds = 0;     // wall-clock, from the click to the next step
-  double cpuSeconds = 0;  // processor time of the whole program over the same span
+  double seconds = 0;           // wall-clock, from the click to the next step
+  double cpuSeconds = 0;        // processor time of the whole program over the same span
   double windowCpuSeconds = 0;  // processor time of the user-interface thread over the same span
 };
 
 class WindowDriver {
  public:
   // settingsFile is written first: source d:\usr\, target g, no tips, no automatic target, then
-  // moreSettings (further sections) as they stand.
+  // moreSettings as they stand (more keys of [Defaults], further sections).
   WindowDriver(platform::DriveTable drives, const std::string& settingsFile,
                const QString& programDirectory, const std::string& moreSettings = "");
   ~WindowDriver();
