@@ -81,8 +81,12 @@ void TTrovasco::Execute() {
                     return std::string_view(room);
                   }},
                  handles_, inFlight);
-  const PassShare pass{frame_.drives, handles_,   copies_,
-                       guard,         driveLost_, [this] { return Terminated(); }};
+  const PassShare pass{.drives = frame_.drives,
+                       .handles = handles_,
+                       .copies = copies_,
+                       .guard = guard,
+                       .driveLost = driveLost_,
+                       .stopRequested = [this] { return Terminated(); }};
   RowCopier own(pass);
   std::optional<CopyFlight> flight;
   if (inFlight > 1) {
