@@ -85,8 +85,11 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
     if (TTrovasco::MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
   }
+  // A target the looks found missing is not looked for again before the copy.
+  const auto seen = found == platform::Presence::Absent ? platform::CopyRun::TargetSeen::Missing
+                                                        : platform::CopyRun::TargetSeen::NotLooked;
   if (inFlight) {
-    switch (pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason)) {
+    switch (pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason, seen)) {
       case platform::CopyRun::Making::Made:
         result.attempt = Attempt::Copied;
         return;
@@ -99,8 +102,9 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     }
   }
   if (showCopy) showCopy();
-  result.attempt =
-      pass_.copies.Copy(*walk_, source, target, &result.reason) ? Attempt::Copied : Attempt::Failed;
+  result.attempt = pass_.copies.Copy(*walk_, source, target, &result.reason, seen)
+                       ? Attempt::Copied
+                       : Attempt::Failed;
 }
 
 }  // namespace engine

@@ -141,7 +141,7 @@ bool NameTarget(const TargetSlot& slot, const std::string& tempName, std::string
 }
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
-                                         std::string& reason) {
+                                         CopyRun::TargetSeen seen, std::string& reason) {
   if (!NamesFile(target)) return Fail(reason, "Percorso di destinazione non valido");
   TargetSlot slot;
   Presence why = Presence::Unknown;
@@ -155,9 +155,9 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
   slot.path = target;
   slot.dir = parent->fd.Get();
   slot.device = parent->device;
-  // A directory that this walk made held nothing when made: no entry stands there but what this
-  // run put there, and a name taken meanwhile makes the naming fail rather than replace it.
-  if (parent->made) return slot;
+  // A directory that this walk made held nothing when made, and a target just seen missing is
+  // not looked for again: a name taken meanwhile makes the naming fail rather than replace it.
+  if (parent->made || seen == CopyRun::TargetSeen::Missing) return slot;
   struct stat info {};
   slot.replacing = fstatat(slot.dir, slot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   if (!slot.replacing && errno != ENOENT) return FailWithErrno(reason);
@@ -186,14 +186,16 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
     unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
+  // A link holds no data: where files are synced on their own, it waits for no sync either.
+  if (slot.syncEach) {
+    return PendingCopy{.device = slot.device, .synced = true, .sourceTime = info.st_mtim};
+  }
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.Valid()) return FailWithErrno(reason);
-  // A link holds no data: where files are synced on their own, it waits for no sync either.
   return PendingCopy{.file = std::move(directory),
                      .linkName = slot.name,
                      .device = slot.device,
-                     .synced = slot.syncEach,
                      .sourceTime = info.st_mtim};
 }
 
@@ -290,7 +292,8 @@ struct CopyRun::State {
   CopySyncer syncer;  // last, so that it ends first: it may still hold a run
 
   std::optional<PendingCopy> CopyUnstamped(PathWalk& walk, std::string_view source,
-                                           std::string_view target, std::string& reason);
+                                           std::string_view target, TargetSeen seen,
+                                           std::string& reason);
   // What the copies learn of the file system of the directory dir on device, once a run.
   FileSystemTraits& TraitsOf(dev_t device, int dir);
   // Numbers a made copy and lets it wait for the run's sync.
@@ -316,7 +319,7 @@ CopyRun::State::FileSystemTraits& CopyRun::State::TraitsOf(dev_t device, int dir
 }
 
 std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::string_view source,
-                                                         std::string_view target,
+                                                         std::string_view target, TargetSeen seen,
                                                          std::string& reason) {
   if (!NamesFile(source)) return Fail(reason, "Percorso di origine non valido");
   // The source is opened (or its link read) before the walk moves on to the target: both may
@@ -345,7 +348,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
     if (!linkText) return std::nullopt;
   }
 
-  std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, reason);
+  std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, seen, reason);
   if (!slot) return std::nullopt;
   slot->versions = &versions;
   FileSystemTraits& traits = TraitsOf(slot->device, slot->dir);
@@ -382,7 +385,7 @@ CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* hand
 CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
-                   std::string* reason) {
+                   std::string* reason, TargetSeen seen) {
   // Each waiting copy holds its file open, to stamp exactly the file it wrote: when the budget
   // has no handle free for one more, the copies waiting are synced now, a shorter run.
   HandleShare share = state_->handles.TryTake();
@@ -393,13 +396,13 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
   if (!share) share = state_->handles.Take();
   std::string why;
   errno = 0;
-  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, why);
+  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, why);
   // A copy that found no descriptor free goes once more when the run and the walk have given
   // back what they hold: no row fails for want of a handle while the job keeps many open.
   if (!copy && OutOfDescriptors(errno)) {
     state_->SyncWaiting(true);
     walk.GiveBackLevels();
-    copy = state_->CopyUnstamped(walk, source, target, why);
+    copy = state_->CopyUnstamped(walk, source, target, seen, why);
   }
   if (!copy) {
     if (reason) *reason = std::move(why);
@@ -411,14 +414,16 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
 }
 
 CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
-                                  MadeCopy& made, std::string& reason) {
+                                  MadeCopy& made, std::string& reason, TargetSeen seen) {
   // Only the run's own thread can make room by syncing what waits.
   HandleShare share = state_->handles.TryTake();
   if (!share) return Making::Deferred;
   errno = 0;
-  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, reason);
+  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, reason);
   if (!copy) return OutOfDescriptors(errno) ? Making::Deferred : Making::Failed;
-  copy->share = std::move(share);
+  // A copy that holds nothing open gives its handle back at once: many such copies can then be
+  // made ahead of their turn onto a network drive.
+  if (copy->file.Valid()) copy->share = std::move(share);
   made.copy_ = std::make_unique<PendingCopy>(std::move(*copy));
   return Making::Made;
 }

@@ -78,8 +78,13 @@ class CopyRun {
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;
 
+  // What the caller saw at the target's place just before: Missing spares the copy its own look
+  // there (a round trip onto a network drive); a name taken meanwhile still makes the naming fail
+  // rather than replace it.
+  enum class TargetSeen { NotLooked, Missing };
+
   bool Copy(PathWalk& walk, std::string_view source, std::string_view target,
-            std::string* reason = nullptr);
+            std::string* reason = nullptr, TargetSeen seen = TargetSeen::NotLooked);
   void Flush();
 
   // What MakeCopy came to. Deferred: no handle was free for one more waiting copy; nothing was
@@ -87,7 +92,7 @@ class CopyRun {
   enum class Making { Made, Failed, Deferred };
   // Makes the copy as Copy does, into made, but leaves it out of the run until Add counts it.
   Making MakeCopy(PathWalk& walk, std::string_view source, std::string_view target, MadeCopy& made,
-                  std::string& reason);
+                  std::string& reason, TargetSeen seen = TargetSeen::NotLooked);
   // Counts a copy that MakeCopy made into the run, as Copy counts its own: in the order in which
   // the copies are to be numbered.
   void Add(MadeCopy made);

@@ -18,7 +18,7 @@ namespace platform {
 struct PendingCopy {
   std::size_t number = 0;  // which of the run's named copies it is
   HandleShare share{};     // the budget's handle that file holds
-  UniqueFd file;           // the copied file, or the link's directory
+  UniqueFd file{};         // the copied file, or the link's directory; maybe none once synced
   std::string linkName{};  // empty for a file
   dev_t device = 0;        // the file system it was written to
   bool synced = false;     // its data reached the disk before it was named, and it took its

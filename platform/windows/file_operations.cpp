@@ -111,7 +111,7 @@ bool KeepVersion(const TargetSlot& slot, const std::wstring& tempPath, std::stri
 }
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
-                                         std::string& reason) {
+                                         CopyRun::TargetSeen seen, std::string& reason) {
   if (!NamesFile(target)) return Fail(reason, "Percorso di destinazione non valido");
   std::string name;
   Presence why = Presence::Unknown;
@@ -124,9 +124,9 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
   }
   TargetSlot slot{dir->path, dir->Child(WideText(name))};
   slot.target = target;
-  // A directory that this walk made held nothing when made: no entry stands there but what this
-  // run put there, and a name taken meanwhile makes the naming fail rather than replace it.
-  if (dir->made) return slot;
+  // A directory that this walk made held nothing when made, and a target just seen missing is
+  // not looked for again: a name taken meanwhile makes the naming fail rather than replace it.
+  if (dir->made || seen == CopyRun::TargetSeen::Missing) return slot;
   const DWORD attributes = GetFileAttributesW(slot.path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (IsAbsence(GetLastError())) return slot;
@@ -209,20 +209,20 @@ CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget*, Ver
 CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
-                   std::string* reason) {
+                   std::string* reason, TargetSeen seen) {
   MadeCopy made;
   std::string why;
-  if (MakeCopy(walk, source, target, made, why) == Making::Made) return true;
+  if (MakeCopy(walk, source, target, made, why, seen) == Making::Made) return true;
   if (reason) *reason = std::move(why);
   return false;
 }
 
 CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
-                                  MadeCopy&, std::string& reason) {
+                                  MadeCopy&, std::string& reason, TargetSeen seen) {
   // The source is opened before the walk moves on to the target: both may lie on one drive.
   std::optional<Source> opened = OpenSource(walk, source, reason);
   std::optional<TargetSlot> slot;
-  if (opened) slot = OpenTargetSlot(walk, target, reason);
+  if (opened) slot = OpenTargetSlot(walk, target, seen, reason);
   if (!slot) return Making::Failed;
   slot->versions = &state_->versions;
   state_->cleanedDirectories.Do(slot->directory, [&] { RemoveStrayTempFiles(slot->directory); });

@@ -64,29 +64,37 @@ class CopyRunTest : public testing::Test {
   std::unique_ptr<platform::PathWalk> walkOwner;
 };
 
-// A name taken in a directory that the walk made, after it was made and before the copy is
-// named, is someone else's: the copy fails and leaves it as it was, for a file as for a link.
-TEST_F(CopyRunTest, ANameTakenInAMadeDirectoryIsNeverReplaced) {
+// A name taken after the target was known missing (in a directory that the walk made, or seen
+// missing by the caller) and before the copy is named, is someone else's: the copy fails and
+// leaves it as it was, for a file as for a link.
+TEST_F(CopyRunTest, ANameTakenAfterTheTargetWasKnownMissingIsNeverReplaced) {
+  using Seen = platform::CopyRun::TargetSeen;
   tree.File("src/a.txt", "source data");
   tree.Symlink("src/link", "a.txt");
   tree.Dir("dst");
-  for (const char* name : {"a.txt", "link"}) {
-    SCOPED_TRACE(name);
-    const std::string made = std::string("made-for-") + name;
-    ASSERT_TRUE(walkOwner->MakeDirectories("g:\\" + made));
-    tree.File("dst/" + made + "/" + name, "someone else's", 1'700'000'000);
-    {
-      platform::CopyRun run;
-      std::string reason;
-      EXPECT_FALSE(
-          run.Copy(*walkOwner, std::string("d:\\") + name, "g:\\" + made + "\\" + name, &reason));
-      EXPECT_EQ(reason, SystemText(EEXIST));
+  for (const bool madeByTheWalk : {true, false}) {
+    for (const char* name : {"a.txt", "link"}) {
+      SCOPED_TRACE(std::string(name) + (madeByTheWalk ? " in a made directory" : " seen missing"));
+      const std::string dir = std::string(madeByTheWalk ? "made-for-" : "found-for-") + name;
+      if (madeByTheWalk) {
+        ASSERT_TRUE(walkOwner->MakeDirectories("g:\\" + dir));
+      } else {
+        tree.Dir("dst/" + dir);
+      }
+      tree.File("dst/" + dir + "/" + name, "someone else's", 1'700'000'000);
+      {
+        platform::CopyRun run;
+        std::string reason;
+        EXPECT_FALSE(run.Copy(*walkOwner, std::string("d:\\") + name, "g:\\" + dir + "\\" + name,
+                              &reason, madeByTheWalk ? Seen::NotLooked : Seen::Missing));
+        EXPECT_EQ(reason, SystemText(EEXIST));
+      }
+      const struct stat target = LinkStat(tree.Native("dst/" + dir + "/" + name));
+      ASSERT_TRUE(S_ISREG(target.st_mode));
+      EXPECT_EQ(target.st_mtim.tv_sec, 1'700'000'000);
+      EXPECT_EQ(tree.Read("dst/" + dir + "/" + name), "someone else's");
+      EXPECT_EQ(tree.List("dst/" + dir), std::vector<std::string>{name});
     }
-    const struct stat target = LinkStat(tree.Native("dst/" + made + "/" + name));
-    ASSERT_TRUE(S_ISREG(target.st_mode));
-    EXPECT_EQ(target.st_mtim.tv_sec, 1'700'000'000);
-    EXPECT_EQ(tree.Read("dst/" + made + "/" + name), "someone else's");
-    EXPECT_EQ(tree.List("dst/" + made), std::vector<std::string>{name});
   }
 }
 
