@@ -1,7 +1,10 @@
 #include "engine/copy_flight.h"
 
+#include <iterator>
 #include <system_error>
 #include <utility>
+
+#include "engine/paths.h"
 
 namespace engine {
 
@@ -34,24 +37,37 @@ CopyFlight::~CopyFlight() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+bool CopyFlight::TakeNext(Taking how) {
+  if (looked_ >= rows_.Count() || (how != Taking::Needed && entries_.size() >= kRowsAhead)) {
+    return false;
+  }
+  const RowLook* looks = how == Taking::WhenLooked ? looks_.TryAt(looked_) : looks_.At(looked_);
+  if (!looks) return false;
+  Entry& entry = entries_.emplace_back();
+  entry.row = looked_++;
+  const std::string directory = DirOfPath(rows_.Row(entry.row));
+  if (directory != lastDirectory_ || directories_ == 0) {
+    lastDirectory_ = directory;
+    ++directories_;
+  }
+  entry.directory = directories_;
+  entry.settled.source = looks[0];
+  entry.settled.target = looks[1];
+  // Once the target's disk has gone, nothing more is handed out to be written under its root.
+  if (pass_.driveLost || RowCopier::LooksCurrent(looks[0], looks[1])) return true;
+  entry.settled.handled = true;
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.push_back(&entry);
+  }
+  handedOutRow_.notify_one();
+  return true;
+}
+
 void CopyFlight::TakeAhead(int row) {
-  const int most = static_cast<int>(threads_.size()) * kHandedPerThread;
-  while (looked_ < rows_.Count() &&
-         (looked_ <= row || (entries_.size() < kRowsAhead && handedOut_ < most))) {
-    Entry& entry = entries_.emplace_back();
-    entry.row = looked_;
-    const RowLook* looks = looks_.At(looked_++);
-    entry.settled.source = looks[0];
-    entry.settled.target = looks[1];
-    // Once the target's disk has gone, nothing more is handed out to be written under its root.
-    if (pass_.driveLost || RowCopier::LooksCurrent(looks[0], looks[1])) continue;
-    entry.settled.handled = true;
-    ++handedOut_;
-    {
-      std::lock_guard lock(mutex_);
-      waiting_.push_back(&entry);
-    }
-    handedOutRow_.notify_one();
+  while (looked_ <= row && TakeNext(Taking::Needed)) {
+  }
+  while (TakeNext(Taking::WhenLooked)) {
   }
 }
 
@@ -63,10 +79,17 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
     if (!next.done) {
       lock.unlock();
       if (beforeWait) beforeWait();
+      // While this row's copy is under way, the pass looks further ahead itself and hands out
+      // what it finds, so that one slow copy holds up no other.
+      do {
+        lock.lock();
+        const bool done = next.done;
+        lock.unlock();
+        if (done) break;
+      } while (TakeNext(Taking::Looking));
       lock.lock();
       settledRow_.wait(lock, [&next] { return next.done; });
     }
-    --handedOut_;
   }
   Row taken = std::move(next.settled);
   entries_.pop_front();
@@ -75,20 +98,39 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
   return taken;
 }
 
+CopyFlight::Entry* CopyFlight::NextToBegin() {
+  auto best = waiting_.begin();
+  int fewest = -1;
+  // The rows of a directory wait one after another: only the first of each is weighed.
+  for (auto at = waiting_.begin(); at != waiting_.end() && fewest != 0; ++at) {
+    if (at != waiting_.begin() && (*at)->directory == (*std::prev(at))->directory) continue;
+    const auto working = atWork_.find((*at)->directory);
+    const int count = working == atWork_.end() ? 0 : working->second;
+    if (fewest < 0 || count < fewest) {
+      fewest = count;
+      best = at;
+    }
+  }
+  Entry* entry = *best;
+  waiting_.erase(best);
+  ++atWork_[entry->directory];
+  return entry;
+}
+
 void CopyFlight::Serve() {
   RowCopier copier(pass_);
   std::unique_lock lock(mutex_);
   for (;;) {
     handedOutRow_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
     if (ending_) return;
-    Entry* entry = waiting_.front();
-    waiting_.pop_front();
+    Entry* entry = NextToBegin();
     lock.unlock();
     const std::string source(rows_.Row(entry->row));
     RowCopier::Result result = copier.Handle(source, targetOf_(source), entry->settled.source,
                                              entry->settled.target, true, {});
     if (copyMade_ && result.attempt == RowCopier::Attempt::Copied) copyMade_(source);
     lock.lock();
+    if (--atWork_[entry->directory] == 0) atWork_.erase(entry->directory);
     entry->settled.result = std::move(result);
     entry->done = true;
     settledRow_.notify_one();

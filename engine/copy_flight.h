@@ -2,12 +2,15 @@
 // The update pass's rows taken ahead of the window's order, with several copies in flight: each
 // row's looks are read in order; a row that the looks do not show current is handled on one of
 // the flight's threads, each with a copier of its own; the rows are taken back in their order.
+// The threads spread over the directories of the rows taken ahead: a network file system lets
+// one change of a directory's entries through at a time, each a round trip, so copies into
+// several directories at once go further than copies into one.
 // Thread contract: made, used and destroyed by the pass's thread; the rows are handled on the
 // flight's threads.
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <memory>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -51,17 +54,25 @@ class CopyFlight {
  private:
   struct Entry {
     int row = 0;
+    int directory = 0;  // rows in one directory one after another share its number
     Row settled;
     bool done = false;  // under the lock, for a handled row
   };
-  // Takes rows from the looks into entries_, handing out those that may be due, while the
-  // flight has room; always up to row.
+  // How the next row is taken from the looks: Needed, even without room, waiting for its looks;
+  // Looking, when there is room, looking at it on this thread when no thread has yet;
+  // WhenLooked, when there is room and its looks are done.
+  enum class Taking { Needed, Looking, WhenLooked };
+  // Takes the next row into entries_, handing it out when it may be due; false when none was
+  // taken.
+  bool TakeNext(Taking how);
+  // Takes every row up to row, and those behind it whose looks are done while there is room.
   void TakeAhead(int row);
+  // Under the lock: the waiting row to begin next, the first of those in the directory with the
+  // fewest threads at work in it; taken out of waiting_.
+  Entry* NextToBegin();
   void Serve();  // a thread's body
 
-  // Rows taken ahead at most, and rows handed out but not taken back per thread.
-  static constexpr std::size_t kRowsAhead = 1024;
-  static constexpr int kHandedPerThread = 2;
+  static constexpr std::size_t kRowsAhead = 1024;  // rows taken ahead at most
 
   const PassShare& pass_;
   const RowSnapshot& rows_;
@@ -70,11 +81,13 @@ class CopyFlight {
   const CopyMadeHook copyMade_;
   std::deque<Entry> entries_;  // the pass's thread: taken, not yet given back, in order
   int looked_ = 0;             // the pass's thread: rows taken from the looks so far
-  int handedOut_ = 0;          // the pass's thread: handled rows in entries_
+  std::string lastDirectory_;  // the pass's thread: the directory of the row looked_ - 1
+  int directories_ = 0;        // the pass's thread: directory numbers given so far
   std::mutex mutex_;
   std::condition_variable handedOutRow_;  // for the threads
   std::condition_variable settledRow_;    // for the pass's thread
   std::deque<Entry*> waiting_;            // under the lock: handed out, not yet begun
+  std::map<int, int> atWork_;             // under the lock: threads at work per directory
   bool ending_ = false;                   // under the lock
   std::vector<std::thread> threads_;
 };

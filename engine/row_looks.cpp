@@ -23,7 +23,8 @@ RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
       rows_(rows),
       pathsOf_(std::move(pathsOf)),
       rowsPerBlock_(threads > 1 ? kBlockInFlight : kBlock),
-      blocks_(std::max(kBlocks, 2 * threads)),
+      blocks_(threads > 1 ? std::max({kBlocks, 2 * threads, kRowsInFlight / kBlockInFlight})
+                          : kBlocks),
       rowsInRing_(static_cast<std::size_t>(rowsPerBlock_ * blocks_)),
       ring_(rowsInRing_ * pathsOf_.size()),
       own_(drives, handles),
@@ -74,13 +75,26 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
   changed_.notify_all();
 }
 
+bool RowLooks::BlockDone(int row) const {
+  const int block = row / rowsPerBlock_;
+  return done_[static_cast<std::size_t>(block % blocks_)] == block;
+}
+
+const RowLook* RowLooks::TryAt(int row) {
+  if (row >= readable_) {
+    std::lock_guard lock(mutex_);
+    if (!BlockDone(row)) return nullptr;
+  }
+  return At(row);
+}
+
 const RowLook* RowLooks::At(int row) {
   if (row >= readable_) {
     std::unique_lock lock(mutex_);
     released_ = row;
     changed_.notify_all();
     const int block = row / rowsPerBlock_;
-    while (done_[static_cast<std::size_t>(block % blocks_)] != block) {
+    while (!BlockDone(row)) {
       // Rather than wait for the thread, the job looks at a block itself: this row's when
       // nobody has taken it, else the next one free.
       int taken = 0;

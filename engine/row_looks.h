@@ -51,6 +51,9 @@ class RowLooks {
   // The looks at row, one per path maker in their order, valid until the next call; rows are
   // asked for in order, each once.
   const RowLook* At(int row);
+  // As At, but only when row's looks are done already: nullptr, without waiting or looking,
+  // when they are not.
+  const RowLook* TryAt(int row);
 
  private:
   // One thread's way to the files: its walk and the room its looks reuse.
@@ -72,9 +75,14 @@ class RowLooks {
   // Rows are taken a block at a time, one lock each; the ring holds so many blocks, or two per
   // thread.
   static constexpr int kBlock = 64;
-  // With several threads, shorter blocks, so that a short list still keeps each thread busy.
+  // With several threads, shorter blocks, so that a short list still keeps each thread busy, and
+  // a ring of so many rows: the looks then reach the rows of the next directories, whose copies
+  // can be in flight beside those of this one.
   static constexpr int kBlockInFlight = 8;
+  static constexpr int kRowsInFlight = 1024;
   static constexpr int kBlocks = 16;
+  // The block of row is looked at, under the lock.
+  bool BlockDone(int row) const;
 
   const platform::DriveTable& drives_;
   platform::HandleBudget& handles_;

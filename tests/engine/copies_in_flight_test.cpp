@@ -87,4 +87,43 @@ TEST_F(CopiesInFlightTest, CopiesFinishingOutOfOrderReachTheWindowInTheSourceLis
   EXPECT_EQ(tree.Read("several/usr/r.txt"), "old r");
 }
 
+// A copy held up holds up no row behind it: while the pass waits for it, it goes on taking rows
+// ahead, and the rows of later directories are copied meanwhile; the window still receives the
+// rows in their order.
+TEST_F(CopiesInFlightTest, ACopyHeldUpHoldsUpNoCopyOfALaterDirectory) {
+  constexpr int kRowsBefore = 40;
+  Rows rows;
+  for (int row = 0; row < kRowsBefore; ++row) {
+    const std::string name = "f" + std::to_string(row);
+    tree.File("src/usr/a/" + name + ".txt", name, kNew);
+    rows.push_back("d:\\usr\\a\\" + name + ".txt");
+  }
+  tree.File("src/usr/z/last.txt", "last", kNew);
+  rows.emplace_back("d:\\usr\\z\\last.txt");
+
+  TargetAt("one", 1);
+  const Rows oneAtATime = Pass(rows);
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool lastMade = false;
+  bool heldBack = false;
+  const auto copyMade = [&](std::string_view source) {
+    std::unique_lock lock(mutex);
+    if (source == rows.front()) {
+      heldBack = changed.wait_for(lock, std::chrono::seconds(20), [&] { return lastMade; });
+    }
+    if (source == rows.back()) lastMade = true;
+    changed.notify_all();
+  };
+  TargetAt("several", 2);
+  const Rows inFlight = Pass(rows, copyMade);
+
+  EXPECT_TRUE(heldBack) << "the last directory's copy waited for the first copy";
+  EXPECT_EQ(inFlight, oneAtATime);
+  EXPECT_EQ(window.listBoxCopiati.Count(), kRowsBefore + 1);
+  EXPECT_EQ(tree.Read("several/usr/z/last.txt"), "last");
+  EXPECT_EQ(tree.Read("several/usr/a/f0.txt"), "f0");
+}
+
 }  // namespace
