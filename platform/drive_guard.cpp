@@ -35,8 +35,11 @@ bool DriveGuard::Lost() const {
   if (root_.empty()) return false;
   const std::optional<dev_t> device = DeviceOf(root_);
   if (!started_ || !device || *device != device_) return true;
-  // Gone before the guard was taken: the root now lies on its parent's file system.
-  return mountPoint_ && !IsMountPoint(root_);
+  // Gone before the guard was taken: the root now lies on its parent's file system. The root's
+  // own device is the one just read: on a network drive each look at it is a round trip.
+  if (!mountPoint_) return false;
+  const std::optional<dev_t> parent = DeviceOf(root_ + "/..");
+  return !parent || *parent == *device;
 }
 
 }  // namespace platform
