@@ -73,14 +73,17 @@ void TTrovasco::Execute() {
   // Onto a drive where every file operation waits for a round trip, several copies and looks
   // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
   const int inFlight = platform::CopiesInFlight(frame_.drives, FDriveTRG);
-  // Each row's source and target are looked at ahead, on threads of their own.
+  // Each row's source and target are looked at ahead, on threads of their own; onto a drive of
+  // round trips, a target missing from its directory's listing needs no look of its own.
+  ListedAbsence targetAbsence;
   RowLooks looks(frame_.drives, rows_,
                  {[](std::string_view row, std::string&) { return row; },
                   [this](std::string_view row, std::string& room) {
                     room = TargetOf(row);
                     return std::string_view(room);
                   }},
-                 handles_, inFlight);
+                 handles_, inFlight,
+                 inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{});
   const PassShare pass{.drives = frame_.drives,
                        .handles = handles_,
                        .copies = copies_,

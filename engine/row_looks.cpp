@@ -17,11 +17,13 @@ RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::Fi
 }
 
 RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
-                   std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads)
+                   std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads,
+                   ListedLooks listed)
     : drives_(drives),
       handles_(handles),
       rows_(rows),
       pathsOf_(std::move(pathsOf)),
+      listed_(listed),
       rowsPerBlock_(threads > 1 ? kBlockInFlight : kBlock),
       blocks_(threads > 1 ? std::max({kBlocks, 2 * threads, kRowsInFlight / kBlockInFlight})
                           : kBlocks),
@@ -66,8 +68,12 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
   lock.unlock();
   for (int at = row; at < end; ++at) {
     RowLook* looks = &ring_[static_cast<std::size_t>(at) % rowsInRing_ * pathsOf_.size()];
-    for (const PathOfRow& pathOf : pathsOf_) {
-      *looks++ = LookAtPath(looker.walk, pathOf(rows_.Row(at), looker.path), looker.entry);
+    for (std::size_t maker = 0; maker < pathsOf_.size(); ++maker) {
+      const std::string_view path = pathsOf_[maker](rows_.Row(at), looker.path);
+      const bool lacked = listed_.absence && maker == listed_.path &&
+                          listed_.absence->Lacks(looker.walk, path);
+      *looks++ = lacked ? RowLook{.presence = platform::Presence::Absent}
+                        : LookAtPath(looker.walk, path, looker.entry);
     }
   }
   lock.lock();

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/listed_absence.h"
 #include "engine/row_snapshot.h"
 #include "platform/drive_table.h"
 #include "platform/file_entry.h"
@@ -37,13 +38,21 @@ RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::Fi
 // both threads: it reads nothing that changes.
 using PathOfRow = std::function<std::string_view(std::string_view row, std::string& room)>;
 
+// The looks at the paths of one path maker that first ask their directory's listing whether the
+// file is there at all.
+struct ListedLooks {
+  std::size_t path = 0;              // which of the path makers
+  ListedAbsence* absence = nullptr;  // none: each file is looked at on its own
+};
+
 class RowLooks {
  public:
   // Starts looking at the paths that each of pathsOf makes of the rows of rows, from the first
   // row, on up to threads threads of its own; every thread's walk draws from handles. rows and
   // handles outlive this. Throws std::system_error when the system cannot make one thread.
   RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
-           std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads = 1);
+           std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads = 1,
+           ListedLooks listed = {});
   ~RowLooks();  // stops the looks and waits for the threads
   RowLooks(const RowLooks&) = delete;
   RowLooks& operator=(const RowLooks&) = delete;
@@ -88,6 +97,7 @@ class RowLooks {
   platform::HandleBudget& handles_;
   const RowSnapshot& rows_;
   const std::vector<PathOfRow> pathsOf_;
+  const ListedLooks listed_;
   const int rowsPerBlock_;
   const int blocks_;
   const std::size_t rowsInRing_;

@@ -58,7 +58,8 @@ class RowLooksTest : public ::testing::Test {
     ASSERT_EQ(look.attributes, alone.attributes) << path;
   }
 
-  void ExpectEveryLook(const std::function<void(int)>& betweenRows) {
+  void ExpectEveryLook(const std::function<void(int)>& betweenRows, int threads = 1,
+                       engine::ListedLooks listed = {}) {
     RowLooks looks(drives_, rows_,
                    {[](std::string_view row, std::string& room) {
                       const int number = std::stoi(std::string(row.substr(row.size() - 6)));
@@ -66,7 +67,7 @@ class RowLooksTest : public ::testing::Test {
                       return std::string_view(room);
                     },
                     [](std::string_view row, std::string&) { return row; }},
-                   handles_);
+                   handles_, threads, listed);
     for (int row = 0; row < kRows; ++row) {
       const RowLook* found = looks.At(row);
       const std::string target(rows_.Row(row));
@@ -94,6 +95,12 @@ TEST_F(RowLooksTest, ARowLookedAtAheadIsThatRowsLook) {
 TEST_F(RowLooksTest, AJobThatCatchesUpLooksForItself) {
   // A job with nothing else to do takes blocks for itself and meets the thread's blocks between.
   ExpectEveryLook([](int) {});
+}
+
+TEST_F(RowLooksTest, LooksOnSeveralThreadsAndFromListingsAreEachRowsOwnLook) {
+  // The files on g: that are missing are told by their directory's listing, the others looked at.
+  engine::ListedAbsence absence;
+  ExpectEveryLook([](int) {}, 4, engine::ListedLooks{.path = 1, .absence = &absence});
 }
 
 TEST_F(RowLooksTest, AStoppedJobLeavesNoThreadBehind) {
