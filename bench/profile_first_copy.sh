@@ -33,6 +33,9 @@ for ((first = 0; first < files; first += per_dir)); do
     split -b 1024 -a 6 -d --numeric-suffixes="$first" --additional-suffix=.dat - "$dir/f"
 done
 find "$scratch/src/usr" -exec touch -h -d @1700000000 {} +
+# The first read of each file updates its access time (relatime: older than a day), which the
+# sampled run would otherwise pay alone; the peers in the bench read the tree before the program.
+find "$scratch/src/usr" -type f -exec cat {} + > /dev/null
 cat > "$scratch/cfg/TROVASCO32.INI" <<INI
 [Drives]
 d=$scratch/src
