@@ -72,7 +72,7 @@ class CopyFlight {
   Entry* NextToBegin();
   void Serve();  // a thread's body
 
-  static constexpr std::size_t kRowsAhead = 1024;  // rows taken ahead at most
+  static constexpr std::size_t kRowsAhead = 4096;  // rows taken ahead at most
 
   const PassShare& pass_;
   const RowSnapshot& rows_;

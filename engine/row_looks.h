@@ -88,7 +88,7 @@ class RowLooks {
   // a ring of so many rows: the looks then reach the rows of the next directories, whose copies
   // can be in flight beside those of this one.
   static constexpr int kBlockInFlight = 8;
-  static constexpr int kRowsInFlight = 1024;
+  static constexpr int kRowsInFlight = 4096;
   static constexpr int kBlocks = 16;
   // The block of row is looked at, under the lock.
   bool BlockDone(int row) const;
