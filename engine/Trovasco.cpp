@@ -21,6 +21,7 @@ RowCopier::Result DriveGone() {
   RowCopier::Result result;
   result.attempt = RowCopier::Attempt::Failed;
   result.reason = kDriveGoneText;
+  result.driveGone = true;
   return result;
 }
 
@@ -156,7 +157,7 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
   // meanwhile: that copy is left uncounted, with the oldest time stamp.
   if (driveGoneShown_) return Failed(source, kDriveGoneText, counter);
   if (result.attempt == RowCopier::Attempt::Failed) {
-    driveGoneShown_ = result.reason == kDriveGoneText;
+    driveGoneShown_ = result.driveGone;
     return Failed(source, std::move(result.reason), counter);
   }
   Outcome outcome;

@@ -69,7 +69,7 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     result.reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
     return;
   }
-  if (found == platform::Presence::Found && !IsNewer(look.time, targetLook.time)) {
+  if (!inMadeDirectory && LooksCurrent(look, targetLook)) {
     result.attempt = Attempt::Current;
     return;
   }
@@ -77,6 +77,7 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     pass_.driveLost = true;
     result.attempt = Attempt::Failed;
     result.reason = kDriveGoneText;
+    result.driveGone = true;
     return;
   }
   if (!inMadeDirectory) {

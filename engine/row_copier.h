@@ -36,6 +36,7 @@ class RowCopier {
   struct Result {
     Attempt attempt = Attempt::Current;
     std::string reason;       // why it failed
+    bool driveGone = false;   // it failed because the target's disk has gone
     platform::MadeCopy made;  // a copy made for the run to count, when made in flight
   };
 
