@@ -375,7 +375,7 @@ class Benchmark {
     WindowAnswer all;
     for (std::size_t at = 0; at < lines_.size(); ++at) {
       const bench::StepTime& step = lines_[at].ours;
-      if (step.loopTurns == 0) continue;
+      if (!step.byWindow) continue;
       if (at > 0 && lines_[at - 1].step == lines_[at].step) continue;
       std::printf("%-36s %9d %9lld %9d\n", lines_[at].step.c_str(), step.loopTurns,
                   static_cast<long long>(step.longestWaitMs), step.slowWaits);

@@ -76,6 +76,7 @@ StepTime WindowDriver::ClickUntilNextStep(QPushButton* button) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   QApplication::processEvents();
+  time.byWindow = true;
   time.loopTurns = probe.Turns();
   time.longestWaitMs = probe.LongestMs();
   time.slowWaits = probe.SlowTurns();

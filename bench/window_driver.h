@@ -18,8 +18,9 @@ struct StepTime {
   double cpuSeconds = 0;        // processor time of the whole program over the same span
   double windowCpuSeconds = 0;  // processor time of the user-interface thread over the same span
   // How the window answered, from the click until the job had wholly ended: the turns of its
-  // event loop seen by a 5 ms probe (0 for a step the window did not run), the longest wait
-  // between two of them, and how many waits took 100 ms or more.
+  // event loop seen by a 5 ms probe (none for a step over within 5 ms), the longest wait between
+  // two of them, and how many waits took 100 ms or more.
+  bool byWindow = false;  // a step of the window's; else the rest does not apply
   int loopTurns = 0;
   std::int64_t longestWaitMs = 0;
   int slowWaits = 0;
