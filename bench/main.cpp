@@ -19,6 +19,7 @@
 #include "bench_tree.h"
 #include "memory.h"
 #include "peers.h"
+#include "platform/copies_in_flight.h"
 #include "platform/open_file_limit.h"
 #include "scan_rules.h"
 #include "ui/controls/list_box.h"
@@ -31,7 +32,8 @@ struct Options {
   bench::TreeShape shape;
   QString programDirectory = QStringLiteral(TROVASCO_PROGRAM_DIRECTORY);
   int scanRulesRounds = 0;  // --scan-rules N: only the source read, with and without rules
-  int versionDays = 0;  // --versions DAYS: the window's cycles keep versions; 0 (off) by default
+  int versionDays = 0;     // --versions DAYS: the window's cycles keep versions; 0 (off) by default
+  int copiesInFlight = 0;  // --parallel N: onto the target drive; 0: not set (by its type)
 };
 
 // More days than a century's would keep versions for ever all the same.
@@ -41,11 +43,14 @@ constexpr long long kMostVersionDays = 36'500;
   std::fprintf(stderr,
                "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delete-share N]\n"
                "          [--program-dir DIR] [--scan-rules ROUNDS] [--versions DAYS]\n"
+               "          [--parallel N]\n"
                "  defaults: 100000 files, 500 per directory, 1024 bytes each, the third cycle\n"
                "  deletes one file in 100; --scan-rules times only the source read, ROUNDS\n"
                "  times with ten exclusion rules and as often without; --versions runs the\n"
-               "  window's cycles with versions kept DAYS days (0, the default: none)\n",
-               program);
+               "  window's cycles with versions kept DAYS days (0, the default: none);\n"
+               "  --parallel runs them with N copies in flight onto the target (1 to %d;\n"
+               "  by default the drive's type decides)\n",
+               program, platform::kMostCopiesInFlight);
   std::exit(2);
 }
 
@@ -70,6 +75,9 @@ Options ParseOptions(int argc, char** argv) {
       options.scanRulesRounds = static_cast<int>(number);
     } else if (name == "--versions" && isNumber && number >= 0 && number <= kMostVersionDays) {
       options.versionDays = static_cast<int>(number);
+    } else if (name == "--parallel" && isNumber && number > 0 &&
+               number <= platform::kMostCopiesInFlight) {
+      options.copiesInFlight = static_cast<int>(number);
     } else if (name == "--program-dir") {
       options.programDirectory = QString::fromLocal8Bit(value);
     } else {
@@ -113,6 +121,13 @@ std::string VersionSettings(int days) {
   return days > 0 ? "VersioniGiorni=" + std::to_string(days) + "\n" : std::string();
 }
 
+// The section that sets the copies in flight onto the target drive, as a user writes it; none
+// when not set, so that the drive's type decides as in a run without it.
+std::string CopiesInFlightSettings(int copiesInFlight) {
+  return copiesInFlight > 0 ? "[Drives]\ng.parallel=" + std::to_string(copiesInFlight) + "\n"
+                            : std::string();
+}
+
 // c: for the tree's own scratch directory, d: the source's, g: the target's.
 platform::DriveTable Drives(const std::string& scratch) {
   std::vector<platform::Drive> drives(3);
@@ -135,8 +150,11 @@ class Benchmark {
         peerRsync_(scratch + "/peer-rsync"),
         scratch_(scratch),
         versionDays_(options.versionDays),
+        copiesInFlight_(options.copiesInFlight),
+        // The keys of [Defaults] first: the section of the drives follows them.
         window_(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory,
-                VersionSettings(options.versionDays)) {}
+                VersionSettings(options.versionDays) +
+                    CopiesInFlightSettings(options.copiesInFlight)) {}
 
   static void Prepare(const std::string& scratch, const bench::TreeShape& shape) {
     for (const char* dir : {"/c", "/src", "/dst"}) MakeDirectory(scratch + dir);
@@ -324,6 +342,10 @@ class Benchmark {
       std::printf("versions on (VersioniGiorni=%d): %lld files in the versions folder\n",
                   versionDays_, static_cast<long long>(versionsHeld_));
     }
+    if (copiesInFlight_ > 0) {
+      std::printf("copies in flight onto the target (g.parallel): %d\n", copiesInFlight_);
+    }
+    const WindowAnswer answer = PrintWindowAnswer();
     double windowMostPerRow = 0;
     for (const Line& line : lines_) {
       if (line.rows == 0) continue;
@@ -332,11 +354,35 @@ class Benchmark {
     }
     std::printf(
         "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f deletion=%.2f bytes_per_row=%lld "
-        "batch_copy=%.2f batch_nochange=%.2f ui_us_per_row=%.2f\n",
+        "batch_copy=%.2f batch_nochange=%.2f ui_us_per_row=%.2f ui_wait_ms=%lld "
+        "ui_slow_waits=%d\n",
         ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans, ratios_.deletion,
         static_cast<long long>(bytesPerRow_), ratios_.batchCopy, ratios_.batchNochange,
-        windowMostPerRow);
+        windowMostPerRow, static_cast<long long>(answer.longestWaitMs), answer.slowWaits);
     std::fflush(stdout);
+  }
+
+  struct WindowAnswer {
+    std::int64_t longestWaitMs = 0;  // over every step of the window
+    int slowWaits = 0;               // of 100 ms or more, all steps together
+  };
+
+  // How the window answered during each of its steps, one line a step (the first copy's three
+  // lines of the table are one step), and over them all.
+  WindowAnswer PrintWindowAnswer() const {
+    std::printf("%-36s %9s %9s %9s\n", "window's event loop (5 ms probe)", "turns", "most [ms]",
+                ">=100 ms");
+    WindowAnswer all;
+    for (std::size_t at = 0; at < lines_.size(); ++at) {
+      const bench::StepTime& step = lines_[at].ours;
+      if (!step.byWindow) continue;
+      if (at > 0 && lines_[at - 1].step == lines_[at].step) continue;
+      std::printf("%-36s %9d %9lld %9d\n", lines_[at].step.c_str(), step.loopTurns,
+                  static_cast<long long>(step.longestWaitMs), step.slowWaits);
+      all.longestWaitMs = std::max(all.longestWaitMs, step.longestWaitMs);
+      all.slowWaits += step.slowWaits;
+    }
+    return all;
   }
 
   struct Ratios {
@@ -352,6 +398,7 @@ class Benchmark {
   const std::string peerRsync_;
   const std::string scratch_;
   const int versionDays_;
+  const int copiesInFlight_;  // set onto the target drive; 0: not set
   bench::WindowDriver window_;
   std::vector<Line> lines_;
   std::int64_t deletedSoFar_ = 0;

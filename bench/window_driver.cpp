@@ -7,8 +7,12 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "memory.h"
+#include "platform/copies_in_flight.h"
+#include "platform/profile_file.h"
+#include "support/loop_delay_probe.h"
 
 namespace bench {
 namespace {
@@ -22,9 +26,13 @@ WindowDriver::WindowDriver(platform::DriveTable drives, const std::string& setti
   std::ofstream(settingsFile) << "[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\nShowTips=0\n"
                                  "ShowAutoTRG=0\nShowCancellaSeCopiati=1\n"
                               << moreSettings;
+  std::vector<platform::Drive> withSettings = drives.Drives();
+  platform::ApplyCopiesInFlight(platform::ProfileFile(settingsFile).ReadSection("Drives"),
+                                withSettings);
   form_ = std::make_unique<TForm1>(
       // No state directory: the benchmark's window shows no scheduled run.
-      TForm1::Environment{std::move(drives), settingsFile, programDirectory, std::string()});
+      TForm1::Environment{platform::DriveTable(std::move(withSettings)), settingsFile,
+                          programDirectory, std::string()});
   form_->show();
   QApplication::processEvents();
   // A window that opens during a step is an error the run must not hide: it is noted, closed
@@ -49,6 +57,7 @@ StepTime WindowDriver::ClickUntilNextStep(QPushButton* button) {
   // A timer wakes the wait now and then, so the time limit holds even if nothing else happens.
   QTimer wake;
   wake.start(100);
+  const testsupport::LoopDelayProbe probe;
   const std::int32_t before = form_->Step();
   const double cpuStart = CpuSeconds();
   const double windowCpuStart = ThisThreadCpuSeconds();
@@ -61,13 +70,16 @@ StepTime WindowDriver::ClickUntilNextStep(QPushButton* button) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const StepTime time{elapsed.count(), CpuSeconds() - cpuStart,
-                      ThisThreadCpuSeconds() - windowCpuStart};
+  StepTime time{elapsed.count(), CpuSeconds() - cpuStart, ThisThreadCpuSeconds() - windowCpuStart};
   while (form_->JobRunning()) {
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   QApplication::processEvents();
+  time.byWindow = true;
+  time.loopTurns = probe.Turns();
+  time.longestWaitMs = probe.LongestMs();
+  time.slowWaits = probe.SlowTurns();
   if (!dialogText_.empty()) {
     throw std::runtime_error("a window opened during " + button->objectName().toStdString() + ": " +
                              dialogText_);

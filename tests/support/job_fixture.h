@@ -47,13 +47,7 @@ class JobFixture : public ::testing::Test {
   }
 
   // Onto drive g, the update pass keeps count copies in flight.
-  void CopiesInFlightOntoTarget(int count) {
-    std::vector<platform::Drive> all = drives.Drives();
-    for (platform::Drive& drive : all) {
-      if (drive.letter == 'g') drive.copiesInFlight = count;
-    }
-    drives = platform::DriveTable(std::move(all));
-  }
+  void CopiesInFlightOntoTarget(int count) { drives = WithCopiesInFlight(drives, 'g', count); }
 
   // Declared in this order so that the host, going first, ends every job before the window and
   // the drives it uses go.

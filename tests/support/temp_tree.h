@@ -47,4 +47,8 @@ class TempTree {
   std::string root_;
 };
 
+// The same drives, the one of letter with count copies in flight onto it (what its settings key
+// "x.parallel" gives).
+platform::DriveTable WithCopiesInFlight(const platform::DriveTable& drives, char letter, int count);
+
 }  // namespace testsupport

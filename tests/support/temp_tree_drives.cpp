@@ -18,4 +18,13 @@ platform::DriveTable TempTree::Drives(std::initializer_list<std::pair<char, std:
   return platform::DriveTable(std::move(drives));
 }
 
+platform::DriveTable WithCopiesInFlight(const platform::DriveTable& drives, char letter,
+                                        int count) {
+  std::vector<platform::Drive> all = drives.Drives();
+  for (platform::Drive& drive : all) {
+    if (drive.letter == letter) drive.copiesInFlight = count;
+  }
+  return platform::DriveTable(std::move(all));
+}
+
 }  // namespace testsupport

@@ -4,49 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "support/loop_delay_probe.h"
 #include "ui/controls/drive_combo_box.h"
 #include "window_fixture.h"
 
 namespace {
 
+using testsupport::LoopDelayProbe;
 using windowtest::WindowFixture;
 
 constexpr int kDirectories = 20;
 constexpr int kFilesPerDirectory = 100;
 constexpr std::time_t kStamp = 1600000000;
-
-// How long the event loop waits between its turns while a probe timer runs.
-class LoopDelayProbe {
- public:
-  LoopDelayProbe() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 wait = sinceLast_.restart();
-      ++turns_;
-      if (wait >= 100) ++slowTurns_;
-      longest_ = std::max(longest_, wait);
-    });
-    sinceLast_.start();
-    timer_.start();
-  }
-  int Turns() const { return turns_; }
-  int SlowTurns() const { return slowTurns_; }  // waits of 100 ms or more
-  qint64 LongestMs() const { return longest_; }
-
- private:
-  QTimer timer_;
-  QElapsedTimer sinceLast_;
-  int turns_ = 0;
-  int slowTurns_ = 0;
-  qint64 longest_ = 0;
-};
 
 // Source files, with current copies on the target when asked, and as many orphans on the target
 // as a directory holds, their source directory still there.
@@ -83,11 +58,15 @@ QPushButton* CommandOfStep(TForm1& form, int step) {
   return commands[step - 1];
 }
 
-TEST(JobResponsiveness, TheWindowAnswersDuringEveryStepAndRefusesInputWithoutReplayingIt) {
+// The whole cycle with the update pass keeping this many copies in flight onto the target.
+class JobResponsiveness : public ::testing::TestWithParam<int> {};
+
+TEST_P(JobResponsiveness, TheWindowAnswersDuringEveryStepAndRefusesInputWithoutReplayingIt) {
   WindowFixture window;
   BuildTrees(window, false);
-  window.Open();
+  window.Open(testsupport::WithCopiesInFlight(window.Drives(), 'g', GetParam()));
   TForm1& form = *window.form;
+  std::vector<std::string> dueCopies;  // the target paths of the source list, in its order
   for (int step = 1; step <= 5; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     LoopDelayProbe probe;
@@ -105,11 +84,21 @@ TEST(JobResponsiveness, TheWindowAnswersDuringEveryStepAndRefusesInputWithoutRep
     EXPECT_LE(probe.SlowTurns(), std::max(1, probe.Turns() / 100))
         << probe.SlowTurns() << " of " << probe.Turns();
     EXPECT_LT(probe.LongestMs(), 500);
+    if (step == 1) {
+      for (std::string row : WindowFixture::Rows(form.ListBoxSRC)) {
+        dueCopies.push_back(row.replace(0, 1, "g"));
+      }
+    }
   }
   EXPECT_EQ(form.ListBoxCopiati->Count(), kDirectories * kFilesPerDirectory);
+  // However many copies were in flight, the copied list follows the source list's order.
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxCopiati), dueCopies);
   EXPECT_EQ(form.ListBoxDaCancellare->Count(), 0);  // every orphan deleted
   ExpectNothingHalfWritten(window);
 }
+
+INSTANTIATE_TEST_SUITE_P(CopiesInFlight, JobResponsiveness, ::testing::Values(1, 4),
+                         [](const auto& info) { return "InFlight" + std::to_string(info.param); });
 
 class ClosingDuringAStep : public ::testing::TestWithParam<int> {};
 

@@ -92,7 +92,9 @@ class WindowFixture {
     programDirectory_ = std::move(programDirectory);
   }
 
-  void Open() { Open(tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}})); }
+  // c, d the source drive and g the target drive, each a directory of the tree.
+  platform::DriveTable Drives() { return tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}}); }
+  void Open() { Open(Drives()); }
   void Open(platform::DriveTable drives) {
     form = std::make_unique<TForm1>(TForm1::Environment{
         std::move(drives), settingsFile, programDirectory_, stateDirectory, jobThreads});
