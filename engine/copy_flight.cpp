@@ -41,7 +41,7 @@ bool CopyFlight::TakeNext(Taking how) {
   if (looked_ >= rows_.Count() || (how != Taking::Needed && entries_.size() >= kRowsAhead)) {
     return false;
   }
-  const RowLook* looks = how == Taking::WhenLooked ? looks_.TryAt(looked_) : looks_.At(looked_);
+  const RowLook* looks = how == Taking::Needed ? looks_.At(looked_) : looks_.TryAt(looked_);
   if (!looks) return false;
   Entry& entry = entries_.emplace_back();
   entry.row = looked_++;
@@ -79,16 +79,16 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
     if (!next.done) {
       lock.unlock();
       if (beforeWait) beforeWait();
-      // While this row's copy is under way, the pass looks further ahead itself and hands out
-      // what it finds, so that one slow copy holds up no other.
-      do {
-        lock.lock();
-        const bool done = next.done;
-        lock.unlock();
-        if (done) break;
-      } while (TakeNext(Taking::Looking));
       lock.lock();
-      settledRow_.wait(lock, [&next] { return next.done; });
+      // While this row's copy is under way, the rows looked at meanwhile are handed out, so that
+      // one slow copy holds up no other; the looks stay on their own threads, off the pass's
+      // raised priority.
+      while (!settledRow_.wait_for(lock, kHandOutPause, [&next] { return next.done; })) {
+        lock.unlock();
+        while (TakeNext(Taking::WhenLooked)) {
+        }
+        lock.lock();
+      }
     }
   }
   Row taken = std::move(next.settled);

@@ -7,6 +7,7 @@
 // several directories at once go further than copies into one.
 // Thread contract: made, used and destroyed by the pass's thread; the rows are handled on the
 // flight's threads.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -59,9 +60,8 @@ class CopyFlight {
     bool done = false;  // under the lock, for a handled row
   };
   // How the next row is taken from the looks: Needed, even without room, waiting for its looks;
-  // Looking, when there is room, looking at it on this thread when no thread has yet;
   // WhenLooked, when there is room and its looks are done.
-  enum class Taking { Needed, Looking, WhenLooked };
+  enum class Taking { Needed, WhenLooked };
   // Takes the next row into entries_, handing it out when it may be due; false when none was
   // taken.
   bool TakeNext(Taking how);
@@ -73,6 +73,8 @@ class CopyFlight {
   void Serve();  // a thread's body
 
   static constexpr std::size_t kRowsAhead = 4096;  // rows taken ahead at most
+  // How often the pass, waiting for a copy, hands out the rows looked at meanwhile.
+  static constexpr std::chrono::milliseconds kHandOutPause{5};
 
   const PassShare& pass_;
   const RowSnapshot& rows_;
