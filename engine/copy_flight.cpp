@@ -4,8 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/paths.h"
-
 namespace engine {
 
 CopyFlight::CopyFlight(int threads, const PassShare& pass, const RowSnapshot& rows, RowLooks& looks,
@@ -45,7 +43,9 @@ bool CopyFlight::TakeNext(Taking how) {
   if (!looks) return false;
   Entry& entry = entries_.emplace_back();
   entry.row = looked_++;
-  const std::string directory = DirOfPath(rows_.Row(entry.row));
+  // Rows are told apart by what comes before their last name: nothing to make per row.
+  const std::string_view row = rows_.Row(entry.row);
+  const std::string_view directory = row.substr(0, row.find_last_of('\\'));
   if (directory != lastDirectory_ || directories_ == 0) {
     lastDirectory_ = directory;
     ++directories_;

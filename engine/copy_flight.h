@@ -81,10 +81,10 @@ class CopyFlight {
   RowLooks& looks_;
   const std::function<std::string(std::string_view)> targetOf_;
   const CopyMadeHook copyMade_;
-  std::deque<Entry> entries_;  // the pass's thread: taken, not yet given back, in order
-  int looked_ = 0;             // the pass's thread: rows taken from the looks so far
-  std::string lastDirectory_;  // the pass's thread: the directory of the row looked_ - 1
-  int directories_ = 0;        // the pass's thread: directory numbers given so far
+  std::deque<Entry> entries_;       // the pass's thread: taken, not yet given back, in order
+  int looked_ = 0;                  // the pass's thread: rows taken from the looks so far
+  std::string_view lastDirectory_;  // the pass's thread: the directory of the row looked_ - 1
+  int directories_ = 0;             // the pass's thread: directory numbers given so far
   std::mutex mutex_;
   std::condition_variable handedOutRow_;  // for the threads
   std::condition_variable settledRow_;    // for the pass's thread

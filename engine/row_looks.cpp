@@ -70,8 +70,8 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
     RowLook* looks = &ring_[static_cast<std::size_t>(at) % rowsInRing_ * pathsOf_.size()];
     for (std::size_t maker = 0; maker < pathsOf_.size(); ++maker) {
       const std::string_view path = pathsOf_[maker](rows_.Row(at), looker.path);
-      const bool lacked = listed_.absence && maker == listed_.path &&
-                          listed_.absence->Lacks(looker.walk, path);
+      const bool lacked =
+          listed_.absence && maker == listed_.path && listed_.absence->Lacks(looker.walk, path);
       *looks++ = lacked ? RowLook{.presence = platform::Presence::Absent}
                         : LookAtPath(looker.walk, path, looker.entry);
     }
