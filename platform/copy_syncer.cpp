@@ -11,7 +11,8 @@ namespace platform {
 namespace {
 
 void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
-  // One sync per file system written to, for all the copies at once, then the stamps. A failed
+  // One sync per file system written to, for all the copies at once, then the stamps (and the
+  // names of the new files that wait for theirs: one whose sync failed never shows). A failed
   // sync may stem from data written after this run (the next run is being copied meanwhile):
   // each copy on that file system is then synced alone and is lost only if its own data failed.
   struct Synced {
@@ -31,7 +32,7 @@ void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
       // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
       if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
     }
-    if (error == 0 && !copy.synced && !copy.Stamp(copy.sourceTime)) error = errno;
+    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime)) error = errno;
     if (copy.file.Valid() && !copy.file.Close() && error == 0 && copy.linkName.empty()) {
       error = errno;
     }

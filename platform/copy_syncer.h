@@ -12,8 +12,9 @@
 namespace platform {
 
 // One run at a time: the file systems written to are synced (once each, for the copies not
-// synced on their own already), then each copy takes
-// its source's time stamp; a copy whose sync, stamp or close failed is kept as lost, in order.
+// synced on their own already), then each copy takes its source's time stamp (and a new file
+// waiting for its name, its permission bits and name); a copy whose sync, stamp, name or close
+// failed is kept as lost, in order.
 // Thread contract: one owning thread calls everything; the syncing happens on the syncer's own.
 class CopySyncer {
  public:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "platform/copy_syncer.h"
 #include "platform/handle_budget.h"
+#include "platform/lent_directory.h"
 #include "platform/once_per_key.h"
 #include "platform/open_file_limit.h"
 #include "platform/path_walk_level.h"
@@ -114,6 +116,7 @@ struct KeptVersions {
 // The target side of a copy: its directory (the walk's, valid until the walk moves on), its
 // native name, and whether a replaceable entry stands there.
 struct TargetSlot {
+  const PathWalk::Level* level = nullptr;
   int dir = -1;
   dev_t device = 0;
   std::string name;
@@ -122,6 +125,7 @@ struct TargetSlot {
   std::atomic<bool>* noReplaceMissing = nullptr;  // the file system's, where known
   std::string_view path;                          // the target's drive-letter path
   KeptVersions* versions = nullptr;               // where a replaced target goes
+  HandleBudget* handles = nullptr;                // the run's, for a directory lent to a copy
 };
 
 bool KeepsVersion(const TargetSlot& slot) {
@@ -153,6 +157,7 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
                               "collegamento");
   }
   slot.path = target;
+  slot.level = parent;
   slot.dir = parent->fd.Get();
   slot.device = parent->device;
   // A directory that this walk made held nothing when made, and a target just seen missing is
@@ -211,14 +216,31 @@ std::optional<std::string> ReadLinkText(int dir, const std::string& name, const 
   return text;
 }
 
+// The directory of slot lent to a copy named in it later (the run's budget counts its handle
+// while copies hold it), or nothing when the budget has none to spare (the copy is then named
+// at once).
+std::shared_ptr<const LentDirectory> LendDirectory(const TargetSlot& slot) {
+  if (std::shared_ptr<const LentDirectory> lent = slot.level->lent.lock()) return lent;
+  HandleShare share = slot.handles->TryTake();
+  if (!share) return nullptr;
+  UniqueFd duplicate(fcntl(slot.dir, F_DUPFD_CLOEXEC, 0));
+  if (!duplicate.Valid()) return nullptr;
+  auto lent = std::make_shared<const LentDirectory>(
+      LentDirectory{std::move(share), std::move(duplicate)});
+  slot.level->lent = lent;
+  return lent;
+}
+
 // The data in a file beside the target that has not its name yet, the source's permission bits,
 // the oldest time stamp there is, then the name. A new target is written into a file without a
 // name, named by a link once complete (a link never replaces a file that appeared meanwhile: the
 // copy then fails); it costs the directory one entry instead of a temporary name, a rename and a
-// removal. An existing target, or a file system without such files, gets a temporary name that
-// then takes the target's name (where none stood, never over an entry that appeared meanwhile).
-// The data is synced before the name when the file system's own sync would not reach the disk,
-// and before an old target goes into the versions.
+// removal. Where the run's sync reaches the disk, such a file takes its permission bits, stamp and
+// name only once synced, on the syncing thread (see PendingCopy). An existing target, or a file
+// system without such files, gets a temporary name that then takes the target's name (where none
+// stood, never over an entry that appeared meanwhile). The data is synced before the name when
+// the file system's own sync would not reach the disk, and before an old target goes into the
+// versions.
 std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const TargetSlot& slot,
                                     const CopyRun::StopRequest& stopRequested,
                                     std::string& reason) {
@@ -229,11 +251,22 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   std::string tempName;
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
-  std::string versionFailure;
   // A copy synced before its name takes its source's stamp at once, and one with a temporary
   // name is closed before it: nothing of it is left for the run's sync. On a network share each
   // step is a round trip, which the copies in flight then take together.
   const bool syncNow = slot.syncEach || KeepsVersion(slot);
+  if (unnamed && !syncNow) {
+    if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
+      if (!CopyData(in, out.Get(), info.st_size, stopRequested)) return FailWithErrno(reason);
+      return PendingCopy{.file = std::move(out),
+                         .device = slot.device,
+                         .sourceTime = info.st_mtim,
+                         .nameDirectory = std::move(nameDirectory),
+                         .laterName = slot.name,
+                         .mode = info.st_mode & 0777};
+    }
+  }
+  std::string versionFailure;
   const timespec stamp[2] = {{0, UTIME_OMIT}, syncNow ? info.st_mtim : kOldest};
   const bool complete = CopyData(in, out.Get(), info.st_size, stopRequested) &&
                         fchmod(out.Get(), info.st_mode & 0777) == 0 &&
@@ -277,6 +310,9 @@ struct CopyRun::State {
   const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;  // copies named so far
+  // Copies that an end request left unsynced and that failed to take their names then: handed
+  // over once the syncer's run under way (of earlier copies) has been.
+  std::vector<LostCopy> lostAtEnd;
 
   // The directories whose stray temporary files an earlier run left are removed, once a run; a
   // copying thread waits while another removes them, rather than write one beside them.
@@ -299,8 +335,9 @@ struct CopyRun::State {
   // Numbers a made copy and lets it wait for the run's sync.
   void Count(PendingCopy copy);
   // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
-  // oldest stamp, so the next pass copies them again); with wait, until the disk has them all.
-  // Either way, the copies lost so far go to the lost handler, in order, on this thread.
+  // oldest stamp, so the next pass copies them again; a new file takes its name now, as one named
+  // at once would have); with wait, until the disk has them all. Either way, the copies lost so
+  // far go to the lost handler, in order, on this thread.
   void SyncWaiting(bool wait);
 };
 
@@ -351,6 +388,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   std::optional<TargetSlot> slot = OpenTargetSlot(walk, target, seen, reason);
   if (!slot) return std::nullopt;
   slot->versions = &versions;
+  slot->handles = &handles;
   FileSystemTraits& traits = TraitsOf(slot->device, slot->dir);
   slot->syncEach = traits.syncEach;
   slot->noReplaceMissing = &traits.noReplaceMissing;
@@ -437,6 +475,12 @@ void CopyRun::Flush() { state_->SyncWaiting(true); }
 void CopyRun::State::SyncWaiting(bool wait) {
   std::vector<LostCopy> found;
   if (Stopped(stopRequested)) {
+    for (PendingCopy& copy : waiting) {
+      if (copy.AwaitsName() && !copy.Finish(kOldest)) {
+        lostAtEnd.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                             SystemText(errno)});
+      }
+    }
     waiting.clear();
   } else if (!waiting.empty()) {
     found = syncer.Start(std::exchange(waiting, {}));
@@ -444,6 +488,9 @@ void CopyRun::State::SyncWaiting(bool wait) {
   // The run just started is waited for only at the end.
   if (wait) {
     std::vector<LostCopy> more = syncer.Finish();
+    more.insert(more.end(), std::make_move_iterator(lostAtEnd.begin()),
+                std::make_move_iterator(lostAtEnd.end()));
+    lostAtEnd.clear();
     found.insert(found.end(), std::make_move_iterator(more.begin()),
                  std::make_move_iterator(more.end()));
   }

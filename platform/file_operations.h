@@ -17,9 +17,9 @@ namespace platform {
 class HandleBudget;
 struct PendingCopy;  // the system's own: what a made copy holds until its run counts it
 
-// A copy that was named, but whose data is not known to have reached the disk: the sync that
-// should have made it durable failed. It keeps the oldest time stamp, so the next pass copies it
-// again.
+// A copy whose data is not known to have reached the disk (the sync that should have made it
+// durable failed), or that could not take its name once synced. A new file then never shows; a
+// replaced one keeps the oldest time stamp, so the next pass copies it again.
 struct LostCopy {
   std::size_t number;  // which of the run's named copies it was: 0 for the first
   std::string source;
@@ -27,9 +27,10 @@ struct LostCopy {
   std::string reason;  // the system's words
 };
 
-// A copy that CopyRun::MakeCopy made and named, until its run counts it (CopyRun::Add). One
-// dropped uncounted stays as it was made: complete, named, but with the oldest time stamp, so
-// the next pass copies it again. It holds a handle of its run's budget, which must outlive it.
+// A copy that CopyRun::MakeCopy made, until its run counts it (CopyRun::Add). One dropped
+// uncounted stays as it was made: a new file that waits for its name leaves nothing; one named at
+// once is complete, but with the oldest time stamp, so the next pass copies it again. It holds a
+// handle of its run's budget, which must outlive it.
 class MadeCopy {
  public:
   MadeCopy();
@@ -46,8 +47,10 @@ class MadeCopy {
 // Copy copies source over target (replacing it unless it is read-only). Never in place: the data
 // goes to a file beside the target (without a name, or with a temporary one), takes the source's
 // permission bits and the oldest time stamp there is, and takes the target's name only when
-// complete. On failure the old target is untouched and no temporary file remains, and reason
-// (when given) tells why. A source that is a symbolic link is mirrored as a link with the same
+// complete. A new file on a file system that makes files without a name takes its permission
+// bits, stamp and name only once the run is synced: until then nothing of it shows, and a name
+// taken meanwhile makes it lost (see LostCopy). On failure the old target is untouched and no
+// temporary file remains, and reason (when given) tells why. A source that is a symbolic link is mirrored as a link with the same
 // text, never followed; any other source that is no plain file fails at once. Until the run has
 // synced the file systems written to, a copy counts as out of date, so one that a crash emptied
 // is copied again. Flush (at the latest when the run ends, or when many copies wait, or when the
@@ -58,7 +61,7 @@ class MadeCopy {
 // files that an earlier run cut short left there (this run's own name pattern only).
 // stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
 // fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
-// copies not yet synced keep the oldest stamp.
+// copies not yet synced keep the oldest stamp (a new file waiting for its name takes it then).
 // With versions, a target that a copy replaces goes into their run folder (see VersionStore)
 // once the copy's data is on the disk, never copied; when it cannot go there, the copy fails and
 // the old target stays. On a file system whose whole-system sync does not reach the disk (a

@@ -3,9 +3,11 @@
 // files only: the engine and the window see the walk through path_walk.h.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/handle_budget.h"
+#include "platform/lent_directory.h"
 #include "platform/path_walk.h"
 #include "platform/unique_fd.h"
 
@@ -19,6 +21,9 @@ struct PathWalk::Level {
   dev_t device = 0;   // its file system, so a directory below it that is a mount point shows
   ino_t inode = 0;    // with device, which directory it is, so a reopened one can be checked
   bool made = false;  // this walk created it: it held nothing of anyone else's then
+  // Lent to the copies that take their names in it later, and held by them: the copies of one
+  // directory share one descriptor while any of them waits. The level's own thread only.
+  mutable std::weak_ptr<const LentDirectory> lent{};
 
   // Closed, to be reopened by name from the nearest open level above it.
   void Close() {

@@ -1,14 +1,17 @@
 #pragma once
-// A copy named in place whose time stamp waits until its data is known to be on the disk. For
-// the platform's own implementation files only.
+// A copy whose time stamp, and for a new file its name, wait until its data is known to be on the
+// disk. For the platform's own implementation files only.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/handle_budget.h"
+#include "platform/lent_directory.h"
+#include "platform/temp_file.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -26,12 +29,28 @@ struct PendingCopy {
   timespec sourceTime{};
   std::string source{};
   std::string target{};
+  // A new file without a name yet: it takes its source's permission bits, its stamp and then
+  // its name in this directory only once its data is on the disk. Until then nothing of it shows,
+  // and a crash leaves nothing behind.
+  std::shared_ptr<const LentDirectory> nameDirectory{};
+  std::string laterName{};
+  mode_t mode = 0;
+
+  bool AwaitsName() const { return nameDirectory != nullptr; }
 
   bool Stamp(const timespec& time) const {
     const timespec times[2] = {{0, UTIME_OMIT}, time};
     return linkName.empty()
                ? futimens(file.Get(), times) == 0
                : utimensat(file.Get(), linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  // Stamps the copy with time; one awaiting its name takes its permission bits first and its
+  // name last (never over an entry that appeared meanwhile: false, errno EEXIST).
+  bool Finish(const timespec& time) const {
+    if (!AwaitsName()) return Stamp(time);
+    return fchmod(file.Get(), mode) == 0 && Stamp(time) &&
+           NameUnnamedFile(file.Get(), nameDirectory->fd.Get(), laterName.c_str());
   }
 };
 

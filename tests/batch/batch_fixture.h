@@ -63,15 +63,15 @@ class BatchFixture : public ::testing::Test {
   }
 
   // A run asked to end (SIGTERM) while its update pass copies: enough large files under
-  // d\usr\big that it is still copying when the request comes, once it has begun to write there.
-  // The stopped run's status and outputs.
+  // d\usr\big that it is still copying when the request comes, once it has made that directory
+  // on the target (new copies show there only once synced). The stopped run's status and outputs.
   testsupport::ProgramRun RunStoppedWhileCopying() {
     const std::string block(128 * 1024, 'x');
     for (int k = 0; k < 150; ++k) {
       tree.File("d/usr/big/f" + std::to_string(k) + ".bin", std::to_string(k) + block);
     }
     testsupport::ChildProcess run(TROVASCO_PROGRAM, {"--batch"}, Environment());
-    while (!tree.Exists("g/usr/big") || tree.List("g/usr/big").empty()) {
+    while (!tree.Exists("g/usr/big")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     run.Signal(SIGTERM);

@@ -20,6 +20,7 @@
 #include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
 #include "support/temp_tree.h"
+#include "support/unnamed_files.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ class CopyRunTest : public testing::Test {
 
 // A name taken after the target was known missing (in a directory that the walk made, or seen
 // missing by the caller) and before the copy is named, is someone else's: the copy fails and
-// leaves it as it was, for a file as for a link.
+// leaves it as it was, for a file as for a link. A link is named at once, so its copy fails; a
+// new file takes its name once synced, so it is handed over as lost then.
 TEST_F(CopyRunTest, ANameTakenAfterTheTargetWasKnownMissingIsNeverReplaced) {
   using Seen = platform::CopyRun::TargetSeen;
   tree.File("src/a.txt", "source data");
@@ -82,13 +84,20 @@ TEST_F(CopyRunTest, ANameTakenAfterTheTargetWasKnownMissingIsNeverReplaced) {
         tree.Dir("dst/" + dir);
       }
       tree.File("dst/" + dir + "/" + name, "someone else's", 1'700'000'000);
+      std::vector<platform::LostCopy> lost;
+      std::string reason;
+      bool copied = false;
       {
-        platform::CopyRun run;
-        std::string reason;
-        EXPECT_FALSE(run.Copy(*walkOwner, std::string("d:\\") + name, "g:\\" + dir + "\\" + name,
-                              &reason, madeByTheWalk ? Seen::NotLooked : Seen::Missing));
-        EXPECT_EQ(reason, SystemText(EEXIST));
+        platform::CopyRun run({}, [&](const platform::LostCopy& copy) { lost.push_back(copy); });
+        copied = run.Copy(*walkOwner, std::string("d:\\") + name, "g:\\" + dir + "\\" + name,
+                          &reason, madeByTheWalk ? Seen::NotLooked : Seen::Missing);
       }
+      if (copied) {
+        EXPECT_EQ(std::string(name), "a.txt") << "a link is named at once";
+        ASSERT_EQ(lost.size(), 1u);
+        reason = lost[0].reason;
+      }
+      EXPECT_EQ(reason, SystemText(EEXIST));
       const struct stat target = LinkStat(tree.Native("dst/" + dir + "/" + name));
       ASSERT_TRUE(S_ISREG(target.st_mode));
       EXPECT_EQ(target.st_mtim.tv_sec, 1'700'000'000);
@@ -248,6 +257,44 @@ TEST_F(CopyRunTest, AnEndRequestStopsTheCopyUnderWay) {
   EXPECT_EQ(LinkStat(tree.Native("dst/small.txt")).st_mtim.tv_sec, 0);
 }
 
+// A new file takes its name only once its run is synced; an end request names the copies still
+// waiting with the oldest stamp (the next pass copies them again), never over a name taken
+// meanwhile: that copy is handed over as lost. A made copy never counted leaves nothing.
+TEST_F(CopyRunTest, NewCopiesShowOnlyOnceSyncedOrStoppedAndNeverOverANameTakenMeanwhile) {
+  tree.File("src/a.txt", "a", 1'600'000'000);
+  tree.Dir("dst");
+  if (!testsupport::MakesUnnamedFiles(tree.Native("dst"))) {
+    GTEST_SKIP() << "new copies are named at once on this file system";
+  }
+  bool endRequested = false;
+  std::vector<platform::LostCopy> lost;
+  {
+    platform::CopyRun run([&] { return endRequested; },
+                          [&](const platform::LostCopy& copy) { lost.push_back(copy); });
+    platform::MadeCopy dropped;
+    std::string reason;
+    ASSERT_EQ(run.MakeCopy(*walkOwner, "d:\\a.txt", "g:\\dropped.txt", dropped, reason),
+              platform::CopyRun::Making::Made)
+        << reason;
+    for (const char* name : {"mine.txt", "taken.txt"}) {
+      ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", std::string("g:\\") + name));
+    }
+    EXPECT_TRUE(tree.List("dst").empty());
+    tree.File("dst/taken.txt", "someone else's", 1'700'000'000);
+    endRequested = true;
+    run.Flush();
+  }
+  EXPECT_EQ(tree.List("dst"), (std::vector<std::string>{"mine.txt", "taken.txt"}));
+  EXPECT_EQ(tree.Read("dst/mine.txt"), "a");
+  EXPECT_EQ(LinkStat(tree.Native("dst/mine.txt")).st_mtim.tv_sec, 0);
+  EXPECT_EQ(tree.Read("dst/taken.txt"), "someone else's");
+  EXPECT_EQ(LinkStat(tree.Native("dst/taken.txt")).st_mtim.tv_sec, 1'700'000'000);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0].number, 1u);
+  EXPECT_EQ(lost[0].target, "g:\\taken.txt");
+  EXPECT_EQ(lost[0].reason, SystemText(EEXIST));
+}
+
 // What a copy cut short by a crash left (its temporary files, and links) goes the first time a
 // run writes into that directory; nothing else does, however alike its name.
 TEST_F(CopyRunTest, TheFirstCopyIntoADirectoryRemovesStrayTemporaryFiles) {
@@ -262,10 +309,12 @@ TEST_F(CopyRunTest, TheFirstCopyIntoADirectoryRemovesStrayTemporaryFiles) {
   tree.File("dst/.trovasco32-0123456789abcdef.tmp", "left by a crash");
   tree.Symlink("dst/.trovasco32-fedcba9876543210.tmp", "a.txt");
   tree.File("dst/other/.trovasco32-0123456789abcdef.tmp", "in a directory not written to");
-  platform::CopyRun run;
-  ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", "g:\\a.txt"));
-  tree.File("dst/.trovasco32-1111111111111111.tmp", "appeared after the first copy");
-  ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", "g:\\b.txt"));
+  {
+    platform::CopyRun run;
+    ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", "g:\\a.txt"));
+    tree.File("dst/.trovasco32-1111111111111111.tmp", "appeared after the first copy");
+    ASSERT_TRUE(run.Copy(*walkOwner, "d:\\a.txt", "g:\\b.txt"));
+  }
 
   std::vector<std::string> expected = kept;
   expected.insert(expected.end(), {"a.txt", "b.txt", ".trovasco32-aaaaaaaaaaaaaaaa.tmp",
@@ -277,8 +326,8 @@ TEST_F(CopyRunTest, TheFirstCopyIntoADirectoryRemovesStrayTemporaryFiles) {
 
 // The sync that should make a run durable fails on a disk whose writes fail (six copies, more
 // than its store holds): each copy whose own data did not reach the disk is handed over as lost,
-// in order, with the system's reason, and keeps the oldest stamp; the others take their
-// sources' stamps.
+// in order, with the system's reason, and never takes its name (new files); the others take
+// their sources' stamps.
 TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
   MountedVolume disk(MountedVolume::Kind::DyingDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
@@ -302,13 +351,21 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
   for (int i = 0; i < 6; ++i) {
     const std::string name = "f" + std::to_string(i);
     const bool isLost = next < lost.size() && lost[next].number == static_cast<std::size_t>(i);
-    EXPECT_EQ(LinkStat(disk.Path() + "/" + name).st_mtim.tv_sec, isLost ? 0 : kSourceTime) << name;
-    if (!isLost) continue;
+    struct stat info {};
+    const bool shows = lstat((disk.Path() + "/" + name).c_str(), &info) == 0;
+    EXPECT_EQ(shows, !isLost) << name;
+    if (!isLost) {
+      EXPECT_EQ(info.st_mtim.tv_sec, kSourceTime) << name;
+      continue;
+    }
     const platform::LostCopy& copy = lost[next++];
     EXPECT_EQ(copy.source, "d:\\" + name);
     EXPECT_EQ(copy.target, "g:\\" + name);
-    // The failing writes' own error, as the disk's driver passed it on.
-    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC)) << copy.reason;
+    // The failing writes' own error, as the disk's driver passed it on, or for a copy whose own
+    // data got through, that the file system then refused its name (it turned read-only).
+    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC) ||
+                copy.reason == SystemText(EROFS))
+        << copy.reason;
   }
   EXPECT_EQ(next, lost.size()) << "lost copies out of order or handed over twice";
 }

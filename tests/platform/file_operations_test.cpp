@@ -14,6 +14,7 @@
 #include "platform/open_file_limit.h"
 #include "platform/temp_file.h"
 #include "support/temp_tree.h"
+#include "support/unnamed_files.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ TEST_F(FileOperationsTest, CopyCreatesTargetWithTimeAndPermissions) {
   EXPECT_EQ(tree.List("dst/usr"), std::vector<std::string>{"a.txt"});  // no temporary file
 }
 
-// Until a run's copies are known to be on the disk they carry the oldest stamp, so a copy that a
-// crash emptied counts as out of date; once flushed they carry their sources' stamps.
+// Until a run's copies are known to be on the disk a new file has no name and a replaced one
+// carries the oldest stamp, so a copy that a crash emptied is missing or out of date; once flushed
+// they carry their sources' stamps.
 TEST_F(FileOperationsTest, ARunsCopiesTakeTheirStampsOnlyWhenFlushed) {
   tree.File("src/a.txt", "aaa", 1'600'000'000);
   tree.File("src/b.txt", "bbb", 1'600'000'002);
@@ -64,11 +66,17 @@ TEST_F(FileOperationsTest, ARunsCopiesTakeTheirStampsOnlyWhenFlushed) {
     ASSERT_TRUE(run.Copy(walk, "d:\\a.txt", "g:\\a.txt"));
     ASSERT_TRUE(run.Copy(walk, "d:\\b.txt", "g:\\b.txt"));
     EXPECT_FALSE(run.Copy(walk, "d:\\missing.txt", "g:\\missing.txt"));
-    EXPECT_EQ(tree.Read("dst/a.txt"), "aaa");
+    // A new file shows only once synced (where the file system makes files without a name);
+    // a replaced one is named at once, as out of date.
+    if (testsupport::MakesUnnamedFiles(tree.Native("dst"))) {
+      EXPECT_FALSE(tree.Exists("dst/a.txt"));
+    } else {
+      EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 0);
+    }
     EXPECT_EQ(tree.Read("dst/b.txt"), "bbb");
-    EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 0);
     EXPECT_EQ(Stat("dst/b.txt").st_mtim.tv_sec, 0);
     run.Flush();
+    EXPECT_EQ(tree.Read("dst/a.txt"), "aaa");
     EXPECT_EQ(Stat("dst/a.txt").st_mtim.tv_sec, 1'600'000'000);
     EXPECT_EQ(Stat("dst/b.txt").st_mtim.tv_sec, 1'600'000'002);
     ASSERT_TRUE(run.Copy(walk, "d:\\a.txt", "g:\\c.txt"));
