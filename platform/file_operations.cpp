@@ -225,8 +225,8 @@ std::shared_ptr<const LentDirectory> LendDirectory(const TargetSlot& slot) {
   if (!share) return nullptr;
   UniqueFd duplicate(fcntl(slot.dir, F_DUPFD_CLOEXEC, 0));
   if (!duplicate.Valid()) return nullptr;
-  auto lent = std::make_shared<const LentDirectory>(
-      LentDirectory{std::move(share), std::move(duplicate)});
+  auto lent =
+      std::make_shared<const LentDirectory>(LentDirectory{std::move(share), std::move(duplicate)});
   slot.level->lent = lent;
   return lent;
 }
@@ -477,8 +477,8 @@ void CopyRun::State::SyncWaiting(bool wait) {
   if (Stopped(stopRequested)) {
     for (PendingCopy& copy : waiting) {
       if (copy.AwaitsName() && !copy.Finish(kOldest)) {
-        lostAtEnd.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                             SystemText(errno)});
+        lostAtEnd.push_back(
+            {copy.number, std::move(copy.source), std::move(copy.target), SystemText(errno)});
       }
     }
     waiting.clear();

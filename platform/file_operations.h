@@ -21,7 +21,7 @@ struct PendingCopy;  // the system's own: what a made copy holds until its run c
 // durable failed), or that could not take its name once synced. A new file then never shows; a
 // replaced one keeps the oldest time stamp, so the next pass copies it again.
 struct LostCopy {
-  std::size_t number;  // which of the run's named copies it was: 0 for the first
+  std::size_t number;  // which of the run's counted copies it was: 0 for the first
   std::string source;
   std::string target;
   std::string reason;  // the system's words
@@ -47,18 +47,18 @@ class MadeCopy {
 // Copy copies source over target (replacing it unless it is read-only). Never in place: the data
 // goes to a file beside the target (without a name, or with a temporary one), takes the source's
 // permission bits and the oldest time stamp there is, and takes the target's name only when
-// complete. A new file on a file system that makes files without a name takes its permission
-// bits, stamp and name only once the run is synced: until then nothing of it shows, and a name
-// taken meanwhile makes it lost (see LostCopy). On failure the old target is untouched and no
-// temporary file remains, and reason (when given) tells why. A source that is a symbolic link is mirrored as a link with the same
-// text, never followed; any other source that is no plain file fails at once. Until the run has
-// synced the file systems written to, a copy counts as out of date, so one that a crash emptied
-// is copied again. Flush (at the latest when the run ends, or when many copies wait, or when the
-// budget of handles has none free for one more) syncs, then gives each copy its source's
-// last-write time; a copy whose sync failed is handed to the lost handler instead. A copy that
-// finds no descriptor free is tried once more when the waiting copies are synced and the walk
-// has closed the levels it can reopen. The first copy into a directory removes the temporary
-// files that an earlier run cut short left there (this run's own name pattern only).
+// complete. A new file on a file system that makes files without a name takes its permission bits,
+// stamp and name only once the run is synced: until then nothing of it shows, and a name taken
+// meanwhile makes it lost (see LostCopy). On failure the old target is untouched and no temporary
+// file remains, and reason (when given) tells why. A source that is a symbolic link is mirrored as
+// a link with the same text, never followed; any other source that is no plain file fails at once.
+// Until the run has synced the file systems written to, a copy is missing or counts as out of date,
+// so one that a crash emptied is copied again. Flush (at the latest when the run ends, or when many
+// copies wait, or when the budget of handles has none free for one more) syncs, then gives each
+// copy its source's last-write time; a copy whose sync failed is handed to the lost handler
+// instead. A copy that finds no descriptor free is tried once more when the waiting copies are
+// synced and the walk has closed the levels it can reopen. The first copy into a directory removes
+// the temporary files that an earlier run cut short left there (this run's own name pattern only).
 // stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
 // fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
 // copies not yet synced keep the oldest stamp (a new file waiting for its name takes it then).

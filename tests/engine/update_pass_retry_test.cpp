@@ -120,8 +120,7 @@ TEST_F(UpdatePassRetryTest, AFileThatAppearsInAMadeDirectoryIsNeverReplaced) {
   RunPass(hooked);
 
   EXPECT_TRUE(planted);
-  EXPECT_EQ(window.listBoxError.Rows(),
-            waitedForItsName ? Rows{"d:\\usr\\new\\b.txt"} : Rows{});
+  EXPECT_EQ(window.listBoxError.Rows(), waitedForItsName ? Rows{"d:\\usr\\new\\b.txt"} : Rows{});
   EXPECT_EQ(window.listBoxCopiati.Rows(), Rows{"g:\\usr\\new\\a.txt"});
   EXPECT_EQ(tree.Read("dst/usr/new/a.txt"), "a.txt");
   EXPECT_EQ(tree.Read("dst/usr/new/b.txt"), "newer, someone else's");
