@@ -13,12 +13,17 @@ std::optional<dev_t> DeviceOf(const std::string& path) {
   return info.st_dev;
 }
 
+// Whether directory, on the device own, lies over its parent: the parent is on another device.
+bool OverItsParent(const std::string& directory, dev_t own) {
+  const std::optional<dev_t> parent = DeviceOf(directory + "/..");
+  return parent && *parent != own;
+}
+
 }  // namespace
 
 bool IsMountPoint(const std::string& directory) {
   const std::optional<dev_t> own = DeviceOf(directory);
-  const std::optional<dev_t> parent = DeviceOf(directory + "/..");
-  return own && parent && *own != *parent;
+  return own && OverItsParent(directory, *own);
 }
 
 DriveGuard::DriveGuard(const DriveTable& drives, char letter) {
@@ -37,9 +42,7 @@ bool DriveGuard::Lost() const {
   if (!started_ || !device || *device != device_) return true;
   // Gone before the guard was taken: the root now lies on its parent's file system. The root's
   // own device is the one just read: on a network drive each look at it is a round trip.
-  if (!mountPoint_) return false;
-  const std::optional<dev_t> parent = DeviceOf(root_ + "/..");
-  return !parent || *parent == *device;
+  return mountPoint_ && !OverItsParent(root_, *device);
 }
 
 }  // namespace platform

@@ -117,8 +117,6 @@ struct KeptVersions {
 // native name, and whether a replaceable entry stands there.
 struct TargetSlot {
   const PathWalk::Level* level = nullptr;
-  int dir = -1;
-  dev_t device = 0;
   std::string name;
   bool replacing = false;
   bool syncEach = false;  // the copy's data is synced on its own before it is named
@@ -126,6 +124,9 @@ struct TargetSlot {
   std::string_view path;                          // the target's drive-letter path
   KeptVersions* versions = nullptr;               // where a replaced target goes
   HandleBudget* handles = nullptr;                // the run's, for a directory lent to a copy
+
+  int Dir() const { return level->fd.Get(); }
+  dev_t Device() const { return level->device; }
 };
 
 bool KeepsVersion(const TargetSlot& slot) {
@@ -136,12 +137,12 @@ bool KeepsVersion(const TargetSlot& slot) {
 // their run folder (the new data is on the disk by then, so a crash never leaves neither).
 bool NameTarget(const TargetSlot& slot, const std::string& tempName, std::string& versionFailure) {
   if (!KeepsVersion(slot)) {
-    return NameTempEntry(slot.dir, tempName, slot.name.c_str(), slot.replacing,
+    return NameTempEntry(slot.Dir(), tempName, slot.name.c_str(), slot.replacing,
                          slot.noReplaceMissing);
   }
   std::lock_guard lock(slot.versions->lock);
-  return NameKeepingVersion(slot.dir, tempName, slot.name.c_str(), slot.path, *slot.versions->store,
-                            slot.versions->exchangeMissing, versionFailure);
+  return NameKeepingVersion(slot.Dir(), tempName, slot.name.c_str(), slot.path,
+                            *slot.versions->store, slot.versions->exchangeMissing, versionFailure);
 }
 
 std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target,
@@ -158,13 +159,11 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
   }
   slot.path = target;
   slot.level = parent;
-  slot.dir = parent->fd.Get();
-  slot.device = parent->device;
   // A directory that this walk made held nothing when made, and a target just seen missing is
   // not looked for again: a name taken meanwhile makes the naming fail rather than replace it.
   if (parent->made || seen == CopyRun::TargetSeen::Missing) return slot;
   struct stat info {};
-  slot.replacing = fstatat(slot.dir, slot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  slot.replacing = fstatat(slot.Dir(), slot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   if (!slot.replacing && errno != ENOENT) return FailWithErrno(reason);
   if (slot.replacing && S_ISDIR(info.st_mode)) {
     return Fail(reason, "La destinazione è una cartella");
@@ -180,7 +179,7 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 // Where files are synced on their own, there is no run's sync to wait for: it is stamped at once.
 std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat& info,
                                       const TargetSlot& slot, std::string& reason) {
-  const int dir = slot.dir;
+  const int dir = slot.Dir();
   std::string tempName;
   if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
   const timespec stamp[2] = {{0, UTIME_OMIT}, slot.syncEach ? info.st_mtim : kOldest};
@@ -193,14 +192,14 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   }
   // A link holds no data: where files are synced on their own, it waits for no sync either.
   if (slot.syncEach) {
-    return PendingCopy{.device = slot.device, .synced = true, .sourceTime = info.st_mtim};
+    return PendingCopy{.device = slot.Device(), .synced = true, .sourceTime = info.st_mtim};
   }
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.Valid()) return FailWithErrno(reason);
   return PendingCopy{.file = std::move(directory),
                      .linkName = slot.name,
-                     .device = slot.device,
+                     .device = slot.Device(),
                      .sourceTime = info.st_mtim};
 }
 
@@ -223,7 +222,7 @@ std::shared_ptr<const LentDirectory> LendDirectory(const TargetSlot& slot) {
   if (std::shared_ptr<const LentDirectory> lent = slot.level->lent.lock()) return lent;
   HandleShare share = slot.handles->TryTake();
   if (!share) return nullptr;
-  UniqueFd duplicate(fcntl(slot.dir, F_DUPFD_CLOEXEC, 0));
+  UniqueFd duplicate(fcntl(slot.Dir(), F_DUPFD_CLOEXEC, 0));
   if (!duplicate.Valid()) return nullptr;
   auto lent =
       std::make_shared<const LentDirectory>(LentDirectory{std::move(share), std::move(duplicate)});
@@ -244,7 +243,7 @@ std::shared_ptr<const LentDirectory> LendDirectory(const TargetSlot& slot) {
 std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const TargetSlot& slot,
                                     const CopyRun::StopRequest& stopRequested,
                                     std::string& reason) {
-  const int dir = slot.dir;
+  const int dir = slot.Dir();
   constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
   UniqueFd out = slot.replacing ? UniqueFd() : CreateUnnamedFile(dir, kOwnerOnly);
   const bool unnamed = out.Valid();
@@ -259,7 +258,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
     if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
       if (!CopyData(in, out.Get(), info.st_size, stopRequested)) return FailWithErrno(reason);
       return PendingCopy{.file = std::move(out),
-                         .device = slot.device,
+                         .device = slot.Device(),
                          .sourceTime = info.st_mtim,
                          .nameDirectory = std::move(nameDirectory),
                          .laterName = slot.name,
@@ -279,8 +278,10 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
   }
-  return PendingCopy{
-      .file = std::move(out), .device = slot.device, .synced = syncNow, .sourceTime = info.st_mtim};
+  return PendingCopy{.file = std::move(out),
+                     .device = slot.Device(),
+                     .synced = syncNow,
+                     .sourceTime = info.st_mtim};
 }
 
 // The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
@@ -389,11 +390,11 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   if (!slot) return std::nullopt;
   slot->versions = &versions;
   slot->handles = &handles;
-  FileSystemTraits& traits = TraitsOf(slot->device, slot->dir);
+  FileSystemTraits& traits = TraitsOf(slot->Device(), slot->Dir());
   slot->syncEach = traits.syncEach;
   slot->noReplaceMissing = &traits.noReplaceMissing;
   cleanedDirectories.Do(std::string(DirectoryKey(target)),
-                        [&] { RemoveStrayTempFiles(slot->dir); });
+                        [&] { RemoveStrayTempFiles(slot->Dir()); });
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)
                                         : CopyFile(in.Get(), info, *slot, stopRequested, reason);
