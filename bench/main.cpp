@@ -292,26 +292,50 @@ class Benchmark {
   }
 
   // The batch mode, a process of its own, runs the whole cycle into a fresh target and then once
-  // more with nothing changed; rsync -a does the same into a fresh directory of its own.
+  // more with nothing changed; rsync -a does the same into a fresh directory of its own. A first
+  // copy pays for the tree written just before it (the second of two fresh 300,000-file trees
+  // took 3 to 5 s longer, whichever wrote it), so the first copy is made twice, each side once
+  // as the first writer and once as the second, and its line shows the mean of both turns.
   void BatchCycles() {
     const std::string batchTarget = scratch_ + "/batch-dst";
     const std::string batchRsync = scratch_ + "/batch-rsync";
-    MakeDirectory(batchTarget);
     const std::string batch = bench::BatchCommand(scratch_, scratch_ + "/src", batchTarget);
     const std::string rsync =
         "rsync -a " + bench::ShellQuoted(source_) + "/ " + bench::ShellQuoted(batchRsync) + "/";
-    sync();
-    for (const char* run : {"batch: whole cycle (first copy)", "batch: whole cycle (unchanged)"}) {
-      Line line{run, {}, "rsync -a", Settled(bench::TimedShell(rsync))};
-      line.ours.seconds = Settled(bench::TimedShell(batch));
-      lines_.push_back(line);
+    const auto checkTarget = [&](const std::string& run) {
       std::string difference;
       if (!bench::IsTrueCopy(source_, batchTarget + "/usr", difference)) {
-        throw std::runtime_error(std::string(run) + ": the target is no true copy: " + difference);
+        throw std::runtime_error(run + ": the target is no true copy: " + difference);
       }
+    };
+    Line firstCopy{"batch: whole cycle (first copy)", {}, "rsync -a"};
+    for (const bool oursFirst : {false, true}) {
+      bench::RemoveTree(batchTarget);
+      bench::RemoveTree(batchRsync);
+      MakeDirectory(batchTarget);
+      sync();
+      double ours = 0;
+      double peer = 0;
+      if (oursFirst) {
+        ours = Settled(bench::TimedShell(batch));
+        peer = Settled(bench::TimedShell(rsync));
+      } else {
+        peer = Settled(bench::TimedShell(rsync));
+        ours = Settled(bench::TimedShell(batch));
+      }
+      checkTarget(firstCopy.step);
+      firstCopy.ours.seconds += ours / 2;
+      firstCopy.peerSeconds += peer / 2;
+      batchTurns_[oursFirst ? 1 : 0] = {ours, peer};
     }
-    ratios_.batchCopy = lines_[lines_.size() - 2].Ratio();
-    ratios_.batchNochange = lines_.back().Ratio();
+    lines_.push_back(firstCopy);
+    Line unchanged{
+        "batch: whole cycle (unchanged)", {}, "rsync -a", Settled(bench::TimedShell(rsync))};
+    unchanged.ours.seconds = Settled(bench::TimedShell(batch));
+    checkTarget(unchanged.step);
+    lines_.push_back(unchanged);
+    ratios_.batchCopy = firstCopy.Ratio();
+    ratios_.batchNochange = unchanged.Ratio();
   }
 
   void Print() const {
@@ -338,6 +362,10 @@ class Benchmark {
                 static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
     std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
                 ratios_.copyDurable);
+    std::printf(
+        "batch first copy, rsync -a writing first: ours %.3f s, rsync %.3f s; ours first: ours "
+        "%.3f s, rsync %.3f s\n",
+        batchTurns_[0].ours, batchTurns_[0].peer, batchTurns_[1].ours, batchTurns_[1].peer);
     if (versionDays_ > 0) {
       std::printf("versions on (VersioniGiorni=%d): %lld files in the versions folder\n",
                   versionDays_, static_cast<long long>(versionsHeld_));
@@ -385,6 +413,12 @@ class Benchmark {
     return all;
   }
 
+  // One turn of the batch's first copy: the seconds of each side.
+  struct BatchTurn {
+    double ours = 0;
+    double peer = 0;
+  };
+
   struct Ratios {
     double scan = 0, copy = 0, copyCp = 0, copyDurable = 0, nochange = 0, orphans = 0;
     double deletion = 0;
@@ -407,6 +441,7 @@ class Benchmark {
   std::int64_t pathBytesPerRow_ = 0;
   std::int64_t versionsHeld_ = 0;  // files in the versions folder after cycle 3
   Ratios ratios_;
+  BatchTurn batchTurns_[2];  // rsync -a writing first, then the program writing first
 };
 
 // The source read alone, with ten exclusion rules and without: each window has a settings file
