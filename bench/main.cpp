@@ -292,16 +292,15 @@ class Benchmark {
   }
 
   // The batch mode, a process of its own, runs the whole cycle into a fresh target and then once
-  // more with nothing changed; rsync -a does the same into a fresh directory of its own. A first
-  // copy pays for the tree written just before it (the second of two fresh 300,000-file trees
-  // took 3 to 5 s longer, whichever wrote it), so the first copy is made twice, each side once
-  // as the first writer and once as the second, and its line shows the mean of both turns.
+  // more with nothing changed; rsync -a does the same into a fresh directory of its own. Of two
+  // fresh trees written one after the other the second pays for the first (3 to 5 s at 300,000
+  // files, whichever side wrote it), so the first copy is made in two turns, each into new
+  // directories, each side once writing first; its line shows the mean of both turns. Nothing is
+  // removed between the turns: a copy made just after a large removal pays for that instead.
   void BatchCycles() {
-    const std::string batchTarget = scratch_ + "/batch-dst";
-    const std::string batchRsync = scratch_ + "/batch-rsync";
-    const std::string batch = bench::BatchCommand(scratch_, scratch_ + "/src", batchTarget);
-    const std::string rsync =
-        "rsync -a " + bench::ShellQuoted(source_) + "/ " + bench::ShellQuoted(batchRsync) + "/";
+    std::string batch;
+    std::string rsync;
+    std::string batchTarget;
     const auto checkTarget = [&](const std::string& run) {
       std::string difference;
       if (!bench::IsTrueCopy(source_, batchTarget + "/usr", difference)) {
@@ -310,9 +309,13 @@ class Benchmark {
     };
     Line firstCopy{"batch: whole cycle (first copy)", {}, "rsync -a"};
     for (const bool oursFirst : {false, true}) {
-      bench::RemoveTree(batchTarget);
-      bench::RemoveTree(batchRsync);
+      const std::string turn = scratch_ + (oursFirst ? "/batch-turn-2" : "/batch-turn-1");
+      batchTarget = turn + "/dst";
+      MakeDirectory(turn);
       MakeDirectory(batchTarget);
+      batch = bench::BatchCommand(turn, scratch_ + "/src", batchTarget);
+      rsync = "rsync -a " + bench::ShellQuoted(source_) + "/ " +
+              bench::ShellQuoted(turn + "/rsync") + "/";
       sync();
       double ours = 0;
       double peer = 0;
@@ -329,6 +332,7 @@ class Benchmark {
       batchTurns_[oursFirst ? 1 : 0] = {ours, peer};
     }
     lines_.push_back(firstCopy);
+    // Onto the second turn's copies.
     Line unchanged{
         "batch: whole cycle (unchanged)", {}, "rsync -a", Settled(bench::TimedShell(rsync))};
     unchanged.ours.seconds = Settled(bench::TimedShell(batch));
