@@ -10,10 +10,10 @@
 #include "app/termination_signals.h"
 #include "batch/batch_main.h"
 #include "batch/command_line.h"
-#include "platform/drive_table.h"
-#include "platform/open_file_limit.h"
-#include "platform/profile_file.h"
-#include "platform/state_directory.h"
+#include "platform/drives/drive_table.h"
+#include "platform/runs/state_directory.h"
+#include "platform/settings/profile_file.h"
+#include "platform/system/open_file_limit.h"
 #include "ui/test.h"
 
 namespace {

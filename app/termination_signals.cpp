@@ -7,7 +7,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "platform/stop_signals.h"
+#include "platform/system/stop_signals.h"
 
 TerminationSignals::TerminationSignals() {
   // The signals are read from a descriptor by the event loop, never handled asynchronously, so

@@ -2,11 +2,11 @@
 
 #include <ctime>
 
-#include "engine/Flist.h"
-#include "engine/Orfani.h"
-#include "engine/Trovasco.h"
-#include "engine/orphan_deletion.h"
-#include "platform/path_walk.h"
+#include "engine/jobs/Flist.h"
+#include "engine/jobs/Orfani.h"
+#include "engine/jobs/Trovasco.h"
+#include "engine/jobs/orphan_deletion.h"
+#include "platform/walking/path_walk.h"
 
 namespace batch {
 

@@ -7,13 +7,13 @@
 
 #include "batch/command_line.h"
 #include "batch/progress_report.h"
-#include "engine/exclusion_rules.h"
-#include "engine/job_controls.h"
-#include "engine/loop_free_job_host.h"
-#include "engine/row_list.h"
-#include "engine/versions_run.h"
-#include "platform/drive_table.h"
-#include "platform/run_record.h"
+#include "engine/exclusion/exclusion_rules.h"
+#include "engine/host/job_controls.h"
+#include "engine/host/loop_free_job_host.h"
+#include "engine/jobs/versions_run.h"
+#include "engine/rows/row_list.h"
+#include "platform/drives/drive_table.h"
+#include "platform/runs/run_record.h"
 
 namespace batch {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_record.h"
+#include "platform/runs/run_record.h"
 
 namespace batch {
 

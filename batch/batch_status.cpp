@@ -1,6 +1,6 @@
 #include "batch/batch_status.h"
 
-#include "platform/run_record.h"
+#include "platform/runs/run_record.h"
 
 namespace batch {
 namespace {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "batch/command_line.h"
-#include "engine/probes.h"
+#include "engine/paths/probes.h"
 
 namespace batch {
 

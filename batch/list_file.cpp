@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/temp_file.h"
-#include "platform/unique_fd.h"
-#include "platform/write_all.h"
+#include "platform/copying/temp_file.h"
+#include "platform/copying/write_all.h"
+#include "platform/system/unique_fd.h"
 
 namespace batch {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "batch/desktop_notice.h"
-#include "platform/state_directory.h"
+#include "platform/runs/state_directory.h"
 
 namespace batch {
 namespace {

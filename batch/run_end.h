@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/run_record.h"
+#include "platform/runs/run_record.h"
 
 namespace batch {
 

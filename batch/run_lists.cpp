@@ -6,7 +6,7 @@
 #include "batch/list_file.h"
 #include "export/deletion_script.h"
 #include "export/list_text.h"
-#include "platform/script_text.h"
+#include "platform/system/script_text.h"
 
 namespace batch {
 

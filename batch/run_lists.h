@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/job_window.h"
+#include "engine/host/job_window.h"
 
 namespace batch {
 

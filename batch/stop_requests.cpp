@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/stop_signals.h"
+#include "platform/system/stop_signals.h"
 
 namespace batch {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/directory_search.h"
-#include "platform/file_entry.h"
-#include "platform/path_walk.h"
-#include "platform/version_names.h"
+#include "platform/versions/version_names.h"
+#include "platform/walking/directory_search.h"
+#include "platform/walking/file_entry.h"
+#include "platform/walking/path_walk.h"
 
 namespace batch {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace batch {
 

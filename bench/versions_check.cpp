@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/version_names.h"
+#include "platform/versions/version_names.h"
 
 namespace bench {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "memory.h"
-#include "platform/copies_in_flight.h"
-#include "platform/profile_file.h"
+#include "platform/copying/copies_in_flight.h"
+#include "platform/settings/profile_file.h"
 #include "support/loop_delay_probe.h"
 
 namespace bench {

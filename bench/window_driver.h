@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 #include "ui/test.h"
 
 namespace bench {

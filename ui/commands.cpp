@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <ctime>
 
-#include "engine/Flist.h"
-#include "engine/Orfani.h"
-#include "engine/Trovasco.h"
-#include "engine/orphan_deletion.h"
+#include "engine/jobs/Flist.h"
+#include "engine/jobs/Orfani.h"
+#include "engine/jobs/Trovasco.h"
+#include "engine/jobs/orphan_deletion.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/platform_error.h"
 #include "ui/controls/status_panels.h"

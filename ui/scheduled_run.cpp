@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <ctime>
 
-#include "platform/drive_table.h"
-#include "platform/run_record.h"
+#include "platform/drives/drive_table.h"
+#include "platform/runs/run_record.h"
 #include "ui/controls/status_panels.h"
 #include "ui/test.h"
 

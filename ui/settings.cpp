@@ -6,11 +6,11 @@
 #include <QScreen>
 #include <QStatusBar>
 
-#include "engine/stored_exclusions.h"
-#include "platform/cycle_settings.h"
-#include "platform/exclusion_settings.h"
-#include "platform/profile_file.h"
-#include "platform/profile_values.h"
+#include "engine/exclusion/stored_exclusions.h"
+#include "platform/settings/cycle_settings.h"
+#include "platform/settings/exclusion_settings.h"
+#include "platform/settings/profile_file.h"
+#include "platform/settings/profile_values.h"
 #include "ui/Info.h"
 #include "ui/controls/default_error_handler.h"
 #include "ui/controls/directory_outline.h"

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "engine/probes.h"
+#include "engine/paths/probes.h"
 #include "export/deletion_script.h"
 #include "export/list_text.h"
 #include "ui/controls/default_error_handler.h"

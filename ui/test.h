@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/job_controls.h"
-#include "engine/versions_run.h"
-#include "platform/drive_table.h"
-#include "platform/profile_file.h"
-#include "platform/target_lock.h"
+#include "engine/host/job_controls.h"
+#include "engine/jobs/versions_run.h"
+#include "platform/drives/drive_table.h"
+#include "platform/runs/target_lock.h"
+#include "platform/settings/profile_file.h"
 
 class QCheckBox;
 class QGroupBox;

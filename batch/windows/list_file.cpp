@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "platform/windows/system_reason.h"
-#include "platform/windows/temp_file.h"
-#include "platform/windows/wide_text.h"
+#include "platform/copying/temp_file_windows.h"
+#include "platform/system/system_reason_windows.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace batch {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/progress_pace.h"
+#include "engine/host/progress_pace.h"
 #include "memory.h"
 #include "ui/controls/list_box.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/unique_fd.h"
+#include "platform/system/unique_fd.h"
 
 namespace bench {
 

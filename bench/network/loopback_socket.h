@@ -1,6 +1,6 @@
 #pragma once
 // TCP sockets on 127.0.0.1, for the benchmark's network drive. Re-entrant.
-#include "platform/unique_fd.h"
+#include "platform/system/unique_fd.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "engine/exclusion_cursor.h"
+#include "engine/exclusion/exclusion_cursor.h"
 
 namespace engine {
 

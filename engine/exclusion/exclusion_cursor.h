@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/exclusion_rules.h"
+#include "engine/exclusion/exclusion_rules.h"
 
 namespace engine {
 

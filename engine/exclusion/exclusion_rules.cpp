@@ -1,6 +1,6 @@
-#include "engine/exclusion_rules.h"
+#include "engine/exclusion/exclusion_rules.h"
 
-#include "engine/exclusion_cursor.h"
+#include "engine/exclusion/exclusion_cursor.h"
 
 namespace engine {
 

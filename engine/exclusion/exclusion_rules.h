@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/name_pattern.h"
+#include "engine/exclusion/name_pattern.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/name_pattern.h"
+#include "engine/exclusion/name_pattern.h"
 
 namespace engine {
 

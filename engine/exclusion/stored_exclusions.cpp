@@ -1,6 +1,6 @@
-#include "engine/stored_exclusions.h"
+#include "engine/exclusion/stored_exclusions.h"
 
-#include "platform/exclusion_settings.h"
+#include "platform/settings/exclusion_settings.h"
 
 namespace engine {
 

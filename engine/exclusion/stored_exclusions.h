@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/exclusion_rules.h"
-#include "platform/profile_file.h"
+#include "engine/exclusion/exclusion_rules.h"
+#include "platform/settings/profile_file.h"
 
 namespace engine {
 

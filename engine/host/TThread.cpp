@@ -1,11 +1,11 @@
-#include "engine/TThread.h"
+#include "engine/host/TThread.h"
 
 #include <exception>
 #include <utility>
 
-#include "engine/failure_text.h"
-#include "engine/job_host.h"
-#include "platform/thread_priority.h"
+#include "engine/host/failure_text.h"
+#include "engine/host/job_host.h"
+#include "platform/system/thread_priority.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/hand_over_queue.h"
-#include "engine/job_end.h"
+#include "engine/host/hand_over_queue.h"
+#include "engine/host/job_end.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/failure_text.h"
+#include "engine/host/failure_text.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/hand_over_queue.h"
+#include "engine/host/hand_over_queue.h"
 
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
-#include "engine/failure_text.h"
+#include "engine/host/failure_text.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // What the commands and the jobs are given of the window. The window owns everything referred to
 // here; every reference is used on the user-interface thread only (jobs reach it through the
 // actions they hand over, TThread::Queue and Synchronize).
-#include "engine/exclusion_rules.h"
-#include "engine/job_host.h"
-#include "engine/job_window.h"
-#include "platform/drive_table.h"
+#include "engine/exclusion/exclusion_rules.h"
+#include "engine/host/job_host.h"
+#include "engine/host/job_window.h"
+#include "platform/drives/drive_table.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/job_end.h"
+#include "engine/host/job_end.h"
 
 #include <exception>
 
-#include "engine/failure_text.h"
-#include "engine/probes.h"
+#include "engine/host/failure_text.h"
+#include "engine/paths/probes.h"
 
 namespace engine {
 namespace {

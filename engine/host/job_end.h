@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/job_window.h"
+#include "engine/host/job_window.h"
 
 namespace engine {
 

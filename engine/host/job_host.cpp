@@ -1,9 +1,9 @@
-#include "engine/job_host.h"
+#include "engine/host/job_host.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/TThread.h"
+#include "engine/host/TThread.h"
 
 namespace engine {
 

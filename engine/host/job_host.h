@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/hand_over_queue.h"
+#include "engine/host/hand_over_queue.h"
 
 namespace engine {
 

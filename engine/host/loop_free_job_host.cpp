@@ -1,4 +1,4 @@
-#include "engine/loop_free_job_host.h"
+#include "engine/host/loop_free_job_host.h"
 
 #include <chrono>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/job_host.h"
+#include "engine/host/job_host.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/progress_pace.h"
+#include "engine/host/progress_pace.h"
 
-#include "engine/probes.h"
+#include "engine/paths/probes.h"
 
 namespace engine {
 

@@ -1,15 +1,15 @@
-#include "engine/Flist.h"
+#include "engine/jobs/Flist.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "engine/job_end.h"
-#include "engine/paths.h"
-#include "engine/probes.h"
-#include "platform/directory_search.h"
-#include "platform/file_entry.h"
-#include "platform/version_names.h"
+#include "engine/host/job_end.h"
+#include "engine/paths/paths.h"
+#include "engine/paths/probes.h"
+#include "platform/versions/version_names.h"
+#include "platform/walking/directory_search.h"
+#include "platform/walking/file_entry.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/TThread.h"
-#include "engine/exclusion_cursor.h"
-#include "engine/exclusion_rules.h"
-#include "engine/job_controls.h"
-#include "engine/progress_pace.h"
-#include "platform/path_walk.h"
+#include "engine/exclusion/exclusion_cursor.h"
+#include "engine/exclusion/exclusion_rules.h"
+#include "engine/host/TThread.h"
+#include "engine/host/job_controls.h"
+#include "engine/host/progress_pace.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

@@ -1,17 +1,17 @@
-#include "engine/Orfani.h"
+#include "engine/jobs/Orfani.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/job_end.h"
-#include "engine/paths.h"
-#include "engine/probes.h"
-#include "engine/row_looks.h"
-#include "engine/row_snapshot.h"
-#include "platform/file_entry.h"
-#include "platform/version_names.h"
+#include "engine/host/job_end.h"
+#include "engine/paths/paths.h"
+#include "engine/paths/probes.h"
+#include "engine/rows/row_snapshot.h"
+#include "engine/update/row_looks.h"
+#include "platform/versions/version_names.h"
+#include "platform/walking/file_entry.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 // on its own thread, reaching the lists and the window only through hand-overs.
 #include <string>
 
-#include "engine/TThread.h"
-#include "engine/job_controls.h"
-#include "engine/progress_pace.h"
+#include "engine/host/TThread.h"
+#include "engine/host/job_controls.h"
+#include "engine/host/progress_pace.h"
 
 namespace engine {
 

@@ -1,18 +1,18 @@
-#include "engine/Trovasco.h"
+#include "engine/jobs/Trovasco.h"
 
 #include <ctime>
 #include <memory>
 #include <system_error>
 #include <utility>
 
-#include "engine/failure_text.h"
-#include "engine/job_end.h"
-#include "engine/paths.h"
-#include "engine/probes.h"
-#include "engine/row_looks.h"
-#include "platform/copies_in_flight.h"
-#include "platform/drive_guard.h"
-#include "platform/version_purge.h"
+#include "engine/host/failure_text.h"
+#include "engine/host/job_end.h"
+#include "engine/paths/paths.h"
+#include "engine/paths/probes.h"
+#include "engine/update/row_looks.h"
+#include "platform/copying/copies_in_flight.h"
+#include "platform/drives/drive_guard.h"
+#include "platform/versions/version_purge.h"
 
 namespace engine {
 namespace {

@@ -8,16 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/TThread.h"
-#include "engine/copy_flight.h"
-#include "engine/job_controls.h"
-#include "engine/progress_pace.h"
-#include "engine/row_copier.h"
-#include "engine/row_snapshot.h"
-#include "engine/versions_run.h"
-#include "platform/file_operations.h"
-#include "platform/handle_budget.h"
-#include "platform/path_walk.h"
+#include "engine/host/TThread.h"
+#include "engine/host/job_controls.h"
+#include "engine/host/progress_pace.h"
+#include "engine/jobs/versions_run.h"
+#include "engine/rows/row_snapshot.h"
+#include "engine/update/copy_flight.h"
+#include "engine/update/row_copier.h"
+#include "platform/copying/copy_run.h"
+#include "platform/system/handle_budget.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

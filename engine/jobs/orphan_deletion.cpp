@@ -1,17 +1,17 @@
-#include "engine/orphan_deletion.h"
+#include "engine/jobs/orphan_deletion.h"
 
 #include <functional>
 #include <memory>
 #include <utility>
 
-#include "engine/failure_text.h"
-#include "engine/job_end.h"
-#include "engine/paths.h"
-#include "engine/probes.h"
-#include "platform/drive_guard.h"
-#include "platform/entry_absence.h"
-#include "platform/file_operations.h"
-#include "platform/version_names.h"
+#include "engine/host/failure_text.h"
+#include "engine/host/job_end.h"
+#include "engine/paths/paths.h"
+#include "engine/paths/probes.h"
+#include "platform/copying/copy_run.h"
+#include "platform/drives/drive_guard.h"
+#include "platform/versions/version_names.h"
+#include "platform/walking/entry_absence.h"
 
 namespace engine {
 

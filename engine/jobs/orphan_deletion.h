@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/TThread.h"
-#include "engine/job_controls.h"
-#include "engine/progress_pace.h"
-#include "engine/row_snapshot.h"
-#include "engine/versions_run.h"
-#include "platform/path_walk.h"
-#include "platform/version_store.h"
+#include "engine/host/TThread.h"
+#include "engine/host/job_controls.h"
+#include "engine/host/progress_pace.h"
+#include "engine/jobs/versions_run.h"
+#include "engine/rows/row_snapshot.h"
+#include "platform/versions/version_store.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

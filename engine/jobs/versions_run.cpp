@@ -1,7 +1,7 @@
-#include "engine/versions_run.h"
+#include "engine/jobs/versions_run.h"
 
-#include "engine/probes.h"
-#include "platform/version_store.h"
+#include "engine/paths/probes.h"
+#include "platform/versions/version_store.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace engine {
 

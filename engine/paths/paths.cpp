@@ -1,4 +1,4 @@
-#include "engine/paths.h"
+#include "engine/paths/paths.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/probes.h"
+#include "engine/paths/probes.h"
 
 #include <charconv>
 
-#include "engine/paths.h"
-#include "platform/directory_search.h"
+#include "engine/paths/paths.h"
+#include "platform/walking/directory_search.h"
 
 namespace engine {
 

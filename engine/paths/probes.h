@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_table.h"
-#include "platform/file_entry.h"
-#include "platform/path_walk.h"
+#include "platform/drives/drive_table.h"
+#include "platform/walking/file_entry.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

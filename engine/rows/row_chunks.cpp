@@ -1,4 +1,4 @@
-#include "engine/row_chunks.h"
+#include "engine/rows/row_chunks.h"
 
 #include <algorithm>
 #include <cassert>

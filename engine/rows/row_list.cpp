@@ -1,4 +1,4 @@
-#include "engine/row_list.h"
+#include "engine/rows/row_list.h"
 
 #include <stdexcept>
 #include <utility>

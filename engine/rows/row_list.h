@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/job_window.h"
-#include "engine/row_chunks.h"
+#include "engine/host/job_window.h"
+#include "engine/rows/row_chunks.h"
 
 namespace engine {
 

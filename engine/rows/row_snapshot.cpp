@@ -1,4 +1,4 @@
-#include "engine/row_snapshot.h"
+#include "engine/rows/row_snapshot.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/job_window.h"
+#include "engine/host/job_window.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/copy_flight.h"
+#include "engine/update/copy_flight.h"
 
 #include <iterator>
 #include <system_error>

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/row_copier.h"
-#include "engine/row_looks.h"
-#include "engine/row_snapshot.h"
+#include "engine/rows/row_snapshot.h"
+#include "engine/update/row_copier.h"
+#include "engine/update/row_looks.h"
 
 namespace engine {
 

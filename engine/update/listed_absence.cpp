@@ -1,10 +1,10 @@
-#include "engine/listed_absence.h"
+#include "engine/update/listed_absence.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/paths.h"
-#include "platform/directory_names.h"
+#include "engine/paths/paths.h"
+#include "platform/walking/directory_names.h"
 
 namespace engine {
 namespace {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/path_walk.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
-#include "engine/row_copier.h"
+#include "engine/update/row_copier.h"
 
 #include <system_error>
 #include <utility>
 
-#include "engine/Trovasco.h"
-#include "engine/failure_text.h"
-#include "engine/paths.h"
-#include "engine/probes.h"
+#include "engine/host/failure_text.h"
+#include "engine/jobs/Trovasco.h"
+#include "engine/paths/paths.h"
+#include "engine/paths/probes.h"
 
 namespace engine {
 namespace {

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "engine/row_looks.h"
-#include "platform/drive_guard.h"
-#include "platform/drive_table.h"
-#include "platform/file_entry.h"
-#include "platform/file_operations.h"
-#include "platform/handle_budget.h"
-#include "platform/path_walk.h"
+#include "engine/update/row_looks.h"
+#include "platform/copying/copy_run.h"
+#include "platform/drives/drive_guard.h"
+#include "platform/drives/drive_table.h"
+#include "platform/system/handle_budget.h"
+#include "platform/walking/file_entry.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

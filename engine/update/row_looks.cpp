@@ -1,4 +1,4 @@
-#include "engine/row_looks.h"
+#include "engine/update/row_looks.h"
 
 #include <algorithm>
 #include <system_error>

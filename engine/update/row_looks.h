@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/listed_absence.h"
-#include "engine/row_snapshot.h"
-#include "platform/drive_table.h"
-#include "platform/file_entry.h"
-#include "platform/handle_budget.h"
-#include "platform/path_walk.h"
+#include "engine/rows/row_snapshot.h"
+#include "engine/update/listed_absence.h"
+#include "platform/drives/drive_table.h"
+#include "platform/system/handle_budget.h"
+#include "platform/walking/file_entry.h"
+#include "platform/walking/path_walk.h"
 
 namespace engine {
 

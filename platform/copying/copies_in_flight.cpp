@@ -1,6 +1,6 @@
-#include "platform/copies_in_flight.h"
+#include "platform/copying/copies_in_flight.h"
 
-#include "platform/profile_values.h"
+#include "platform/settings/profile_values.h"
 
 namespace platform {
 

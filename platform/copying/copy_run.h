@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_walk.h"
-#include "platform/version_store.h"
+#include "platform/versions/version_store.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

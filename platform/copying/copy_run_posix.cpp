@@ -1,5 +1,3 @@
-#include "platform/file_operations.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,18 +13,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/copy_syncer.h"
-#include "platform/handle_budget.h"
-#include "platform/lent_directory.h"
-#include "platform/once_per_key.h"
-#include "platform/open_file_limit.h"
-#include "platform/path_walk_level.h"
-#include "platform/pending_copy.h"
-#include "platform/temp_file.h"
-#include "platform/unique_fd.h"
-#include "platform/version_moves.h"
-#include "platform/whole_system_sync.h"
-#include "platform/write_all.h"
+#include "platform/copying/copy_run.h"
+#include "platform/copying/copy_syncer_p.h"
+#include "platform/copying/lent_directory_p.h"
+#include "platform/copying/pending_copy_p.h"
+#include "platform/copying/temp_file.h"
+#include "platform/copying/whole_system_sync_p.h"
+#include "platform/copying/write_all.h"
+#include "platform/removing/version_moves_p.h"
+#include "platform/system/handle_budget.h"
+#include "platform/system/once_per_key_p.h"
+#include "platform/system/open_file_limit.h"
+#include "platform/system/unique_fd.h"
+#include "platform/walking/path_walk_level_posix_p.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/file_operations.h"
-
 #include <windows.h>
 
 #include <mutex>
@@ -8,14 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/once_per_key.h"
-#include "platform/windows/entry_checks.h"
-#include "platform/windows/path_walk_level.h"
-#include "platform/windows/system_reason.h"
-#include "platform/windows/temp_file.h"
-#include "platform/windows/unique_handle.h"
-#include "platform/windows/version_moves.h"
-#include "platform/windows/wide_text.h"
+#include "platform/copying/copy_run.h"
+#include "platform/copying/temp_file_windows.h"
+#include "platform/removing/version_moves_windows_p.h"
+#include "platform/system/once_per_key_p.h"
+#include "platform/system/system_reason_windows.h"
+#include "platform/system/unique_handle_windows.h"
+#include "platform/system/wide_text_windows.h"
+#include "platform/walking/entry_checks_windows_p.h"
+#include "platform/walking/path_walk_level_windows_p.h"
 
 namespace platform {
 namespace {

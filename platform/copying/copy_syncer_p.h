@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_operations.h"
-#include "platform/pending_copy.h"
+#include "platform/copying/copy_run.h"
+#include "platform/copying/pending_copy_p.h"
 
 namespace platform {
 

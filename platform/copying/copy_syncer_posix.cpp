@@ -1,11 +1,11 @@
-#include "platform/copy_syncer.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
+
+#include "platform/copying/copy_syncer_p.h"
 
 namespace platform {
 namespace {

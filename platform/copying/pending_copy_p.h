@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/handle_budget.h"
-#include "platform/lent_directory.h"
-#include "platform/temp_file.h"
-#include "platform/unique_fd.h"
+#include "platform/copying/lent_directory_p.h"
+#include "platform/copying/temp_file.h"
+#include "platform/system/handle_budget.h"
+#include "platform/system/unique_fd.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "platform/system/unique_fd.h"
 
 namespace platform {
 

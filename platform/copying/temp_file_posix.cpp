@@ -1,5 +1,3 @@
-#include "platform/temp_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -10,7 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/temp_name.h"
+#include "platform/copying/temp_file.h"
+#include "platform/copying/temp_name.h"
 
 namespace platform {
 namespace {

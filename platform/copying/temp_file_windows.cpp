@@ -1,10 +1,10 @@
-#include "platform/windows/temp_file.h"
+#include "platform/copying/temp_file_windows.h"
 
 #include <algorithm>
 #include <random>
 
-#include "platform/temp_name.h"
-#include "platform/windows/wide_text.h"
+#include "platform/copying/temp_name.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 namespace {

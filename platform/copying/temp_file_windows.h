@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/windows/unique_handle.h"
+#include "platform/system/unique_handle_windows.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/temp_name.h"
+#include "platform/copying/temp_name.h"
 
 #include <algorithm>
 #include <cstdio>

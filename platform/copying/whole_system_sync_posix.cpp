@@ -1,9 +1,9 @@
-#include "platform/whole_system_sync.h"
-
 #include <sys/vfs.h>
 
 #include <algorithm>
 #include <array>
+
+#include "platform/copying/whole_system_sync_p.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/write_all.h"
-
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/copying/write_all.h"
 
 namespace platform {
 

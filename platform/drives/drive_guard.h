@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/drive_guard.h"
-
 #include <sys/stat.h>
 
 #include <optional>
+
+#include "platform/drives/drive_guard.h"
 
 namespace platform {
 namespace {

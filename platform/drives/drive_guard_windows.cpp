@@ -1,11 +1,10 @@
-#include "platform/drive_guard.h"
-
 #include <windows.h>
 
 #include <optional>
 
-#include "platform/windows/long_path.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/drives/drive_guard.h"
+#include "platform/system/unique_handle_windows.h"
+#include "platform/walking/long_path_windows.h"
 
 namespace platform {
 namespace {

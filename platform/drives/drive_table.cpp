@@ -1,8 +1,8 @@
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 #include <algorithm>
 
-#include "platform/name_mapping.h"
+#include "platform/walking/name_mapping.h"
 
 namespace platform {
 namespace {

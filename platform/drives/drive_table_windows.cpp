@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/copies_in_flight.h"
-#include "platform/drive_table.h"
-#include "platform/profile_file.h"
-#include "platform/windows/wide_text.h"
+#include "platform/copying/copies_in_flight.h"
+#include "platform/drives/drive_table.h"
+#include "platform/settings/profile_file.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 namespace {

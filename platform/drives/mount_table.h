@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace platform {
 

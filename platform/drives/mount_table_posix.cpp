@@ -1,5 +1,3 @@
-#include "platform/mount_table.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,9 +13,10 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/copies_in_flight.h"
-#include "platform/drive_guard.h"
-#include "platform/profile_file.h"
+#include "platform/copying/copies_in_flight.h"
+#include "platform/drives/drive_guard.h"
+#include "platform/drives/mount_table.h"
+#include "platform/settings/profile_file.h"
 
 namespace platform {
 namespace {

@@ -1,13 +1,12 @@
-#include "platform/version_moves.h"
-
 #include <fcntl.h>
 #include <stdio.h>
 
 #include <cerrno>
 #include <system_error>
 
-#include "platform/path_walk_level.h"
-#include "platform/temp_file.h"
+#include "platform/copying/temp_file.h"
+#include "platform/removing/version_moves_p.h"
+#include "platform/walking/path_walk_level_posix_p.h"
 
 namespace platform {
 namespace {

@@ -1,10 +1,9 @@
-#include "platform/windows/version_moves.h"
-
 #include <windows.h>
 
-#include "platform/windows/path_walk_level.h"
-#include "platform/windows/system_reason.h"
-#include "platform/windows/wide_text.h"
+#include "platform/removing/version_moves_windows_p.h"
+#include "platform/system/system_reason_windows.h"
+#include "platform/system/wide_text_windows.h"
+#include "platform/walking/path_walk_level_windows_p.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/version_store.h"
+#include "platform/versions/version_store.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/lock_file_name.h"
-
 #include <cstdio>
+
+#include "platform/runs/lock_file_name_p.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/run_record.h"
+#include "platform/runs/run_record.h"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
-#include "platform/profile_file.h"
-#include "platform/whole_file.h"
+#include "platform/settings/profile_file.h"
+#include "platform/system/whole_file_p.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "platform/profile_file.h"
-#include "platform/state_directory.h"
+#include "platform/runs/state_directory.h"
+#include "platform/settings/profile_file.h"
 
 namespace platform {
 namespace {

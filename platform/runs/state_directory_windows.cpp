@@ -1,10 +1,10 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "platform/profile_file.h"
-#include "platform/state_directory.h"
-#include "platform/windows/settings_location.h"
-#include "platform/windows/wide_text.h"
+#include "platform/runs/state_directory.h"
+#include "platform/settings/profile_file.h"
+#include "platform/settings/settings_location_windows_p.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/target_lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/lock_file_name.h"
+#include "platform/runs/lock_file_name_p.h"
+#include "platform/runs/target_lock.h"
 
 namespace platform {
 

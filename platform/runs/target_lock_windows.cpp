@@ -1,11 +1,10 @@
-#include "platform/target_lock.h"
-
 #include <io.h>
 #include <shlobj.h>
 #include <windows.h>
 
-#include "platform/lock_file_name.h"
-#include "platform/windows/wide_text.h"
+#include "platform/runs/lock_file_name_p.h"
+#include "platform/runs/target_lock.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/cycle_settings.h"
+#include "platform/settings/cycle_settings.h"
 
 #include <utility>
 
-#include "platform/profile_values.h"
+#include "platform/settings/profile_values.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // window at start-up and by a batch run (which never writes it). Re-entrant.
 #include <string>
 
-#include "platform/profile_file.h"
+#include "platform/settings/profile_file.h"
 
 namespace platform {
 
@@ -11,9 +11,9 @@ inline constexpr char kSettingsFileName[] = "TROVASCO32.INI";
 inline constexpr char kSettingsSection[] = "Defaults";
 
 struct CycleChoices {
-  std::string srcPath;     // "SrcPath", the source directory text
-  std::string trgDrive;    // "TrgDrive", the target drive text
-  bool cancellaSeCopiati;  // "ShowCancellaSeCopiati": handled rows leave the source list
+  std::string srcPath;             // "SrcPath", the source directory text
+  std::string trgDrive;            // "TrgDrive", the target drive text
+  bool cancellaSeCopiati;          // "ShowCancellaSeCopiati": handled rows leave the source list
   std::string versioniGiorniText;  // "VersioniGiorni" as the file holds it, empty when missing
   int versioniGiorni;  // its days of versions; 0 (the default, and for a negative value): none
 };

@@ -1,4 +1,4 @@
-#include "platform/exclusion_settings.h"
+#include "platform/settings/exclusion_settings.h"
 
 namespace platform {
 

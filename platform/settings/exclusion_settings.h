@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/profile_file.h"
+#include "platform/settings/profile_file.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/profile_file.h"
+#include "platform/settings/profile_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/whole_file.h"
+#include "platform/system/whole_file_p.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/profile_values.h"
+#include "platform/settings/profile_values.h"
 
 #include <cctype>
 
@@ -20,7 +20,8 @@ std::int32_t ReadWholeNumber(const std::string& value, std::int32_t fallback) {
     for (; at < text.size(); ++at) {
       const unsigned char c = static_cast<unsigned char>(text[at]);
       if (!std::isxdigit(c)) return fallback;
-      number = number * 16 + static_cast<std::uint32_t>(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+      number = number * 16 +
+               static_cast<std::uint32_t>(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
     }
     // Eight hexadecimal digits fill the 32 bits, the sign bit included.
     return static_cast<std::int32_t>(number);

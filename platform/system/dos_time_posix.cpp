@@ -1,4 +1,4 @@
-#include "platform/dos_time.h"
+#include "platform/system/dos_time.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,5 @@
-#include "platform/dos_time.h"
-
-#include "platform/windows/file_time.h"
+#include "platform/system/dos_time.h"
+#include "platform/system/file_time_windows.h"
 
 namespace platform {
 namespace {

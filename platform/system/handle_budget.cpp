@@ -1,8 +1,8 @@
-#include "platform/handle_budget.h"
+#include "platform/system/handle_budget.h"
 
 #include <utility>
 
-#include "platform/open_file_limit.h"
+#include "platform/system/open_file_limit.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/open_file_limit.h"
-
 #include <dirent.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+
+#include "platform/system/open_file_limit.h"
 
 namespace platform {
 
@@ -20,7 +20,8 @@ std::size_t OpenFileLimit() {
   constexpr std::size_t kUsualLimit = 1024;
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kUsualLimit;
-  return limit.rlim_cur == RLIM_INFINITY ? kWantedOpenFiles : static_cast<std::size_t>(limit.rlim_cur);
+  return limit.rlim_cur == RLIM_INFINITY ? kWantedOpenFiles
+                                         : static_cast<std::size_t>(limit.rlim_cur);
 }
 
 std::size_t OpenFiles() {

@@ -1,4 +1,4 @@
-#include "platform/open_file_limit.h"
+#include "platform/system/open_file_limit.h"
 
 namespace platform {
 

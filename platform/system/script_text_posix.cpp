@@ -1,4 +1,4 @@
-#include "platform/script_text.h"
+#include "platform/system/script_text.h"
 
 namespace platform {
 

@@ -1,11 +1,10 @@
-#include "platform/script_text.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <optional>
 
-#include "platform/windows/wide_text.h"
+#include "platform/system/script_text.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 namespace {

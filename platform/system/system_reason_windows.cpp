@@ -1,6 +1,6 @@
-#include "platform/windows/system_reason.h"
+#include "platform/system/system_reason_windows.h"
 
-#include "platform/windows/wide_text.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 

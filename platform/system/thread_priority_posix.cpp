@@ -1,10 +1,10 @@
-#include "platform/thread_priority.h"
-
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/system/thread_priority.h"
 
 namespace platform {
 

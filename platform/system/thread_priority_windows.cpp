@@ -1,6 +1,6 @@
-#include "platform/thread_priority.h"
-
 #include <windows.h>
+
+#include "platform/system/thread_priority.h"
 
 namespace platform {
 

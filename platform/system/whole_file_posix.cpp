@@ -1,5 +1,3 @@
-#include "platform/whole_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/temp_file.h"
-#include "platform/unique_fd.h"
-#include "platform/write_all.h"
+#include "platform/copying/temp_file.h"
+#include "platform/copying/write_all.h"
+#include "platform/system/unique_fd.h"
+#include "platform/system/whole_file_p.h"
 
 namespace platform {
 namespace {

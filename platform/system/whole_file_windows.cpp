@@ -1,5 +1,3 @@
-#include "platform/whole_file.h"
-
 #include <windows.h>
 
 #include <algorithm>
@@ -7,7 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/windows/wide_text.h"
+#include "platform/system/whole_file_p.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 namespace {

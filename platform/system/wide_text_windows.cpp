@@ -1,4 +1,4 @@
-#include "platform/windows/wide_text.h"
+#include "platform/system/wide_text_windows.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // The end of old versions: run folders removed once their stamp has aged. Re-entrant.
 #include <ctime>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace platform {
 

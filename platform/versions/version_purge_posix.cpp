@@ -1,5 +1,3 @@
-#include "platform/version_purge.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +5,10 @@
 
 #include <string>
 
-#include "platform/path_walk.h"
-#include "platform/path_walk_level.h"
-#include "platform/version_names.h"
+#include "platform/versions/version_names.h"
+#include "platform/versions/version_purge.h"
+#include "platform/walking/path_walk.h"
+#include "platform/walking/path_walk_level_posix_p.h"
 
 namespace platform {
 namespace {

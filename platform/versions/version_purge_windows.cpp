@@ -1,13 +1,12 @@
-#include "platform/version_purge.h"
-
 #include <windows.h>
 
 #include <string>
 
-#include "platform/path_walk.h"
-#include "platform/version_names.h"
-#include "platform/windows/path_walk_level.h"
-#include "platform/windows/wide_text.h"
+#include "platform/system/wide_text_windows.h"
+#include "platform/versions/version_names.h"
+#include "platform/versions/version_purge.h"
+#include "platform/walking/path_walk.h"
+#include "platform/walking/path_walk_level_windows_p.h"
 
 namespace platform {
 namespace {

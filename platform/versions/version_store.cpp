@@ -1,9 +1,9 @@
-#include "platform/version_store.h"
+#include "platform/versions/version_store.h"
 
 #include <utility>
 
-#include "platform/file_entry.h"
-#include "platform/version_names.h"
+#include "platform/versions/version_names.h"
+#include "platform/walking/file_entry.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_table.h"
-#include "platform/path_walk.h"
+#include "platform/drives/drive_table.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

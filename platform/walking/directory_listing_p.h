@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/file_entry.h"
-#include "platform/path_walk.h"
+#include "platform/walking/file_entry.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

@@ -1,5 +1,3 @@
-#include "platform/directory_listing.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +5,11 @@
 
 #include <string_view>
 
-#include "platform/entry_attributes.h"
-#include "platform/name_mapping.h"
-#include "platform/path_walk_level.h"
-#include "platform/stat_attributes.h"
+#include "platform/walking/directory_listing_p.h"
+#include "platform/walking/entry_attributes_p.h"
+#include "platform/walking/name_mapping.h"
+#include "platform/walking/path_walk_level_posix_p.h"
+#include "platform/walking/stat_attributes_posix_p.h"
 
 namespace platform {
 namespace {

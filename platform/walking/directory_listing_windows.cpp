@@ -1,12 +1,11 @@
-#include "platform/directory_listing.h"
-
 #include <windows.h>
 
 #include <string>
 
-#include "platform/entry_attributes.h"
-#include "platform/windows/find_data.h"
-#include "platform/windows/path_walk_level.h"
+#include "platform/walking/directory_listing_p.h"
+#include "platform/walking/entry_attributes_p.h"
+#include "platform/walking/find_data_windows_p.h"
+#include "platform/walking/path_walk_level_windows_p.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/path_walk.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

@@ -1,12 +1,11 @@
-#include "platform/directory_names.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/path_walk_level.h"
+#include "platform/walking/directory_names.h"
+#include "platform/walking/path_walk_level_posix_p.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/directory_names.h"
+#include "platform/walking/directory_names.h"
 
 namespace platform {
 

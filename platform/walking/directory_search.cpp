@@ -1,9 +1,9 @@
-#include "platform/directory_search.h"
+#include "platform/walking/directory_search.h"
 
 #include <optional>
 
-#include "platform/directory_listing.h"
-#include "platform/entry_attributes.h"
+#include "platform/walking/directory_listing_p.h"
+#include "platform/walking/entry_attributes_p.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/entry_absence.h"
+#include "platform/walking/entry_absence.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // Whether nothing stands at a path, as far as the system can tell. Any thread.
 #include <string_view>
 
-#include "platform/path_walk.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/entry_attributes.h"
+#include "platform/walking/entry_attributes_p.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // implementation files.
 #include <cstdint>
 
-#include "platform/file_entry.h"
+#include "platform/walking/file_entry.h"
 
 namespace platform {
 

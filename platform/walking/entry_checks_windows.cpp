@@ -1,4 +1,4 @@
-#include "platform/windows/entry_checks.h"
+#include "platform/walking/entry_checks_windows_p.h"
 
 namespace platform {
 

@@ -1,10 +1,9 @@
-#include "platform/windows/find_data.h"
-
 #include <algorithm>
 #include <string_view>
 
-#include "platform/windows/file_time.h"
-#include "platform/windows/wide_text.h"
+#include "platform/system/file_time_windows.h"
+#include "platform/system/wide_text_windows.h"
+#include "platform/walking/find_data_windows_p.h"
 
 namespace platform {
 namespace {

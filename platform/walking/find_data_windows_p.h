@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/file_entry.h"
+#include "platform/walking/file_entry.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/windows/long_path.h"
+#include "platform/walking/long_path_windows.h"
 
 #include <algorithm>
 
-#include "platform/windows/wide_text.h"
+#include "platform/system/wide_text_windows.h"
 
 namespace platform {
 

@@ -1,8 +1,7 @@
-#include "platform/name_mapping.h"
-
 #include <string>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
+#include "platform/walking/name_mapping.h"
 
 namespace platform {
 

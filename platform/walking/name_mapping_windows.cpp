@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 // Windows names hold none of the characters that the path form cannot hold, so a native name
 // is its own path form.

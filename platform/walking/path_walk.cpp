@@ -1,8 +1,8 @@
 // The lookups of a walk that every system shares: the path's native levels, then the system's
 // own way down them.
-#include <optional>
+#include "platform/walking/path_walk.h"
 
-#include "platform/path_walk.h"
+#include <optional>
 
 namespace platform {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_table.h"
-#include "platform/file_entry.h"
+#include "platform/drives/drive_table.h"
+#include "platform/walking/file_entry.h"
 
 namespace platform {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/handle_budget.h"
-#include "platform/lent_directory.h"
-#include "platform/path_walk.h"
-#include "platform/unique_fd.h"
+#include "platform/copying/lent_directory_p.h"
+#include "platform/system/handle_budget.h"
+#include "platform/system/unique_fd.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/path_walk.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/system/unique_handle_windows.h"
+#include "platform/walking/path_walk.h"
 
 namespace platform {
 

@@ -1,5 +1,3 @@
-#include "platform/path_walk.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -8,10 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/handle_budget.h"
-#include "platform/open_file_limit.h"
-#include "platform/path_walk_level.h"
-#include "platform/stat_attributes.h"
+#include "platform/system/handle_budget.h"
+#include "platform/system/open_file_limit.h"
+#include "platform/walking/path_walk.h"
+#include "platform/walking/path_walk_level_posix_p.h"
+#include "platform/walking/stat_attributes_posix_p.h"
 
 namespace platform {
 namespace {

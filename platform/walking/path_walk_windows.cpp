@@ -1,16 +1,15 @@
-#include "platform/path_walk.h"
-
 #include <windows.h>
 
 #include <optional>
 #include <vector>
 
-#include "platform/windows/entry_checks.h"
-#include "platform/windows/file_time.h"
-#include "platform/windows/find_data.h"
-#include "platform/windows/long_path.h"
-#include "platform/windows/path_walk_level.h"
-#include "platform/windows/wide_text.h"
+#include "platform/system/file_time_windows.h"
+#include "platform/system/wide_text_windows.h"
+#include "platform/walking/entry_checks_windows_p.h"
+#include "platform/walking/find_data_windows_p.h"
+#include "platform/walking/long_path_windows.h"
+#include "platform/walking/path_walk.h"
+#include "platform/walking/path_walk_level_windows_p.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/stat_attributes.h"
+#include "platform/walking/stat_attributes_posix_p.h"
 
 namespace platform {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/dos_time.h"
-#include "platform/file_entry.h"
+#include "platform/system/dos_time.h"
+#include "platform/walking/file_entry.h"
 
 namespace platform {
 

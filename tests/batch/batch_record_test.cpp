@@ -7,7 +7,7 @@
 #include <string>
 
 #include "batch_fixture.h"
-#include "platform/run_record.h"
+#include "platform/runs/run_record.h"
 
 namespace {
 

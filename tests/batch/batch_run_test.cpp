@@ -14,7 +14,7 @@
 
 #include "batch_fixture.h"
 #include "export/deletion_script.h"
-#include "platform/target_lock.h"
+#include "platform/runs/target_lock.h"
 
 namespace {
 

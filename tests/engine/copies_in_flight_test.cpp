@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Trovasco.h"
+#include "engine/jobs/Trovasco.h"
 #include "support/job_fixture.h"
 
 namespace {

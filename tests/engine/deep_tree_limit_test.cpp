@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Trovasco.h"
-#include "platform/unique_fd.h"
+#include "engine/jobs/Trovasco.h"
+#include "platform/system/unique_fd.h"
 #include "support/job_fixture.h"
 #include "support/lowered_open_file_limit.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Flist.h"
-#include "engine/Orfani.h"
-#include "engine/Trovasco.h"
-#include "engine/orphan_deletion.h"
-#include "engine/probes.h"
+#include "engine/jobs/Flist.h"
+#include "engine/jobs/Orfani.h"
+#include "engine/jobs/Trovasco.h"
+#include "engine/jobs/orphan_deletion.h"
+#include "engine/paths/probes.h"
 #include "support/job_fixture.h"
 
 namespace {

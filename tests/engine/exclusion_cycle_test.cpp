@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Flist.h"
-#include "engine/Orfani.h"
-#include "engine/Trovasco.h"
-#include "engine/orphan_deletion.h"
+#include "engine/jobs/Flist.h"
+#include "engine/jobs/Orfani.h"
+#include "engine/jobs/Trovasco.h"
+#include "engine/jobs/orphan_deletion.h"
 #include "support/job_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Exclusion rules against paths below a scan's root: what each rule leaves out, and the rules
 // that cannot be used.
-#include "engine/exclusion_rules.h"
+#include "engine/exclusion/exclusion_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/exclusion_cursor.h"
+#include "engine/exclusion/exclusion_cursor.h"
 
 namespace {
 

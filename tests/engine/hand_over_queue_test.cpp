@@ -2,7 +2,7 @@
 // another thread waits for the action under way and lets no later one run, a throwing action is
 // reported and stops its sender while the queue goes on, and a sender's end comes after its last
 // action.
-#include "engine/hand_over_queue.h"
+#include "engine/host/hand_over_queue.h"
 
 #include <gtest/gtest.h>
 

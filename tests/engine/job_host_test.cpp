@@ -2,7 +2,7 @@
 // and its last action has run, and the job no longer counts as running then; a job asked to stop
 // still ends; a job whose thread cannot start leaves the window idle and the step where it was; a
 // close from another thread ends every job without a window action.
-#include "engine/job_host.h"
+#include "engine/host/job_host.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Flist.h"
-#include "engine/TThread.h"
+#include "engine/host/TThread.h"
+#include "engine/jobs/Flist.h"
 #include "support/job_fixture.h"
 
 namespace {

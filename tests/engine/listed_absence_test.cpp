@@ -1,6 +1,6 @@
 // A file missing from its directory's listing is absent without a look of its own; whatever the
 // listing cannot answer for surely is left to the file's own look.
-#include "engine/listed_absence.h"
+#include "engine/update/listed_absence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The orphan deletion, on the test's thread as on the user-interface thread: drive d is "src",
 // drive g is "dst".
-#include "engine/orphan_deletion.h"
+#include "engine/jobs/orphan_deletion.h"
 
 #include <gtest/gtest.h>
 

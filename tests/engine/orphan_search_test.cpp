@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Orfani.h"
+#include "engine/jobs/Orfani.h"
 #include "support/job_fixture.h"
 
 namespace {

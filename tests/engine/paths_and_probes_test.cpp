@@ -3,9 +3,9 @@
 #include <ctime>
 #include <limits>
 
-#include "engine/paths.h"
-#include "engine/probes.h"
-#include "platform/dos_time.h"
+#include "engine/paths/paths.h"
+#include "engine/paths/probes.h"
+#include "platform/system/dos_time.h"
 #include "support/temp_tree.h"
 #include "support/utc_time.h"
 

@@ -1,6 +1,6 @@
 // The chunked rows behind every list: positions, sorted places and deletions against a plain
 // vector, through enough rows that chunks split, empty and merge many times over.
-#include "engine/row_chunks.h"
+#include "engine/rows/row_chunks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The lists of the batch mode: the window's order for sorted lists, order of adding otherwise.
-#include "engine/row_list.h"
+#include "engine/rows/row_list.h"
 
 #include <gtest/gtest.h>
 

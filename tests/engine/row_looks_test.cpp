@@ -1,6 +1,6 @@
 // A job's looks at the files its rows name, shared between the job's thread and the looks'
 // thread: whichever of the two is ahead, every row gets the look at its own file, in order.
-#include "engine/row_looks.h"
+#include "engine/update/row_looks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/row_list.h"
+#include "engine/rows/row_list.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Flist.h"
-#include "engine/paths.h"
+#include "engine/jobs/Flist.h"
+#include "engine/paths/paths.h"
 #include "support/job_fixture.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Trovasco.h"
-#include "engine/failure_text.h"
-#include "engine/orphan_deletion.h"
+#include "engine/host/failure_text.h"
+#include "engine/jobs/Trovasco.h"
+#include "engine/jobs/orphan_deletion.h"
 #include "support/job_fixture.h"
 #include "support/mounted_volume.h"
 

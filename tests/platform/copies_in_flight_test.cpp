@@ -1,6 +1,6 @@
 // How many copies an update pass keeps in flight onto a drive: the [Drives] keys "x.parallel"
 // and the defaults by the drive's type.
-#include "platform/copies_in_flight.h"
+#include "platform/copying/copies_in_flight.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The copy run against the faults and the entries of real trees: links, an end request, what a
 // crash left behind, a disk whose writes fail, file systems that refuse links.
 // POSIX only (descriptors, loop-mounted disks, links).
+#include "platform/copying/copy_run.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,9 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_operations.h"
-#include "platform/handle_budget.h"
-#include "platform/open_file_limit.h"
+#include "platform/system/handle_budget.h"
+#include "platform/system/open_file_limit.h"
 #include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
 #include "support/temp_tree.h"

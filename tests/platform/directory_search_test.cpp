@@ -1,4 +1,4 @@
-#include "platform/directory_search.h"
+#include "platform/walking/directory_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "platform/dos_time.h"
+#include "platform/system/dos_time.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -71,12 +71,13 @@ TEST_P(MaskTest, FiltersByHiddenSystemAndDirectoryBits) {
 // it does not examine (time, size, read-only) is left out for plain files.
 TEST_P(MaskTest, NamesAndKindsAdmitTheSameEntries) {
   const auto full = Search(drives, "d:\\usr\\*.*", GetParam().mask);
-  const auto names = Search(drives, "d:\\usr\\*.*", GetParam().mask,
-                            DirectorySearch::Detail::NamesAndKinds);
+  const auto names =
+      Search(drives, "d:\\usr\\*.*", GetParam().mask, DirectorySearch::Detail::NamesAndKinds);
   ASSERT_EQ(Names(names), GetParam().names);
   for (const auto& [name, entry] : names) {
     EXPECT_EQ(entry.attributes & ~platform::kReadOnly,
-              full.at(name).attributes & ~platform::kReadOnly) << name;
+              full.at(name).attributes & ~platform::kReadOnly)
+        << name;
   }
 }
 

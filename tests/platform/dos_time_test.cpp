@@ -1,4 +1,4 @@
-#include "platform/dos_time.h"
+#include "platform/system/dos_time.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,9 @@ TEST_F(DosTimeTest, ClampsToTheEndsOfTheFormat) {
 TEST_F(DosTimeTest, PackerAgreesWithPackingEachMomentAlone) {
   SetZone("CET-1CEST,M3.5.0,M10.5.0/3");
   const std::time_t before = Utc(2023, 3, 26, 0, 59, 59);  // 01:59:59 CET, then 03:00 CEST
-  const std::time_t moments[] = {before,     before,     before + 1, before + 1, before,
-                                 before + 2, before + 3, before + 3, before - 1, 0,
-                                 0,          before + 3600};
+  const std::time_t moments[] = {before,     before,     before + 1, before + 1,
+                                 before,     before + 2, before + 3, before + 3,
+                                 before - 1, 0,          0,          before + 3600};
   platform::DosTimePacker packer;
   for (const std::time_t moment : moments) {
     SCOPED_TRACE(moment);

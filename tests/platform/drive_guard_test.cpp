@@ -1,6 +1,6 @@
 // A drive whose disk goes away is no longer the drive the user chose, on real mounts.
 // POSIX only (mount points).
-#include "platform/drive_guard.h"
+#include "platform/drives/drive_guard.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

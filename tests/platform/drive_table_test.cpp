@@ -1,8 +1,8 @@
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/mount_table.h"
+#include "platform/drives/mount_table.h"
 #include "support/temp_tree.h"
 
 namespace {

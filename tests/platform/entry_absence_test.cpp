@@ -1,5 +1,5 @@
 // Whether nothing stands at a path: only a "does not exist" from the system says so.
-#include "platform/entry_absence.h"
+#include "platform/walking/entry_absence.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

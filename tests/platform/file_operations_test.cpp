@@ -1,5 +1,3 @@
-#include "platform/file_operations.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,8 +9,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/open_file_limit.h"
-#include "platform/temp_file.h"
+#include "platform/copying/copy_run.h"
+#include "platform/copying/temp_file.h"
+#include "platform/system/open_file_limit.h"
 #include "support/temp_tree.h"
 #include "support/unnamed_files.h"
 

@@ -1,6 +1,6 @@
 // The budget of handles that a job's threads share: what it hands out, what it takes back, and
 // that threads taking and giving at once never hold more than it has.
-#include "platform/handle_budget.h"
+#include "platform/system/handle_budget.h"
 
 #include <gtest/gtest.h>
 

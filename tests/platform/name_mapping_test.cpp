@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace {
 

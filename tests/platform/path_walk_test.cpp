@@ -1,6 +1,6 @@
 // The level-by-level walk from a drive's root: what a look tells, one walk over many paths, links
 // never followed below the root, and directories made on the way.
-#include "platform/path_walk.h"
+#include "platform/walking/path_walk.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_entry.h"
-#include "platform/handle_budget.h"
+#include "platform/system/handle_budget.h"
+#include "platform/walking/file_entry.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/profile_file.h"
+#include "platform/settings/profile_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -156,8 +156,8 @@ TEST(ProfileFileThroughLinks, WritesTheFileTheLinkNames) {
     std::string reason;
     ProfileFile profile(tree.Native("conf/TROVASCO32.INI"));
     ASSERT_TRUE(profile.WriteStrings("Defaults", {{"TRG", "h"}}, &reason)) << c.name << reason;
-    EXPECT_EQ(tree.Read(c.written),
-              existed ? "; mine\n[Defaults]\nTRG=h\n" : "[Defaults]\nTRG=h\n") << c.name;
+    EXPECT_EQ(tree.Read(c.written), existed ? "; mine\n[Defaults]\nTRG=h\n" : "[Defaults]\nTRG=h\n")
+        << c.name;
     for (const auto& [link, text] : c.links) {
       struct stat info {};
       ASSERT_EQ(lstat(tree.Native(link).c_str(), &info), 0) << c.name;

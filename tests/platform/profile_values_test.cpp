@@ -1,13 +1,13 @@
 // The settings file's value forms and the choices of the cycle it stores.
-#include "platform/profile_values.h"
+#include "platform/settings/profile_values.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "platform/cycle_settings.h"
-#include "platform/profile_file.h"
+#include "platform/settings/cycle_settings.h"
+#include "platform/settings/profile_file.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The lock of a target drive: one holder per drive root, released when its holder goes.
 // POSIX only (flock and permission bits).
-#include "platform/target_lock.h"
+#include "platform/runs/target_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

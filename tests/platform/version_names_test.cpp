@@ -1,4 +1,4 @@
-#include "platform/version_names.h"
+#include "platform/versions/version_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Versions on a real tree: a replaced target and a removed file go into the run folder whole,
 // with their time stamps; a crash at any moment of the replacement leaves the old file at its
 // place or in the versions folder; the purge goes by the folders' names.
-#include "platform/version_store.h"
+#include "platform/versions/version_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_operations.h"
-#include "platform/version_names.h"
-#include "platform/version_purge.h"
+#include "platform/copying/copy_run.h"
+#include "platform/versions/version_names.h"
+#include "platform/versions/version_purge.h"
 #include "support/temp_tree.h"
 
 namespace {

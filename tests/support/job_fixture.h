@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/job_controls.h"
-#include "engine/loop_free_job_host.h"
+#include "engine/host/job_controls.h"
+#include "engine/host/loop_free_job_host.h"
 #include "plain_window.h"
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 #include "temp_tree.h"
 
 namespace testsupport {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/row_chunks.h"
+#include "engine/rows/row_chunks.h"
 
 namespace testsupport {
 

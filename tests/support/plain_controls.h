@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/job_window.h"
+#include "engine/host/job_window.h"
 
 namespace testsupport {
 

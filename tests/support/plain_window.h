@@ -4,9 +4,9 @@
 // Used on the thread that plays the user-interface thread.
 #include <string>
 
-#include "engine/job_controls.h"
+#include "engine/host/job_controls.h"
 #include "plain_controls.h"
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace testsupport {
 

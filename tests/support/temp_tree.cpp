@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/unique_fd.h"
+#include "platform/system/unique_fd.h"
 
 namespace testsupport {
 namespace {

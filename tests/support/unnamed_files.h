@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/temp_file.h"
-#include "platform/unique_fd.h"
+#include "platform/copying/temp_file.h"
+#include "platform/system/unique_fd.h"
 
 namespace testsupport {
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/progress_pace.h"
+#include "engine/host/progress_pace.h"
 #include "ui/controls/platform_error.h"
 
 namespace {

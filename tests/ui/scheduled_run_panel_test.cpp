@@ -6,7 +6,7 @@
 #include <QStatusBar>
 #include <ctime>
 
-#include "platform/run_record.h"
+#include "platform/runs/run_record.h"
 #include "window_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/target_lock.h"
+#include "platform/runs/target_lock.h"
 #include "support/child_process.h"
 #include "window_fixture.h"
 

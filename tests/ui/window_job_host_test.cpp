@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/TThread.h"
-#include "platform/target_lock.h"
+#include "engine/host/TThread.h"
+#include "platform/runs/target_lock.h"
 #include "ui/job_host/qt_job_host.h"
 #include "window_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/failure_text.h"
+#include "engine/host/failure_text.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 #include <string>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace ui {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/directory_search.h"
-#include "platform/file_entry.h"
-#include "platform/name_mapping.h"
+#include "platform/walking/directory_search.h"
+#include "platform/walking/file_entry.h"
+#include "platform/walking/name_mapping.h"
 
 namespace ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/drive_table.h"
+#include "platform/drives/drive_table.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "engine/progress_pace.h"
+#include "engine/host/progress_pace.h"
 #include "ui/controls/fixed_colours.h"
 #include "ui/controls/path_list_model.h"
 #include "ui/controls/platform_error.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <string>
 
-#include "engine/job_window.h"
+#include "engine/host/job_window.h"
 
 namespace ui {
 

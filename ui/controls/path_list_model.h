@@ -4,7 +4,7 @@
 #include <QAbstractListModel>
 #include <string>
 
-#include "engine/row_chunks.h"
+#include "engine/rows/row_chunks.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <utility>
 
-#include "engine/progress_pace.h"
+#include "engine/host/progress_pace.h"
 #include "ui/controls/default_error_handler.h"
 
 namespace ui {

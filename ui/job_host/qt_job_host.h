@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "engine/job_host.h"
+#include "engine/host/job_host.h"
 
 namespace ui {
 

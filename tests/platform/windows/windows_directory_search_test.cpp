@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory_search.h"
-#include "platform/dos_time.h"
+#include "platform/system/dos_time.h"
+#include "platform/walking/directory_search.h"
 #include "support/temp_tree.h"
 #include "support/utc_time.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_operations.h"
+#include "platform/copying/copy_run.h"
 #include "support/temp_tree.h"
 
 namespace {

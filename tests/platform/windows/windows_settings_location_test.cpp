@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/profile_file.h"
-#include "platform/windows/settings_location.h"
-#include "platform/windows/wide_text.h"
+#include "platform/settings/profile_file.h"
+#include "platform/settings/settings_location_windows_p.h"
+#include "platform/system/wide_text_windows.h"
 #include "support/temp_tree.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/profile_file.h"
-#include "platform/script_text.h"
-#include "platform/windows/wide_text.h"
+#include "platform/settings/profile_file.h"
+#include "platform/system/script_text.h"
+#include "platform/system/wide_text_windows.h"
 #include "support/temp_tree.h"
 
 namespace {
