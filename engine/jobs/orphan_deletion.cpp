@@ -8,8 +8,8 @@
 #include "engine/host/job_end.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
-#include "platform/copying/copy_run.h"
 #include "platform/drives/drive_guard.h"
+#include "platform/removing/file_removal.h"
 #include "platform/versions/version_names.h"
 #include "platform/walking/entry_absence.h"
 

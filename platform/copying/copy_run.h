@@ -1,6 +1,6 @@
 #pragma once
-// The changes the jobs make on a drive. Paths are in drive-letter form, reached through a walk
-// (see PathWalk): a directory level below the drive's root that is a symbolic link is never
+// The copies the update pass makes on a drive. Paths are in drive-letter form, reached through a
+// walk (see PathWalk): a directory level below the drive's root that is a symbolic link is never
 // followed, the operation fails instead; any depth is reached. Re-entrant: job threads and the
 // user-interface thread call them at once, each with a walk of its own.
 #include <cstddef>
@@ -104,15 +104,5 @@ class CopyRun {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// Deletes one file (a link as a link); a read-only file, a directory or a missing file fails, with
-// the reason in reason.
-bool DeleteFileAt(PathWalk& walk, std::string_view path, std::string& reason);
-
-// Moves one file (a link as a link) into the versions' run folder instead of deleting it: what
-// fails a deletion fails it too, and so does a version of the same path already standing there.
-// reason tells why it failed.
-bool MoveToVersions(PathWalk& walk, std::string_view path, VersionStore& versions,
-                    std::string& reason);
 
 }  // namespace platform

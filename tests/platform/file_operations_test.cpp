@@ -11,6 +11,7 @@
 
 #include "platform/copying/copy_run.h"
 #include "platform/copying/temp_file.h"
+#include "platform/removing/file_removal.h"
 #include "platform/system/open_file_limit.h"
 #include "support/temp_tree.h"
 #include "support/unnamed_files.h"

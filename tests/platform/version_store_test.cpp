@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/copying/copy_run.h"
+#include "platform/removing/file_removal.h"
 #include "platform/versions/version_names.h"
 #include "platform/versions/version_purge.h"
 #include "support/temp_tree.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/copying/copy_run.h"
+#include "platform/removing/file_removal.h"
 #include "support/temp_tree.h"
 
 namespace {
