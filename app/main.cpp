@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   termination.Deliver([] { QApplication::closeAllWindows(); });
 
   const std::string settingsFile = platform::ConfigurationFilePath(TForm1::SettingsName());
-  TForm1 Form1({platform::DriveTable::FromSystem(settingsFile), settingsFile, ProgramDirectory(),
-                platform::StateDirectoryPath()});
+  TForm1 Form1({platform::DriveTable::FromSystem(platform::ProfileFile(settingsFile).Read()),
+                settingsFile, ProgramDirectory(), platform::StateDirectoryPath()});
   // A request that came while the window was starting (with a message or the instructions open)
   // ends the program before the window is shown; leaving here still saves the settings.
   if (termination.Requested()) return 0;

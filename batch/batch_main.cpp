@@ -56,10 +56,10 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
 // The settings file's rules (unless the run drops them) and those of the command line. A stored
 // rule that cannot be used is left out and told in unusable; a rule given now that cannot be used
 // is a usage error.
-engine::ExclusionRules RunExclusions(const Options& options, const platform::ProfileFile& file,
+engine::ExclusionRules RunExclusions(const Options& options, const platform::ProfileText& settings,
                                      std::vector<std::string>& unusable) {
   engine::ExclusionRules rules;
-  if (!options.noExcludes) rules = engine::LoadExclusionRules(file, unusable);
+  if (!options.noExcludes) rules = engine::LoadExclusionRules(settings, unusable);
   std::string reason;
   for (const std::string& rule : options.excludes) {
     if (!rules.Add(rule, reason)) throw UsageError("--exclude " + rule + ": " + reason);
@@ -77,9 +77,10 @@ int RunBatch(const Options& options, RunEnd& end) {
 
   // Everything the run needs is checked before anything is touched. The settings are only read.
   const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
-  const platform::ProfileFile settings(settingsFile);
+  // One read of the file serves the drives, the choices and the exclusion rules.
+  const platform::ProfileText settings = platform::ProfileFile(settingsFile).Read();
   const platform::CycleChoices stored = platform::ReadCycleChoices(settings);
-  const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
+  const platform::DriveTable drives = platform::DriveTable::FromSystem(settings);
   end.source = options.source.value_or(stored.srcPath);
   end.NoteTarget(options.target.value_or(stored.trgDrive));
   if (options.listsDir) end.listsDirectory = *options.listsDir;

@@ -37,9 +37,18 @@ int PrintBatchStatus(const std::string& stateDirectory, std::time_t now, int max
     return platform::kSomeRowsFailed;
   }
   int status = platform::kAllDone;
-  for (const platform::RunRecord& record : records) {
-    std::fputs(StatusLine(record, now, maxAgeDays).c_str(), out);
-    if (platform::NeedsAttention(record, now, maxAgeDays)) status = platform::kSomeRowsFailed;
+  for (const platform::StoredRunRecord& stored : records) {
+    // A record that the program did not write as it stands (damaged, edited) tells nothing.
+    if (!stored.record) {
+      std::fprintf(out, "%c: nessun registro usabile in %s -- DA CONTROLLARE\n", stored.target,
+                   stored.path.c_str());
+      status = platform::kSomeRowsFailed;
+      continue;
+    }
+    std::fputs(StatusLine(*stored.record, now, maxAgeDays).c_str(), out);
+    if (platform::NeedsAttention(*stored.record, now, maxAgeDays)) {
+      status = platform::kSomeRowsFailed;
+    }
   }
   return status;
 }

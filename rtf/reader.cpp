@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,9 @@ constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inc
 // Groups nested deeper than this share their parent's state, so that a hostile file cannot
 // make the reader hold one saved state per byte.
 constexpr std::size_t kDeepestGroup = 1000;
+// A paragraph keeps at most this many tab stops, as word processors do; later ones are ignored,
+// so that a paragraph's state stays small however many a hostile file sets.
+constexpr std::size_t kMostTabStops = 64;
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
@@ -48,7 +52,14 @@ struct ParagraphState {
   int first_line_twips = 0;
   int before_twips = 0;
   int after_twips = 0;
-  std::vector<int> tab_twips;  // \txN: from the left edge of the text, not from the indent
+  // \txN, sorted, each once: from the left edge of the text, not from the indent.
+  std::vector<int> tab_twips;
+
+  void AddTabStop(int twips) {
+    const auto at = std::lower_bound(tab_twips.begin(), tab_twips.end(), twips);
+    if ((at != tab_twips.end() && *at == twips) || tab_twips.size() >= kMostTabStops) return;
+    tab_twips.insert(at, twips);
+  }
 };
 
 // What a group saves and its closing restores.
@@ -269,7 +280,7 @@ class RtfReader {
     } else if (word == "sa") {
       paragraph.after_twips = value;
     } else if (word == "tx") {
-      paragraph.tab_twips.push_back(value);
+      paragraph.AddTabStop(value);
     } else {
       return false;
     }
@@ -394,24 +405,37 @@ class RtfReader {
   }
 
   // The view measures tab stops from where the first line starts, RTF from the text's left edge.
-  // A hanging first line also stops at the paragraph's indent, as in a bulleted list.
-  static QList<QTextOption::Tab> TabPositions(const ParagraphState& paragraph) {
-    const int line_start = paragraph.left_twips + paragraph.first_line_twips;
-    std::vector<int> stops;
+  // A hanging first line also stops at the paragraph's indent, as in a bulleted list. Paragraphs
+  // in a row mostly share their stops: those of the last one are reused, not built anew.
+  const QList<QTextOption::Tab>& TabPositions(const ParagraphState& paragraph) {
+    if (!built_tabs_ || built_tabs_->left_twips != paragraph.left_twips ||
+        built_tabs_->first_line_twips != paragraph.first_line_twips ||
+        built_tabs_->tab_twips != paragraph.tab_twips) {
+      built_tabs_ = BuiltTabs{paragraph.left_twips, paragraph.first_line_twips, paragraph.tab_twips,
+                              BuildTabPositions(paragraph)};
+    }
+    return built_tabs_->tabs;
+  }
+
+  static QList<QTextOption::Tab> BuildTabPositions(const ParagraphState& paragraph) {
+    // Wide: a file's indents and stops may lie far apart in either direction.
+    const std::int64_t line_start = std::int64_t{paragraph.left_twips} + paragraph.first_line_twips;
+    std::vector<std::int64_t> stops;
     for (int tab : paragraph.tab_twips) {
       if (tab > line_start) stops.push_back(tab - line_start);
     }
-    if (paragraph.first_line_twips < 0) stops.push_back(-paragraph.first_line_twips);
+    if (paragraph.first_line_twips < 0) stops.push_back(-std::int64_t{paragraph.first_line_twips});
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     QList<QTextOption::Tab> tabs;
-    for (int stop : stops) {
-      tabs.append(QTextOption::Tab(stop / kTwipsPerPixel, QTextOption::LeftTab));
+    for (std::int64_t stop : stops) {
+      tabs.append(
+          QTextOption::Tab(static_cast<double>(stop) / kTwipsPerPixel, QTextOption::LeftTab));
     }
     return tabs;
   }
 
-  QTextBlockFormat BlockFormat() const {
+  QTextBlockFormat BlockFormat() {
     const ParagraphState& paragraph = state_.paragraph;
     QTextBlockFormat format;
     format.setAlignment(paragraph.alignment);
@@ -423,6 +447,14 @@ class RtfReader {
     format.setTabPositions(TabPositions(paragraph));
     return format;
   }
+
+  // The tab stops of the last paragraph, and what they were built from.
+  struct BuiltTabs {
+    int left_twips = 0;
+    int first_line_twips = 0;
+    std::vector<int> tab_twips;
+    QList<QTextOption::Tab> tabs;
+  };
 
   QTextCursor cursor_;
   RtfCodePages codes_;
@@ -442,6 +474,7 @@ class RtfReader {
   QByteArray pending_bytes_;
   QString pending_text_;
   bool paragraph_just_ended_ = false;
+  std::optional<BuiltTabs> built_tabs_;
 };
 
 }  // namespace

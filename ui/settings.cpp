@@ -30,14 +30,15 @@ const char* const kSection = platform::kSettingsSection;
 const char* TForm1::SettingsName() { return kSettingsName; }
 
 void TForm1::LoadSettings() {
-  const platform::ProfileFile file(environment_.settingsFile);
+  // One read of the file serves every key, the exclusion rules included.
+  const platform::ProfileText settings = platform::ProfileFile(environment_.settingsFile).Read();
   const auto text = [&](const char* key, const std::string& fallback) {
-    return file.ReadString(kSection, key, fallback);
+    return settings.Value(kSection, key, fallback);
   };
   const auto number = [&](const char* key, int fallback) {
     return platform::ReadWholeNumber(text(key, std::to_string(fallback)), fallback);
   };
-  const platform::CycleChoices cycle = platform::ReadCycleChoices(file);
+  const platform::CycleChoices cycle = platform::ReadCycleChoices(settings);
   SetEditText(EditSrc, cycle.srcPath);
   SetEditText(EditTrg, cycle.trgDrive);
   Opz_ShowTips->setChecked(platform::ReadFlag(text("ShowTips", "1")));
@@ -56,12 +57,12 @@ void TForm1::LoadSettings() {
   applyOuter("Height", &QRect::height, &QRect::setHeight);
   applyOuter("Width", &QRect::width, &QRect::setWidth);
   FitToScreen();
-  LoadExclusionRules(file);
+  LoadExclusionRules(settings);
 }
 
-void TForm1::LoadExclusionRules(const platform::ProfileFile& file) {
+void TForm1::LoadExclusionRules(const platform::ProfileText& settings) {
   std::vector<std::string> unusable;
-  exclusions_.rules = engine::LoadExclusionRules(file, unusable);
+  exclusions_.rules = engine::LoadExclusionRules(settings, unusable);
   if (unusable.empty()) return;
   // Told once, here; the rules that can be used apply all the same.
   std::string text = std::string("Regole di esclusione non usate (sezione [") +

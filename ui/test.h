@@ -141,7 +141,7 @@ class TForm1 : public QWidget {
   void FitToScreen();  // after the place and size are set
   void ShowLastScheduledRun();
   // Compiles the file's exclusion rules for the scans; those that cannot be used are reported.
-  void LoadExclusionRules(const platform::ProfileFile& file);
+  void LoadExclusionRules(const platform::ProfileText& settings);
   void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);

@@ -4,11 +4,11 @@
 
 namespace engine {
 
-ExclusionRules LoadExclusionRules(const platform::ProfileFile& file,
+ExclusionRules LoadExclusionRules(const platform::ProfileText& settings,
                                   std::vector<std::string>& unusable) {
   ExclusionRules rules;
   std::string reason;
-  for (const platform::StoredRule& stored : platform::ReadExclusionRules(file)) {
+  for (const platform::StoredRule& stored : platform::ReadExclusionRules(settings)) {
     if (!rules.Add(stored.text, reason)) {
       unusable.push_back(stored.key + "=" + stored.text + ": " + reason);
     }

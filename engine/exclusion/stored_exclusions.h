@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/exclusion/exclusion_rules.h"
-#include "platform/settings/profile_file.h"
+#include "platform/settings/profile_text.h"
 
 namespace engine {
 
 // The usable rules of the file's section (its defaults when the file does not exist); each rule
 // that cannot be used is left out and gives one line in unusable: "Regola2=a|b: why".
-ExclusionRules LoadExclusionRules(const platform::ProfileFile& file,
+ExclusionRules LoadExclusionRules(const platform::ProfileText& settings,
                                   std::vector<std::string>& unusable);
 
 }  // namespace engine

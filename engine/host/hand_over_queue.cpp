@@ -47,7 +47,10 @@ bool HandOverQueue::Queue(HandOverSender& sender, std::function<void()> action) 
   bool due = false;
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queuedActions_ < kMostQueued || closing_; });
+    // Waiting for room on the serving thread would wait for itself.
+    if (std::this_thread::get_id() != servingThread_) {
+      changed_.wait(lock, [this] { return queuedActions_ < kMostQueued || closing_; });
+    }
     if (closing_) return false;
     ++queuedActions_;
     entries_.push_back(

@@ -48,8 +48,9 @@ class HandOverQueue {
   HandOverQueue(const HandOverQueue&) = delete;
   HandOverQueue& operator=(const HandOverQueue&) = delete;
 
-  // Hands action over and returns at once (after waiting for room when the queue is full). False,
-  // with the action dropped, once the queue is closing.
+  // Hands action over and returns at once (after waiting for room when the queue is full; never
+  // on the serving thread, which alone makes room). False, with the action dropped, once the
+  // queue is closing.
   bool Queue(HandOverSender& sender, std::function<void()> action);
   // Hands action over and waits until it has run: true. False once the queue is closing, also
   // for an action that was waiting when the close came; the action did not run then.

@@ -1,6 +1,7 @@
 #include "engine/host/job_host.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "engine/host/TThread.h"
@@ -49,6 +50,11 @@ void JobHost::Finish(TThread& job) noexcept {
 }
 
 void JobHost::ShutDown() {
+  if (InAction()) {
+    assert(!"ShutDown called from inside a job's action");
+    ReportError("chiusura rifiutata: richiesta dall'interno di un'azione di un lavoro");
+    return;
+  }
   Close();
   while (JobRunning()) {
     queue_.WaitForEntries();

@@ -60,7 +60,9 @@ class JobHost {
   virtual void ReportError(const std::string& text) = 0;
 
   HandOverQueue::Served Serve(const std::function<bool()>& enough) { return queue_.Serve(enough); }
-  // Closes, then takes the jobs' ends as they come until no job runs.
+  // Closes, then takes the jobs' ends as they come until no job runs. Refused from inside an
+  // action, whose own job cannot end before the action does: a mistake of the caller, stopped by
+  // an assertion in a debug build and reported otherwise; the host then stays as it was.
   void ShutDown();
 
  private:

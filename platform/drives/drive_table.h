@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/settings/profile_text.h"
+
 namespace platform {
 
 enum class DriveType { Removable, Fixed, CdRom, RamDisk, Network };
@@ -31,7 +33,7 @@ class DriveTable {
 
   // [Drives] of the settings file first, then the mounted volumes (c is "/", real volumes take
   // the free letters from d on, in mount-point order).
-  static DriveTable FromSystem(const std::string& settingsFile);
+  static DriveTable FromSystem(const ProfileText& settings);
 
   const Drive* Find(char letter) const;  // either case; nullptr when the letter has no drive
   const std::vector<Drive>& Drives() const { return drives_; }  // in letter order

@@ -50,7 +50,7 @@ std::string NetworkName(wchar_t letter) {
 
 // The drives are the system's own: its letters, types, volume labels and network names. The
 // settings bind no letters here; they only set the copies in flight onto a drive.
-DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
+DriveTable DriveTable::FromSystem(const ProfileText& settings) {
   // A drive without its medium must not ask the user to insert one.
   DWORD oldMode = 0;
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
@@ -71,7 +71,7 @@ DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
     drives.push_back(std::move(drive));
   }
   SetThreadErrorMode(oldMode, nullptr);
-  ApplyCopiesInFlight(ProfileFile(settingsFile).ReadSection("Drives"), drives);
+  ApplyCopiesInFlight(settings.Section("Drives"), drives);
   return DriveTable(std::move(drives));
 }
 

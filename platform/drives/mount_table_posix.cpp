@@ -286,11 +286,10 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
 }
 
 // On this system the drives are the mounted volumes, and the settings may bind letters.
-DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
+DriveTable DriveTable::FromSystem(const ProfileText& settings) {
   std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
   AddVolumeFacts(volumes);
-  const std::vector<std::pair<std::string, std::string>> drivesSection =
-      ProfileFile(settingsFile).ReadSection("Drives");
+  const std::vector<std::pair<std::string, std::string>> drivesSection = settings.Section("Drives");
   std::vector<Drive> drives = ComposeDriveTable(drivesSection, volumes).Drives();
   ApplyCopiesInFlight(drivesSection, drives);
   // A volume's mount point is known without a look; a configured root on no listed volume is

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "platform/settings/profile_file.h"
@@ -23,11 +25,59 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// The latest time the program can have written: the end of year 9999. Times within it keep every
+// sum and difference of two of them, and an age in days, far from overflow.
+constexpr std::int64_t kLatestTime = 253402300799;
+
+// Sets number to the decimal value of text when it is one within [least, most]; false otherwise.
 template <typename Number>
-void ReadNumber(const std::string& text, Number& number) {
-  Number value{};
+bool ReadNumber(const std::string& text, Number& number, std::int64_t least, std::int64_t most) {
+  std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size()) number = value;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least ||
+      value > most) {
+    return false;
+  }
+  number = static_cast<Number>(value);
+  return true;
+}
+
+// The record that a file's values describe; nothing when one of them is not as the program
+// writes it.
+std::optional<RunRecord> RecordOf(const ProfileText& file, char target) {
+  const auto values = file.Section(kSection);
+  RunRecord record;
+  record.target = target;
+  bool hasStatus = false;
+  bool sound = true;
+  const auto time = [&](const std::string& value, std::time_t& into) {
+    sound = sound && ReadNumber(value, into, 0, kLatestTime);
+  };
+  const auto count = [&](const std::string& value, int& into) {
+    sound = sound && ReadNumber(value, into, 0, std::numeric_limits<int>::max());
+  };
+  for (const auto& [key, value] : values) {
+    if (key == "Started") time(value, record.started);
+    if (key == "Ended") time(value, record.ended);
+    if (key == "Source") record.source = value;
+    if (key == "Status") {
+      // An exit status of a process.
+      sound = sound && ReadNumber(value, record.status, 0, 255);
+      hasStatus = true;
+    }
+    if (key == "Read") count(value, record.counts.read);
+    if (key == "Copied") count(value, record.counts.copied);
+    if (key == "Failed") count(value, record.counts.failed);
+    if (key == "Orphans") count(value, record.counts.orphans);
+    if (key == "Deleted") count(value, record.counts.deleted);
+    if (key == "Kept") count(value, record.counts.keptByGuard);
+    if (key == "Lists") record.listsDirectory = value;
+    if (key == "Failure") record.failure = value;
+    if (key == "LastSuccess") time(value, record.lastSuccess);
+  }
+  // A file without a status tells nothing sound about a run.
+  if (!sound || !hasStatus || record.started == 0) return std::nullopt;
+  return record;
 }
 
 }  // namespace
@@ -60,38 +110,16 @@ bool WriteRunRecord(const std::string& directory, RunRecord record, std::string&
 }
 
 std::optional<RunRecord> ReadRunRecord(const std::string& directory, char target) {
-  const auto values = ProfileFile(RecordPath(directory, target)).ReadSection(kSection);
-  if (values.empty()) return std::nullopt;
-  RunRecord record;
-  record.target = target;
-  bool hasStatus = false;
-  for (const auto& [key, value] : values) {
-    if (key == "Started") ReadNumber(value, record.started);
-    if (key == "Ended") ReadNumber(value, record.ended);
-    if (key == "Source") record.source = value;
-    if (key == "Status") {
-      ReadNumber(value, record.status);
-      hasStatus = true;
-    }
-    if (key == "Read") ReadNumber(value, record.counts.read);
-    if (key == "Copied") ReadNumber(value, record.counts.copied);
-    if (key == "Failed") ReadNumber(value, record.counts.failed);
-    if (key == "Orphans") ReadNumber(value, record.counts.orphans);
-    if (key == "Deleted") ReadNumber(value, record.counts.deleted);
-    if (key == "Kept") ReadNumber(value, record.counts.keptByGuard);
-    if (key == "Lists") record.listsDirectory = value;
-    if (key == "Failure") record.failure = value;
-    if (key == "LastSuccess") ReadNumber(value, record.lastSuccess);
-  }
-  // A file without a status tells nothing sound about a run.
-  if (!hasStatus || record.started == 0) return std::nullopt;
-  return record;
+  return RecordOf(ProfileFile(RecordPath(directory, target)).Read(), target);
 }
 
-std::vector<RunRecord> ReadRunRecords(const std::string& directory) {
-  std::vector<RunRecord> records;
+std::vector<StoredRunRecord> ReadRunRecords(const std::string& directory) {
+  std::vector<StoredRunRecord> records;
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    if (auto record = ReadRunRecord(directory, letter)) records.push_back(std::move(*record));
+    std::string path = RecordPath(directory, letter);
+    const ProfileText file = ProfileFile(path).Read();
+    if (file.Missing()) continue;
+    records.push_back({letter, std::move(path), RecordOf(file, letter)});
   }
   return records;
 }

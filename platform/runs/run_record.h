@@ -44,11 +44,19 @@ struct RunRecord {
 // target's previous record held. False, with reason telling why, when it could not be written.
 bool WriteRunRecord(const std::string& directory, RunRecord record, std::string& reason);
 
-// The record of one target; nothing when there is none or it cannot be read.
+// The record of one target; nothing when there is none, or when it cannot be read or holds a
+// value that the program never writes (a number out of its range, a text where a number
+// belongs): such a record is not computed with.
 std::optional<RunRecord> ReadRunRecord(const std::string& directory, char target);
 
-// Every target's record, in the order of the letters.
-std::vector<RunRecord> ReadRunRecords(const std::string& directory);
+// A target whose state directory holds a record file.
+struct StoredRunRecord {
+  char target = 0;
+  std::string path;                 // the record file's native path
+  std::optional<RunRecord> record;  // nothing: the file holds no usable record
+};
+// Every target's record file, in the order of the letters.
+std::vector<StoredRunRecord> ReadRunRecords(const std::string& directory);
 
 // Whether the target wants a look: its last run did not end with status 0, or no run has
 // succeeded within maxAgeDays before now.

@@ -6,14 +6,13 @@
 
 namespace platform {
 
-CycleChoices ReadCycleChoices(const ProfileFile& file) {
-  std::string versioniGiorni = file.ReadString(kSettingsSection, "VersioniGiorni", "");
+CycleChoices ReadCycleChoices(const ProfileText& settings) {
+  std::string versioniGiorni = settings.Value(kSettingsSection, "VersioniGiorni", "");
   const int days = ReadWholeNumber(versioniGiorni, 0);
   return CycleChoices{
-      .srcPath = file.ReadString(kSettingsSection, "SrcPath", "D:\\usr\\"),
-      .trgDrive = file.ReadString(kSettingsSection, "TrgDrive", "G"),
-      .cancellaSeCopiati =
-          ReadFlag(file.ReadString(kSettingsSection, "ShowCancellaSeCopiati", "1")),
+      .srcPath = settings.Value(kSettingsSection, "SrcPath", "D:\\usr\\"),
+      .trgDrive = settings.Value(kSettingsSection, "TrgDrive", "G"),
+      .cancellaSeCopiati = ReadFlag(settings.Value(kSettingsSection, "ShowCancellaSeCopiati", "1")),
       .versioniGiorniText = std::move(versioniGiorni),
       .versioniGiorni = days > 0 ? days : 0,
   };

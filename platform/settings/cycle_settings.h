@@ -3,7 +3,7 @@
 // window at start-up and by a batch run (which never writes it). Re-entrant.
 #include <string>
 
-#include "platform/settings/profile_file.h"
+#include "platform/settings/profile_text.h"
 
 namespace platform {
 
@@ -19,6 +19,6 @@ struct CycleChoices {
 };
 
 // The stored choices, each with its default where the file or the key is missing.
-CycleChoices ReadCycleChoices(const ProfileFile& file);
+CycleChoices ReadCycleChoices(const ProfileText& settings);
 
 }  // namespace platform

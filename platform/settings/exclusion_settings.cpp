@@ -1,13 +1,12 @@
 #include "platform/settings/exclusion_settings.h"
 
+#include <optional>
+
 namespace platform {
 
 namespace {
 
 std::string RuleKey(std::size_t number) { return "Regola" + std::to_string(number); }
-
-// No value holds a line break: this fallback tells a missing key from an empty value.
-constexpr char kNoValue[] = "\n";
 
 }  // namespace
 
@@ -19,17 +18,17 @@ std::vector<std::pair<std::string, std::string>> DefaultExclusionValues() {
   return values;
 }
 
-std::vector<StoredRule> ReadExclusionRules(const ProfileFile& file) {
+std::vector<StoredRule> ReadExclusionRules(const ProfileText& settings) {
   std::vector<StoredRule> rules;
-  if (file.Missing()) {
+  if (settings.Missing()) {
     for (auto& [key, text] : DefaultExclusionValues()) rules.push_back({key, text});
     return rules;
   }
   for (;;) {
     std::string key = RuleKey(rules.size() + 1);
-    std::string text = file.ReadString(kExclusionSection, key, kNoValue);
-    if (text == kNoValue) return rules;
-    rules.push_back({std::move(key), std::move(text)});
+    std::optional<std::string> text = settings.Find(kExclusionSection, key);
+    if (!text) return rules;
+    rules.push_back({std::move(key), std::move(*text)});
   }
 }
 

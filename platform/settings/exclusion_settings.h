@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/settings/profile_file.h"
+#include "platform/settings/profile_text.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ struct StoredRule {
 // The stored rules in key order. A file that does not exist gives the defaults, the rules a
 // settings file holds when the program creates it; an existing file without the section gives
 // none.
-std::vector<StoredRule> ReadExclusionRules(const ProfileFile& file);
+std::vector<StoredRule> ReadExclusionRules(const ProfileText& settings);
 
 // The section's keys and values in a settings file that the program creates: the system's own
 // folders at a drive's root, "\$RECYCLE.BIN\", "\System Volume Information\", "\.Trash-*\" and

@@ -8,12 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/settings/profile_text.h"
+
 namespace platform {
 
 class ProfileFile {
  public:
   explicit ProfileFile(std::string nativePath);
 
+  // The whole file, parsed once, for a reader of many keys; an empty text when the file cannot
+  // be read, telling whether it is missing.
+  ProfileText Read() const;
   // The value, cut to 1023 characters; fallback when the file, section or key is missing.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& fallback) const;

@@ -146,6 +146,74 @@ TEST_F(BatchRecordTest, EachTargetHasItsOwnLineAndNoRecordIsAnAlarm) {
   EXPECT_LT(g, h);
 }
 
+// A record file as a damaged disk or a hand may leave it: every value is read as the program
+// writes it, or the record is not used at all.
+struct DamagedCase {
+  const char* name;
+  const char* key;
+  const char* value;
+};
+
+class DamagedRecordTest : public BatchRecordTest,
+                          public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRecordTest, IsNoUsableRecordAndTheStatusSaysSo) {
+  const DamagedCase& c = GetParam();
+  Earlier('h', 0, std::time(nullptr) - kDay);
+  std::string content = "[Run]\nTarget=g\n";
+  const std::pair<const char*, const char*> sound[] = {{"Started", "1765000000"},
+                                                       {"Ended", "1765000100"},
+                                                       {"Source", "d:\\usr\\"},
+                                                       {"Status", "0"},
+                                                       {"Read", "2"},
+                                                       {"Copied", "2"},
+                                                       {"Failed", "0"},
+                                                       {"Orphans", "0"},
+                                                       {"Deleted", "0"},
+                                                       {"Kept", "0"},
+                                                       {"LastSuccess", "1765000100"}};
+  for (const auto& [key, value] : sound) {
+    content += std::string(key) + "=" + (std::string(key) == c.key ? c.value : value) + "\n";
+  }
+  tree.File("state/trovasco32/last-run-g.ini", content);
+  EXPECT_FALSE(Record('g')) << content;
+  ASSERT_TRUE(Record('h'));
+  const auto status = Run({"--batch-status"});
+  EXPECT_EQ(status.status, 1);
+  EXPECT_THAT(status.output,
+              HasSubstr("g: nessun registro usabile in " +
+                        tree.Native("state/trovasco32/last-run-g.ini") + " -- DA CONTROLLARE"));
+  EXPECT_THAT(status.output, HasSubstr("h: ultimo ciclo "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedRecordTest,
+                         testing::Values(DamagedCase{"LastSuccessAtTheLeastNumber", "LastSuccess",
+                                                     "-9223372036854775808"},
+                                         DamagedCase{"LastSuccessBeyondTheLatestTime",
+                                                     "LastSuccess", "9223372036854775807"},
+                                         DamagedCase{"StartedNegative", "Started", "-1"},
+                                         DamagedCase{"EndedNotANumber", "Ended", "ieri"},
+                                         DamagedCase{"StatusBeyondAnExitStatus", "Status", "256"},
+                                         DamagedCase{"StatusEmpty", "Status", ""},
+                                         DamagedCase{"CountNegative", "Copied", "-5"},
+                                         DamagedCase{"CountBeyondAnInt", "Failed", "2147483648"},
+                                         DamagedCase{"StartedZero", "Started", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchRecordTest, ARecordAtTheEdgesOfWhatTheProgramWritesIsRead) {
+  tree.File("state/trovasco32/last-run-g.ini",
+            "[Run]\nStarted=1\nEnded=0\nStatus=255\nCopied=2147483647\n"
+            "LastSuccess=253402300799\n");
+  const auto record = Record('g');
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->status, 255);
+  EXPECT_EQ(record->counts.copied, 2147483647);
+  EXPECT_EQ(record->lastSuccess, 253402300799);
+  const auto status = Run({"--batch-status"});
+  EXPECT_EQ(status.status, 1);
+  EXPECT_THAT(status.output, HasSubstr("g: ultimo ciclo "));
+}
+
 TEST_F(BatchRecordTest, MistakesInTheStatusCommandAreUsageErrors) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--batch-status", "--max-age", "sette"},

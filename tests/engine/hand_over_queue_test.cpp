@@ -188,4 +188,21 @@ TEST_F(HandOverQueueTest, AHandOverWaitedForOnTheServingThreadItselfIsRefused) {
   EXPECT_THROW(queue.RunAndWait(sender, [] {}), std::logic_error);
 }
 
+TEST_F(HandOverQueueTest, TheServingThreadQueuesPastAFullQueueWithoutWaitingForRoom) {
+  // From inside an action as well as between them: only the serving thread makes room.
+  queue.Queue(sender, [this] {
+    for (std::size_t k = 0; k < HandOverQueue::kMostQueued; ++k) {
+      queue.Queue(sender, record.Step("inner"));
+    }
+  });
+  EXPECT_EQ(queue.Serve([] { return true; }), HandOverQueue::Served::More);
+  EXPECT_TRUE(queue.Queue(sender, record.Step("last")));
+  queue.Ending(sender);
+  EXPECT_EQ(queue.Serve(nullptr), HandOverQueue::Served::Idle);
+  const std::vector<std::string> ran = record.Ran();
+  ASSERT_EQ(ran.size(), HandOverQueue::kMostQueued + 2);
+  EXPECT_EQ(ran[ran.size() - 2], "last");
+  EXPECT_EQ(ran.back(), "end");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include "platform/settings/profile_file.h"
 #include "support/mounted_volume.h"
 #include "support/temp_tree.h"
 
@@ -15,7 +16,8 @@ using testsupport::MountedVolume;
 // The drive table as the program builds it, with g bound to root in the settings.
 platform::DriveTable TableWithDriveG(testsupport::TempTree& tree, const std::string& root) {
   tree.File("TROVASCO32.INI", "[Drives]\ng=" + root + "\n");
-  return platform::DriveTable::FromSystem(tree.Native("TROVASCO32.INI"));
+  return platform::DriveTable::FromSystem(
+      platform::ProfileFile(tree.Native("TROVASCO32.INI")).Read());
 }
 
 TEST(DriveGuardTest, ADiskPulledDuringAPassIsLost) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drives/mount_table.h"
+#include "platform/settings/profile_file.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -161,7 +162,8 @@ TEST(DriveTable, FromSystemReadsTheDrivesSection) {
   testsupport::TempTree tree;
   tree.File("TROVASCO32.INI", "[Defaults]\nSRC=d:\\usr\\\n[drives]\nG=" + tree.Native("dst") +
                                   "\nz=/nonexistent/root\ng.parallel=3\nc.parallel=2\n");
-  const DriveTable drives = DriveTable::FromSystem(tree.Native("TROVASCO32.INI"));
+  const DriveTable drives =
+      DriveTable::FromSystem(platform::ProfileFile(tree.Native("TROVASCO32.INI")).Read());
   ASSERT_NE(drives.Find('g'), nullptr);
   EXPECT_EQ(drives.Find('g')->root, tree.Native("dst"));
   EXPECT_EQ(drives.Find('z')->root, "/nonexistent/root");  // kept; it cannot be opened

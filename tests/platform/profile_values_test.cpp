@@ -64,7 +64,7 @@ TEST(CycleSettings, StoredChoicesAndTheirDefaults) {
     testsupport::TempTree tree;
     if (c.content != nullptr) tree.File("TROVASCO32.INI", c.content);
     const platform::CycleChoices choices =
-        platform::ReadCycleChoices(platform::ProfileFile(tree.Native("TROVASCO32.INI")));
+        platform::ReadCycleChoices(platform::ProfileFile(tree.Native("TROVASCO32.INI")).Read());
     EXPECT_EQ(choices.srcPath, c.srcPath) << c.srcPath;
     EXPECT_EQ(choices.trgDrive, c.trgDrive) << c.srcPath;
     EXPECT_EQ(choices.cancellaSeCopiati, c.cancellaSeCopiati) << c.srcPath;

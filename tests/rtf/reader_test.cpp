@@ -9,8 +9,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rtf/code_page_tables.h"
 
@@ -141,6 +143,51 @@ TEST(RtfReader, HangingIndentTabsAndSpacing) {
   EXPECT_EQ(paragraph.tabPositions()[1].position, 72.0);
   EXPECT_EQ(paragraph.topMargin(), 10.0);
   EXPECT_EQ(paragraph.bottomMargin(), 20.0);
+}
+
+TEST(RtfReader, TabStopsStayWithTheirParagraphsEachOnceAndAtMostSixtyFour) {
+  QTextDocument document;
+  // Stops given twice count once; a paragraph's own change of indent moves its stops; a group's
+  // stops end with it; \pard drops them.
+  QByteArray rtf(R"({\rtf1\pard\tx1500\tx750\tx1500 a\par b\par\li750 c\par)"
+                 R"({\tx3000 d\par}e\par\pard f\par\pard)");
+  for (int k = 100; k >= 1; --k) rtf += "\\tx" + QByteArray::number(k * 15);
+  rtf += " g\\par}";
+  ASSERT_TRUE(ReadRtf(rtf, document));
+  const auto stops = [&](int block) {
+    std::vector<double> positions;
+    for (const QTextOption::Tab& tab :
+         document.findBlockByNumber(block).blockFormat().tabPositions()) {
+      positions.push_back(tab.position);
+    }
+    return positions;
+  };
+  EXPECT_EQ(stops(0), (std::vector<double>{50, 100}));
+  EXPECT_EQ(stops(1), (std::vector<double>{50, 100}));
+  EXPECT_EQ(stops(2), (std::vector<double>{50}));  // from its indent at 750
+  EXPECT_EQ(stops(3), (std::vector<double>{50, 150}));
+  EXPECT_EQ(stops(4), (std::vector<double>{50}));
+  EXPECT_TRUE(stops(5).empty());
+  // The first 64 set: 100 down to 37 in pixels.
+  const std::vector<double> many = stops(6);
+  ASSERT_EQ(many.size(), 64u);
+  EXPECT_EQ(many.front(), 37);
+  EXPECT_EQ(many.back(), 100);
+}
+
+TEST(RtfReader, ManyTabStopsOverManyParagraphsAreReadInLinearTime) {
+  QByteArray rtf = "{\\rtf1\\pard";
+  for (int k = 1; k <= 3000; ++k) rtf += "\\tx" + QByteArray::number(k * 15);
+  for (int k = 0; k < 40000; ++k) rtf += " a\\tab b\\par{\\b c}\\par";
+  rtf += "}";
+  QTextDocument document;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(ReadRtf(rtf, document));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(document.blockCount(), 80000);
+  EXPECT_EQ(document.lastBlock().blockFormat().tabPositions().size(), 64);
+  // Generous: building every paragraph's stops afresh took minutes at this size.
+  EXPECT_LT(took, std::chrono::seconds(20));
 }
 
 TEST(RtfReader, LastParagraphMarkAddsNoEmptyParagraph) {

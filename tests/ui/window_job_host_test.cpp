@@ -1,10 +1,12 @@
 // The window's job host: an action that throws is shown and the window goes on while the job is
-// stopped; closing while a job runs ends it with no action after; a job whose thread cannot start
-// is reported, leaves the window idle at its step and the target drive free; a command that a
-// job's end enables works at once.
+// stopped; closing while a job runs ends it with no action after; a wake-up still on its way when
+// the host goes reaches nothing; a shut-down asked from inside an action is refused; a job whose
+// thread cannot start is reported, leaves the window idle at its step and the target drive free; a
+// command that a job's end enables works at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QObject>
 #include <QTest>
 #include <memory>
@@ -53,6 +55,20 @@ class ScriptedJob final : public engine::TThread {
   std::vector<std::function<void()>> first_;
 };
 
+// Counts the events of one type that reach the object it watches.
+class EventCounter final : public QObject {
+ public:
+  EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  int& count_;
+};
+
 TEST(WindowJobHost, AThrowingActionIsShownAndStopsItsJobWhileTheWindowGoesOn) {
   MessageBoxCatcher messages;
   QObject window;
@@ -82,6 +98,43 @@ TEST(WindowJobHost, ShuttingDownWhileAJobRunsEndsItWithNoActionAfter) {
   EXPECT_EQ(ran.size(), ranAtShutdown);
   EXPECT_NE(ran.back(), "end");  // the window the end would change is going
   EXPECT_FALSE(host.JobRunning());
+}
+
+TEST(WindowJobHost, AWakeUpOnItsWayWhenTheHostGoesIsDroppedWithTheHost) {
+  // The window outlives the host here: a wake-up bound to it would reach a host that has gone.
+  QObject window;
+  int callsToTheWindow = 0;
+  EventCounter counter(QEvent::MetaCall, callsToTheWindow);
+  window.installEventFilter(&counter);
+  {
+    ui::QtJobHost host(&window);
+    host.Close();  // wakes the serving thread to take the jobs' ends
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(callsToTheWindow, 0);
+}
+
+TEST(WindowJobHost, AShutDownFromInsideAnActionIsRefusedAtOnceAndTheJobsGoOn) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a debug build stops at the assertion that guards this mistake";
+#else
+  MessageBoxCatcher messages;
+  QObject window;
+  ui::QtJobHost host(&window);
+  std::vector<std::string> ran;
+  host.Start(std::make_unique<ScriptedJob>(ran, std::vector<std::function<void()>>{[&] {
+                                             host.Shutdown();
+                                             ran.push_back("refused");
+                                           }}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() >= 3; }, 60000));
+  EXPECT_EQ(ran.front(), "refused");
+  EXPECT_EQ(ran.back(), "row");  // the job was not closed
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{
+                                  "chiusura rifiutata: richiesta dall'interno di un'azione di un "
+                                  "lavoro"});
+  host.Shutdown();
+  EXPECT_FALSE(host.JobRunning());
+#endif
 }
 
 TEST(WindowJobHost, AJobThatCannotStartIsReportedAndLeavesTheWindowAtItsStepAndTheDriveFree) {

@@ -18,9 +18,11 @@ constexpr auto kBatchSlice = std::chrono::milliseconds(12);
 }  // namespace
 
 QtJobHost::QtJobHost(QObject* userInterface, engine::ThreadLauncher launcher)
-    : engine::JobHost(std::move(launcher)), userInterface_(userInterface) {
+    : engine::JobHost(std::move(launcher)) {
+  wakeReceiver_.moveToThread(userInterface->thread());
+  frameTimer_.moveToThread(userInterface->thread());
   frameTimer_.setSingleShot(true);
-  QObject::connect(&frameTimer_, &QTimer::timeout, userInterface_, [this] { Drain(); });
+  QObject::connect(&frameTimer_, &QTimer::timeout, &wakeReceiver_, [this] { Drain(); });
 }
 
 QtJobHost::~QtJobHost() { ShutDown(); }
@@ -29,10 +31,10 @@ void QtJobHost::Wake(engine::HandOverQueue::Wake wake) {
   // From a job's thread: the timer belongs to the window's thread, which starts it itself.
   if (wake == engine::HandOverQueue::Wake::Now) {
     QMetaObject::invokeMethod(
-        userInterface_, [this] { Drain(); }, Qt::QueuedConnection);
+        &wakeReceiver_, [this] { Drain(); }, Qt::QueuedConnection);
   } else {
     QMetaObject::invokeMethod(
-        userInterface_, [this] { StartFrameTimer(); }, Qt::QueuedConnection);
+        &wakeReceiver_, [this] { StartFrameTimer(); }, Qt::QueuedConnection);
   }
 }
 

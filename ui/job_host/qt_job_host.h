@@ -17,6 +17,7 @@ namespace ui {
 
 class QtJobHost final : public engine::JobHost {
  public:
+  // Serves on the thread of userInterface (the window's), which it does not keep.
   explicit QtJobHost(QObject* userInterface, engine::ThreadLauncher launcher = {});
   ~QtJobHost() override;  // shuts down
 
@@ -32,7 +33,9 @@ class QtJobHost final : public engine::JobHost {
   void StartFrameTimer();  // window's thread: the next batch one frame after the last
   void Drain();            // window's thread: serves the queue for one slice
 
-  QObject* userInterface_;
+  // The receiver of the wake-ups posted from the jobs' threads: the host's own, so that a wake-up
+  // still on its way when the host goes is dropped with it, whoever else lives on.
+  QObject wakeReceiver_;
   QTimer frameTimer_;
   Clock::time_point lastBatch_{};
 };
