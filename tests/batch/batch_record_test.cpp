@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Values, DamagedRecordTest,
                                          DamagedCase{"CountNegative", "Copied", "-5"},
                                          DamagedCase{"CountBeyondAnInt", "Failed", "2147483648"},
                                          DamagedCase{"StartedZero", "Started", "0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(BatchRecordTest, ARecordAtTheEdgesOfWhatTheProgramWritesIsRead) {
   tree.File("state/trovasco32/last-run-g.ini",

@@ -12,8 +12,12 @@
 namespace {
 
 const platform::DriveTable& Drives() {
-  static const platform::DriveTable drives(
-      {platform::Drive{.letter = 'g', .root = "/media/backup"}});
+  static const platform::DriveTable drives = [] {
+    platform::Drive drive;
+    drive.letter = 'g';
+    drive.root = "/media/backup";
+    return platform::DriveTable({drive});
+  }();
   return drives;
 }
 
