@@ -88,12 +88,6 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(
   return Read().Section(section);
 }
 
-bool ProfileFile::Missing() const {
-  bool missing = false;
-  ReadWholeFile(path_, missing);
-  return missing;
-}
-
 bool ProfileFile::WriteString(const std::string& section, const std::string& key,
                               const std::string& value) {
   return WriteStrings(section, {{key, value}});

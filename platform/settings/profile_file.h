@@ -37,8 +37,6 @@ class ProfileFile {
   // the program puts only into a settings file of its own making.
   bool WriteStrings(const std::string& section, const Values& values, std::string* reason = nullptr,
                     const std::vector<SectionValues>& newFileSections = {});
-  // Whether the file does not exist (one that exists but cannot be read is not missing).
-  bool Missing() const;
 
   const std::string& Path() const { return path_; }
 

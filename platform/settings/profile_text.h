@@ -41,7 +41,6 @@ class ProfileText {
   ProfileText() = default;
   explicit ProfileText(std::string_view text, Source source = Source::Read);
 
-  Source From() const { return source_; }
   bool Missing() const { return source_ == Source::Missing; }
 
   // The value, cut to 1023 characters; nothing when the section or the key is missing.
