@@ -57,9 +57,9 @@ TEST_P(JobEndTest, BusyFromTheCommandUntilTheEndUnitWhichRunsInOrderInOneHandOve
   c.prepare(*this);
   c.start(*this);
   window.log.Add("--");
-  EXPECT_EQ(host.RunningJobs(), 1);
+  EXPECT_TRUE(host.JobRunning());
   RunJobs();
-  EXPECT_EQ(host.RunningJobs(), 0);
+  EXPECT_FALSE(host.JobRunning());
 
   const std::vector<Block> blocks = Blocks(window.log.Entries());
   ASSERT_GE(blocks.size(), 2u);
