@@ -111,8 +111,11 @@ int RunBatch(const Options& options, RunEnd& end) {
   for (const platform::UnusableLine& line : unusable)
     report.Error(platform::UnusableLineNote(line));
   const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
-  end.source = options.source.value_or(stored.srcPath);
-  end.NoteTarget(options.target.value_or(stored.trgDrive));
+  // A built-in default names no drive of the user's: its record would tell of a run never asked.
+  if (options.source || stored.srcPathStored) end.source = options.source.value_or(stored.srcPath);
+  if (options.target || stored.trgDriveStored) {
+    end.NoteTarget(options.target.value_or(stored.trgDrive));
+  }
   if (options.listsDir) end.listsDirectory = *options.listsDir;
   RequireStoredChoices(options, stored, settings);
   CycleChoice choice;

@@ -34,30 +34,33 @@ TEST_F(BatchSettingsTest, ARunWithoutAStoredSourceOrTargetRefusesWithStatusTwo) 
     const char* name;
     std::string content;  // of the settings file; "-" for none at all
     std::string says;
+    bool targetKnown;  // so the run leaves a record for g
   };
   const std::string both =
       "manca SrcPath (o --source) e TrgDrive (o --target) nella sezione "
       "[Defaults] di " +
       SettingsPath();
   const Case cases[] = {
-      {"no file", "-", both + " (il file non esiste): nessun ciclo sui valori predefiniti"},
-      {"an empty file", "", both + ": nessun ciclo"},
-      {"drives only", Drives(), both + ": nessun ciclo"},
+      {"no file", "-", both + " (il file non esiste): nessun ciclo sui valori predefiniti", false},
+      {"an empty file", "", both + ": nessun ciclo", false},
+      {"drives only", Drives(), both + ": nessun ciclo", false},
       {"a header that does not close", Drives() + "[Defaults\nSrcPath=d:\\usr\\\nTrgDrive=g\n",
-       both + ": nessun ciclo"},
+       both + ": nessun ciclo", false},
       {"no target", Drives() + "[Defaults]\nSrcPath=d:\\usr\\\n",
-       "manca TrgDrive (o --target) nella sezione [Defaults] di " + SettingsPath() + ":"},
+       "manca TrgDrive (o --target) nella sezione [Defaults] di " + SettingsPath() + ":", false},
       {"no source", Drives() + "[Defaults]\nTrgDrive=g\n",
-       "manca SrcPath (o --source) nella sezione [Defaults] di " + SettingsPath() + ":"},
+       "manca SrcPath (o --source) nella sezione [Defaults] di " + SettingsPath() + ":", true},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(SettingsPath());
+    std::filesystem::remove_all(tree.Native("state"));
     if (c.content != "-") tree.File("cfg/TROVASCO32.INI", c.content);
     const auto run = Run({"--batch", "--delete-orphans", "--lists", tree.Native("lists")});
     EXPECT_EQ(run.status, 2) << c.name;
     EXPECT_THAT(run.errors, HasSubstr(c.says)) << c.name;
     EXPECT_TRUE(tree.List("g").empty()) << c.name;
     EXPECT_TRUE(tree.List("lists").empty()) << c.name;
+    EXPECT_EQ(tree.Exists("state/trovasco32/last-run-g.ini"), c.targetKnown) << c.name;
   }
   // The header that does not close is told as well, before the refusal.
   tree.File("cfg/TROVASCO32.INI", Drives() + "[Defaults\nSrcPath=d:\\usr\\\n");
