@@ -1,13 +1,8 @@
 #include "batch/batch_main.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,21 +32,6 @@
 namespace batch {
 
 namespace {
-
-// Made with its parents when missing, so that the first scheduled run finds it; before anything
-// is touched, as a folder that cannot be made or written is a usage error.
-void MakeListsDirectory(const std::string& directory) {
-  const std::string named = "--lists: la cartella \"" + directory + "\" ";
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::u8path(directory), error);
-  if (error) throw UsageError(named + "non si puo' creare: " + error.message());
-  if (!std::filesystem::is_directory(std::filesystem::u8path(directory), error)) {
-    throw UsageError(named + "non e' una cartella");
-  }
-  if (access(directory.c_str(), W_OK) != 0) {
-    throw UsageError(named + "non si puo' scrivere: " + std::strerror(errno));
-  }
-}
 
 // A scheduled run on the built-in source and target (d:\usr\ onto g) would mirror what nobody
 // chose: the settings file (or the command line) must name both.
