@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -23,8 +24,17 @@ constexpr bool kSettingsBindLetters = true;
 #endif
 
 const char* const kKnownSections[] = {kSettingsSection, kDrivesSection, kExclusionSection};
-// The values of [Defaults] that are read as whole numbers (the flags take any text).
+// The keys of [Defaults] that the program reads, and those of them read as whole numbers (the
+// flags take any text).
+const char* const kDefaultsKeys[] = {
+    "SrcPath",   "TrgDrive",   "ShowTips", "ShowAutoTRG", "ShowCancellaSeCopiati",
+    "TopCorner", "LeftCorner", "Height",   "Width",       "VersioniGiorni"};
 const char* const kNumberKeys[] = {"TopCorner", "LeftCorner", "Height", "Width", "VersioniGiorni"};
+
+bool IsOneOf(const std::string& name, std::span<const char* const> names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&name](const char* known) { return LowerName(name) == LowerName(known); });
+}
 
 // Edits (a character added, dropped, changed, or two swapped) from one name to the other.
 std::size_t EditDistance(const std::string& a, const std::string& b) {
@@ -43,18 +53,14 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return d[a.size()][b.size()];
 }
 
-// The known section that an unknown name most likely means, if one is that close.
-const char* MisspeltSection(const std::string& name) {
+// The known name that an unknown one most likely means, if one is that close.
+const char* MisspeltName(const std::string& name, std::span<const char* const> names) {
+  if (IsOneOf(name, names)) return nullptr;
   const std::string lower = LowerName(name);
-  for (const char* known : kKnownSections) {
-    if (lower != LowerName(known) && EditDistance(lower, LowerName(known)) <= 2) return known;
+  for (const char* known : names) {
+    if (EditDistance(lower, LowerName(known)) <= 2) return known;
   }
   return nullptr;
-}
-
-bool IsNumberKey(const std::string& key) {
-  return std::any_of(std::begin(kNumberKeys), std::end(kNumberKeys),
-                     [&key](const char* known) { return LowerName(key) == LowerName(known); });
 }
 
 struct DrivesLine {
@@ -125,7 +131,8 @@ std::vector<UnusableLine> UnusableSettingsLines(const ProfileFile& file) {
         if (!section.empty() && !first) {
           report("", "sezione ripetuta: vale la prima");
           section.clear();
-        } else if (const char* meant = section.empty() ? MisspeltSection(line.name) : nullptr) {
+        } else if (const char* meant =
+                       section.empty() ? MisspeltName(line.name, kKnownSections) : nullptr) {
           report("", std::string("sezione sconosciuta: forse [") + meant + "]?");
         }
         break;
@@ -145,8 +152,10 @@ std::vector<UnusableLine> UnusableSettingsLines(const ProfileFile& file) {
         } else if (!keysSeen.insert(LowerName(line.name)).second) {
           report(section, "chiave ripetuta: vale la prima");
         } else if (section == kSettingsSection) {
-          if (IsNumberKey(line.name) && !ParseWholeNumber(line.value)) {
+          if (IsOneOf(line.name, kNumberKeys) && !ParseWholeNumber(line.value)) {
             report(section, "non e' un numero intero");
+          } else if (const char* meant = MisspeltName(line.name, kDefaultsKeys)) {
+            report(section, std::string("chiave sconosciuta: forse ") + meant + "?");
           }
         } else if (section == kDrivesSection) {
           drives.push_back({index, &line});

@@ -71,6 +71,9 @@ TEST(UnusableSettings, EachLineThatCannotBeUsedIsFoundWithItsText) {
         "riga non usata, [Defaults] TopCorner=30 ; giorni: non e' un numero intero",
         "riga non usata, [Defaults] width=: non e' un numero intero",
         "riga non usata, [Defaults] Height=12.5: non e' un numero intero"}},
+      // A key one or two letters away from one the program reads; keys of the user's own stay.
+      {"[Defaults]\nVersionGiorni=30\nsrcpath=d:\\\nMioValore=1\n",
+       {"riga non usata, [Defaults] VersionGiorni=30: chiave sconosciuta: forse VersioniGiorni?"}},
       {"[Defaults]\nSrcPath=d:\\usr\\\n[Drives]\nc=/\n[Defaults]\nSrcPath=e:\\\n",
        {"riga non usata, [Defaults]: sezione ripetuta: vale la prima"}},
       // Everything usable, and what is the user's own, says nothing.
