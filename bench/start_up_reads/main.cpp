@@ -20,6 +20,7 @@
 #include "platform/settings/cycle_settings.h"
 #include "platform/settings/exclusion_settings.h"
 #include "platform/settings/profile_file.h"
+#include "platform/settings/unusable_settings.h"
 #include "rtf/reader.h"
 
 namespace {
@@ -49,7 +50,7 @@ void SettingsWithRules(int rules) {
   const double took = BestMilliseconds([&] {
     const platform::ProfileText settings = platform::ProfileFile(file.string()).Read();
     platform::ReadCycleChoices(settings);
-    std::vector<std::string> unusable;
+    std::vector<platform::UnusableLine> unusable = platform::UnusableSettingsLines(settings);
     engine::LoadExclusionRules(settings, unusable);
     loaded = platform::ReadExclusionRules(settings).size();
   });

@@ -5,6 +5,7 @@
 
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_table.h"
+#include "platform/settings/drives_settings.h"
 #include "platform/settings/profile_file.h"
 #include "platform/system/wide_text_windows.h"
 
@@ -71,7 +72,7 @@ DriveTable DriveTable::FromSystem(const ProfileText& settings) {
     drives.push_back(std::move(drive));
   }
   SetThreadErrorMode(oldMode, nullptr);
-  ApplyCopiesInFlight(settings.Section("Drives"), drives);
+  ApplyCopiesInFlight(settings.Section(kDrivesSection), drives);
   return DriveTable(std::move(drives));
 }
 

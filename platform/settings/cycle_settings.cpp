@@ -1,5 +1,6 @@
 #include "platform/settings/cycle_settings.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/settings/profile_values.h"
@@ -9,12 +10,16 @@ namespace platform {
 CycleChoices ReadCycleChoices(const ProfileText& settings) {
   std::string versioniGiorni = settings.Value(kSettingsSection, "VersioniGiorni", "");
   const int days = ReadWholeNumber(versioniGiorni, 0);
+  const std::optional<std::string> srcPath = settings.Find(kSettingsSection, "SrcPath");
+  const std::optional<std::string> trgDrive = settings.Find(kSettingsSection, "TrgDrive");
   return CycleChoices{
-      .srcPath = settings.Value(kSettingsSection, "SrcPath", "D:\\usr\\"),
-      .trgDrive = settings.Value(kSettingsSection, "TrgDrive", "G"),
+      .srcPath = srcPath.value_or("D:\\usr\\"),
+      .trgDrive = trgDrive.value_or("G"),
       .cancellaSeCopiati = ReadFlag(settings.Value(kSettingsSection, "ShowCancellaSeCopiati", "1")),
       .versioniGiorniText = std::move(versioniGiorni),
       .versioniGiorni = days > 0 ? days : 0,
+      .srcPathStored = srcPath.has_value(),
+      .trgDriveStored = trgDrive.has_value(),
   };
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::size_t kMaxValue = 1023;  // what the profile service's buffer holds
 
-std::string Cut(const std::string& value) { return value.substr(0, kMaxValue); }
+std::string Cut(std::string_view value) { return std::string(value.substr(0, kMaxValue)); }
 
 }  // namespace
 
@@ -16,29 +16,28 @@ ProfileText::ProfileText(std::string_view text, Source source) : source_(source)
   ProfileLines split = SplitProfileLines(text);
   lines_.reserve(split.lines.size());
   SectionIndex* current = nullptr;  // nullptr also in a section named before
-  std::string currentName;
-  for (std::string& raw : split.lines) {
-    Line line;
-    if (const auto section = SectionOfLine(raw)) {
-      line.kind = LineKind::Section;
-      currentName = std::string(*section);
-      const auto [at, added] = sections_.try_emplace(ProfileNameKey(currentName));
+  for (const std::string& raw : split.lines) {
+    ProfileLine line;
+    line.text = std::string(TrimProfileText(raw));
+    if (line.text.empty()) {
+      line.kind = ProfileLine::Kind::Blank;
+    } else if (line.text.front() == ';') {
+      line.kind = ProfileLine::Kind::Comment;
+    } else if (const auto section = SectionOfLine(raw)) {
+      line.kind = ProfileLine::Kind::Section;
+      line.name = std::string(*section);
+      const auto [at, added] = sections_.try_emplace(ProfileNameKey(line.name));
       current = added ? &at->second : nullptr;
       if (current != nullptr) current->first = current->end = lines_.size() + 1;
     } else if (const auto key = KeyOfLine(raw)) {
-      line.kind = LineKind::Key;
-      line.key = std::string(key->key);
-      line.value = std::string(UnquotedValue(key->value));
+      line.kind = ProfileLine::Kind::Key;
+      line.name = std::string(key->key);
+      line.value = Cut(UnquotedValue(key->value));
       if (current != nullptr) current->keys.try_emplace(ProfileNameKey(key->key), lines_.size());
-    } else {
-      const std::string_view trimmed = TrimProfileText(raw);
-      line.kind = trimmed.empty()          ? LineKind::Blank
-                  : trimmed.front() == ';' ? LineKind::Comment
-                                           : LineKind::Other;
     }
-    if (line.kind != LineKind::Section && current != nullptr) current->end = lines_.size() + 1;
-    line.section = currentName;
-    line.text = std::move(raw);
+    if (line.kind != ProfileLine::Kind::Section && current != nullptr) {
+      current->end = lines_.size() + 1;
+    }
     lines_.push_back(std::move(line));
   }
 }
@@ -53,7 +52,7 @@ std::optional<std::string> ProfileText::Find(std::string_view section, std::stri
   if (index == nullptr) return std::nullopt;
   const auto found = index->keys.find(ProfileNameKey(key));
   if (found == index->keys.end()) return std::nullopt;
-  return Cut(lines_[found->second].value);
+  return lines_[found->second].value;
 }
 
 std::string ProfileText::Value(std::string_view section, std::string_view key,
@@ -67,7 +66,8 @@ std::vector<std::pair<std::string, std::string>> ProfileText::Section(
   const SectionIndex* index = FindSection(section);
   if (index == nullptr) return entries;
   for (std::size_t i = index->first; i < index->end; ++i) {
-    if (lines_[i].kind == LineKind::Key) entries.emplace_back(lines_[i].key, Cut(lines_[i].value));
+    if (lines_[i].kind == ProfileLine::Kind::Key)
+      entries.emplace_back(lines_[i].name, lines_[i].value);
   }
   return entries;
 }

@@ -16,26 +16,19 @@
 
 namespace platform {
 
+// One line of the file as the profile rules read it.
+struct ProfileLine {
+  enum class Kind { Blank, Comment, Section, Key, Other };
+  Kind kind = Kind::Other;
+  std::string text;   // the line as it stands, blanks around it cut
+  std::string name;   // a section line's name, a key line's key
+  std::string value;  // a key line's value as a read returns it
+};
+
 class ProfileText {
  public:
   // What the read of the file found.
   enum class Source { Read, Missing, Unreadable };
-
-  enum class LineKind {
-    Blank,
-    Comment,  // begins with ";"
-    Section,  // "[name]"
-    Key,      // "key=value"
-    Other,    // none of these: the profile service passes over it
-  };
-  struct Line {
-    LineKind kind = LineKind::Blank;
-    std::string text;     // the line as it stands, without its line end
-    std::string section;  // the name of the section it stands in (of its own for a Section
-                          // line); empty before the first section line
-    std::string key;      // Key lines: the key, trimmed, as spelt
-    std::string value;    // Key lines: the value, trimmed and unquoted, not cut
-  };
 
   // An empty text: no section, no key.
   ProfileText() = default;
@@ -50,7 +43,9 @@ class ProfileText {
   // Every key and value of a section, in file order, values cut (empty when it is missing).
   std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
 
-  const std::vector<Line>& Lines() const { return lines_; }
+  // Every line in file order, for a look at them all; none when the file is missing or cannot be
+  // read.
+  const std::vector<ProfileLine>& Lines() const { return lines_; }
 
  private:
   struct SectionIndex {
@@ -61,7 +56,7 @@ class ProfileText {
   const SectionIndex* FindSection(std::string_view section) const;
 
   Source source_ = Source::Read;
-  std::vector<Line> lines_;
+  std::vector<ProfileLine> lines_;
   std::unordered_map<std::string, SectionIndex> sections_;  // lower-case name: its first
 };
 

@@ -12,18 +12,21 @@
 #include "platform/settings/cycle_settings.h"
 #include "platform/settings/profile_text.h"
 #include "platform/settings/profile_values.h"
+#include "platform/settings/unusable_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const platform::ProfileText settings(std::string_view(reinterpret_cast<const char*>(data), size));
   platform::ReadCycleChoices(settings);
-  for (const platform::ProfileText::Line& line : settings.Lines()) {
-    if (line.kind == platform::ProfileText::LineKind::Key) {
+  for (const platform::ProfileLine& line : settings.Lines()) {
+    if (line.kind == platform::ProfileLine::Kind::Key) {
       platform::ReadWholeNumber(line.value, 0);
       platform::ReadFlag(line.value);
     }
   }
-  std::vector<std::string> unusable;
+  std::vector<platform::UnusableLine> unusable = platform::UnusableSettingsLines(settings);
   const engine::ExclusionRules rules = engine::LoadExclusionRules(settings, unusable);
+  platform::UnusableLinesMessage(unusable, "TROVASCO32.INI");
+  for (const platform::UnusableLine& line : unusable) platform::UnusableLineNote(line);
   rules.Excludes("usr\\a\\Thumbs.db", false);
   rules.Excludes("Temp", true);
   const auto drivesSection = settings.Section("Drives");

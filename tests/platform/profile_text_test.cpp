@@ -70,32 +70,36 @@ TEST(ProfileText, ValuesAndFallbacksAreCutTo1023Characters) {
   const ProfileText text("[A]\nLong=" + std::string(2000, 'v') + "\n");
   EXPECT_EQ(text.Find("A", "Long"), std::string(1023, 'v'));
   EXPECT_EQ(text.Section("A").front().second, std::string(1023, 'v'));
+  EXPECT_EQ(text.Lines()[1].value, std::string(1023, 'v'));
   EXPECT_EQ(text.Value("A", "None", std::string(1500, 'f')), std::string(1023, 'f'));
-  // The whole value stays for a reader that walks the lines.
-  EXPECT_EQ(text.Lines()[1].value.size(), 2000u);
 }
 
-TEST(ProfileText, LinesCanBeWalkedWithWhatEachIsAndItsSection) {
-  const ProfileText text("x=1\n[S]\n; note\n\nname=value\nno equals sign\n=no key\n[T");
-  using Kind = ProfileText::LineKind;
+TEST(ProfileText, LinesCanBeWalkedWithWhatEachIs) {
+  const ProfileText text("x=1\n[S]\n  ; note\n\nname = value\nno equals sign\n=no key\n[T");
+  using Kind = platform::ProfileLine::Kind;
   struct Expected {
     Kind kind;
-    const char* section;
-    const char* key;
+    const char* text;
+    const char* name;
   };
   const Expected expected[] = {
-      {Kind::Key, "", "x"},   {Kind::Section, "S", ""}, {Kind::Comment, "S", ""},
-      {Kind::Blank, "S", ""}, {Kind::Key, "S", "name"}, {Kind::Other, "S", ""},
-      {Kind::Other, "S", ""}, {Kind::Other, "S", ""},
+      {Kind::Key, "x=1", "x"},
+      {Kind::Section, "[S]", "S"},
+      {Kind::Comment, "; note", ""},
+      {Kind::Blank, "", ""},
+      {Kind::Key, "name = value", "name"},
+      {Kind::Other, "no equals sign", ""},
+      {Kind::Other, "=no key", ""},
+      {Kind::Other, "[T", ""},
   };
   ASSERT_EQ(text.Lines().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
-    const ProfileText::Line& line = text.Lines()[i];
+    const platform::ProfileLine& line = text.Lines()[i];
     EXPECT_EQ(line.kind, expected[i].kind) << line.text;
-    EXPECT_EQ(line.section, expected[i].section) << line.text;
-    EXPECT_EQ(line.key, expected[i].key) << line.text;
+    EXPECT_EQ(line.text, expected[i].text);
+    EXPECT_EQ(line.name, expected[i].name) << line.text;
   }
-  EXPECT_EQ(text.Lines().back().text, "[T");
+  EXPECT_EQ(text.Lines()[4].value, "value");
 }
 
 TEST(ProfileText, ThousandsOfExclusionRulesComeFromOneParse) {
