@@ -42,7 +42,7 @@ void CheckListsDirectory(const std::string& directory) {
 }
 
 // With exclusion rules it tells the entries left out; with versions on, how many files the run
-// put into its versions folder.
+// put into its versions folder; the symbolic links that the target could not hold, when any.
 std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned) {
   return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
          std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
@@ -50,6 +50,9 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
          " lasciati" +
          (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
+         (counts.linksNotHeld > 0 ? ", " + std::to_string(counts.linksNotHeld) +
+                                        " collegamenti simbolici che il disco non puo' contenere"
+                                  : std::string()) +
          (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string());
 }
 

@@ -17,6 +17,11 @@
 namespace engine {
 namespace {
 
+std::string JoinedNotes(const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return first + second;
+  return first + " - " + second;
+}
+
 RowCopier::Result DriveGone() {
   RowCopier::Result result;
   result.attempt = RowCopier::Attempt::Failed;
@@ -49,12 +54,14 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
 }
 
 TTrovasco::~TTrovasco() {
-  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
-                       .counter = &labelContaCopiati_,
-                       .counted = &FListCopiati,
-                       .lists = {&FListSRC, &FListError, &FListCopiati},
-                       .statusBar = &frame_.statusBar,
-                       .note = VersionsNote(versions_ ? versions_->Moved() : 0)});
+  if (frame_.driveNote && !DriveNote().empty()) frame_.driveNote(DriveNote());
+  RunEnd(JobEndActions{
+      .nextStep = &frame_.nextStep,
+      .counter = &labelContaCopiati_,
+      .counted = &FListCopiati,
+      .lists = {&FListSRC, &FListError, &FListCopiati},
+      .statusBar = &frame_.statusBar,
+      .note = JoinedNotes(VersionsNote(versions_ ? versions_->Moved() : 0), DriveNote())});
 }
 
 void TTrovasco::Execute() {
@@ -90,7 +97,10 @@ void TTrovasco::Execute() {
                        .copies = copies_,
                        .guard = guard,
                        .driveLost = driveLost_,
-                       .stopRequested = [this] { return Terminated(); }};
+                       .stopRequested = [this] { return Terminated(); },
+                       .targetKind = FDriveTRG.empty() ? platform::FileSystemKind::Other
+                                                       : platform::FileSystemKindOfDrive(
+                                                             frame_.drives, FDriveTRG[0])};
   RowCopier own(pass);
   std::optional<CopyFlight> flight;
   if (inFlight > 1) {
@@ -121,6 +131,11 @@ void TTrovasco::Execute() {
   // did not reach the disk are failures after all.
   copies_.Flush();
   QueueLostCopies(counter, copied);
+}
+
+std::string TTrovasco::DriveNote() const {
+  if (!copies_.PermissionsNotKept() || FDriveTRG.empty()) return {};
+  return "il disco " + std::string(1, FDriveTRG[0]) + ": non conserva i permessi dei file";
 }
 
 std::string TTrovasco::TargetOf(std::string_view source) const {

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <system_error>
 
+#include "platform/copying/copy_failure_text.h"
+#include "platform/copying/kept_metadata_p.h"
 #include "platform/copying/lent_directory_p.h"
 #include "platform/copying/temp_file.h"
 #include "platform/system/handle_budget.h"
@@ -27,6 +32,7 @@ struct PendingCopy {
   bool synced = false;     // its data reached the disk before it was named, and it took its
                            // stamp then: only its file is left to close, if still open
   timespec sourceTime{};
+  timespec sourceAccess{};  // the source's access time, which the copy takes too
   std::string source{};
   std::string target{};
   // A new file without a name yet: it takes its source's permission bits, its stamp and then
@@ -35,22 +41,34 @@ struct PendingCopy {
   std::shared_ptr<const LentDirectory> nameDirectory{};
   std::string laterName{};
   mode_t mode = 0;
+  std::atomic<bool>* modeNotKept = nullptr;  // the run's: set when the target holds no such bits
 
   bool AwaitsName() const { return nameDirectory != nullptr; }
 
   bool Stamp(const timespec& time) const {
-    const timespec times[2] = {{0, UTIME_OMIT}, time};
-    return linkName.empty()
-               ? futimens(file.Get(), times) == 0
-               : utimensat(file.Get(), linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return SetTimes(file.Get(), linkName, sourceAccess, time);
   }
 
   // Stamps the copy with time; one awaiting its name takes its permission bits first and its
-  // name last (never over an entry that appeared meanwhile: false, errno EEXIST).
-  bool Finish(const timespec& time) const {
-    if (!AwaitsName()) return Stamp(time);
-    return fchmod(file.Get(), mode) == 0 && Stamp(time) &&
-           NameUnnamedFile(file.Get(), nameDirectory->fd.Get(), laterName.c_str());
+  // name last (never over an entry that appeared meanwhile: false, errno EEXIST). With readBack
+  // (the source's time), the stamp counts only once read back: one the target did not keep
+  // fails, and a named copy then goes back to the oldest stamp, so that it never looks current.
+  // failure is the reason when false.
+  bool Finish(const timespec& time, bool readBack, std::string& failure) const {
+    const bool stamped = (!AwaitsName() || GiveMode(file.Get(), mode, modeNotKept)) && Stamp(time);
+    if (stamped && readBack && !HoldsTime(file.Get(), linkName, time)) {
+      const int error = errno;
+      if (!AwaitsName()) Stamp({0, 0});
+      failure = error != 0 ? CopyFailureText(std::error_code(error, std::system_category()))
+                           : kStampNotKeptText;
+      return false;
+    }
+    if (stamped && (!AwaitsName() ||
+                    NameUnnamedFile(file.Get(), nameDirectory->fd.Get(), laterName.c_str()))) {
+      return true;
+    }
+    failure = CopyFailureText(std::error_code(errno, std::system_category()));
+    return false;
   }
 };
 
