@@ -113,6 +113,7 @@ struct VolumeCase {
   MountedVolume::Kind kind;
   // fusefat refuses every name outside ASCII (EPERM), which the kernel's vfat holds.
   bool accents = true;
+  bool keepsModes = false;
 };
 
 class FirstMirrorTest : public UpdatePassFormatsTest,
@@ -121,13 +122,17 @@ class FirstMirrorTest : public UpdatePassFormatsTest,
 INSTANTIATE_TEST_SUITE_P(Volumes, FirstMirrorTest,
                          ::testing::Values(VolumeCase{"ExFat", MountedVolume::Kind::ExFat},
                                            VolumeCase{"Ntfs", MountedVolume::Kind::Ntfs},
-                                           VolumeCase{"Fat32", MountedVolume::Kind::Fat32, false}),
+                                           VolumeCase{"Fat32", MountedVolume::Kind::Fat32, false},
+                                           // the system's own kind, which holds them all
+                                           VolumeCase{"RamDisk", MountedVolume::Kind::RamDisk, true,
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A tree as people keep one (nested folders, accents, spaces, "&", an empty file, a read-only file
 // and a script) is mirrored whole: each file with its data and its source's time within the
 // volume's two seconds, although none of these drivers keeps permission bits, which the pass
-// says once at its end. The next pass finds nothing to do.
+// says once at its end (and only there: a disk that keeps them has no such note). The next pass
+// finds nothing to do.
 TEST_P(FirstMirrorTest, EveryFileIsCopiedWithItsTimeAndTheNextPassHasNothingToDo) {
   MountedVolume disk(GetParam().kind, 40);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
@@ -161,7 +166,13 @@ TEST_P(FirstMirrorTest, EveryFileIsCopiedWithItsTimeAndTheNextPassHasNothingToDo
     EXPECT_LT(std::abs(Nanoseconds(info.st_mtim) - (1'600'000'001 * kSecond + 123'456'789)),
               2 * kSecond);
   }
-  EXPECT_EQ(window.statusBar.Panel(1), kModesNote);
+  EXPECT_EQ(window.statusBar.Panel(1), GetParam().keepsModes ? "" : kModesNote);
+  if (GetParam().keepsModes) {
+    for (const File& file : files) {
+      EXPECT_EQ(OwnStat(disk.Path() + "/" + file.relative).st_mode & 0777, file.mode)
+          << file.relative;
+    }
+  }
   EXPECT_EQ(TempFilesOn(disk.Path()), Rows{});
 
   Pass(rows);
