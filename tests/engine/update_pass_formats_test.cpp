@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,19 +116,24 @@ struct VolumeCase {
   // fusefat refuses every name outside ASCII (EPERM), which the kernel's vfat holds.
   bool accents = true;
   bool keepsModes = false;
+  bool holdsLinks = false;
 };
 
 class FirstMirrorTest : public UpdatePassFormatsTest,
                         public ::testing::WithParamInterface<VolumeCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Volumes, FirstMirrorTest,
-                         ::testing::Values(VolumeCase{"ExFat", MountedVolume::Kind::ExFat},
-                                           VolumeCase{"Ntfs", MountedVolume::Kind::Ntfs},
-                                           VolumeCase{"Fat32", MountedVolume::Kind::Fat32, false},
-                                           // the system's own kind, which holds them all
-                                           VolumeCase{"RamDisk", MountedVolume::Kind::RamDisk, true,
-                                                      true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, FirstMirrorTest,
+    ::testing::Values(
+        VolumeCase{.name = "ExFat", .kind = MountedVolume::Kind::ExFat},
+        VolumeCase{.name = "Ntfs", .kind = MountedVolume::Kind::Ntfs, .holdsLinks = true},
+        VolumeCase{.name = "Fat32", .kind = MountedVolume::Kind::Fat32, .accents = false},
+        // the system's own kind, which holds them all
+        VolumeCase{.name = "RamDisk",
+                   .kind = MountedVolume::Kind::RamDisk,
+                   .keepsModes = true,
+                   .holdsLinks = true}),
+    [](const auto& volume) { return std::string(volume.param.name); });
 
 // A tree as people keep one (nested folders, accents, spaces, "&", an empty file, a read-only file
 // and a script) is mirrored whole: each file with its data and its source's time within the
@@ -153,18 +160,33 @@ TEST_P(FirstMirrorTest, EveryFileIsCopiedWithItsTimeAndTheNextPassHasNothingToDo
   };
   Rows rows;
   for (const File& file : files) rows.push_back(Source(file.relative, file.content, file.mode));
+  // Where the volume holds links, a link is mirrored with its text and its own stamp.
+  const timespec times[2] = {{1'600'000'000, 0}, {1'600'000'001, 123'456'789}};
+  if (GetParam().holdsLinks) {
+    tree.Symlink("src/Documenti/collegamento", "sola lettura.txt");
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.Native("src/Documenti/collegamento").c_str(), times,
+                        AT_SYMLINK_NOFOLLOW),
+              0);
+    rows.push_back("d:\\Documenti\\collegamento");
+  }
   std::sort(rows.begin(), rows.end());
 
   Pass(rows);
   EXPECT_EQ(Errors(), Rows{});
-  EXPECT_EQ(window.listBoxCopiati.Rows().size(), files.size());
+  EXPECT_EQ(window.listBoxCopiati.Rows().size(), rows.size());
   for (const File& file : files) {
     SCOPED_TRACE(file.relative);
     const std::string copy = disk.Path() + "/" + file.relative;
-    const struct stat info = OwnStat(copy);
-    EXPECT_EQ(info.st_size, static_cast<off_t>(file.content.size()));
-    EXPECT_LT(std::abs(Nanoseconds(info.st_mtim) - (1'600'000'001 * kSecond + 123'456'789)),
-              2 * kSecond);
+    std::ifstream in(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file.content);
+    EXPECT_LT(std::abs(Nanoseconds(OwnStat(copy).st_mtim) - Nanoseconds(times[1])), 2 * kSecond);
+  }
+  if (GetParam().holdsLinks) {
+    const std::string link = disk.Path() + "/Documenti/collegamento";
+    char text[64] = {};
+    EXPECT_EQ(readlink(link.c_str(), text, sizeof text - 1), 16);
+    EXPECT_STREQ(text, "sola lettura.txt");
+    EXPECT_LT(std::abs(Nanoseconds(OwnStat(link).st_mtim) - Nanoseconds(times[1])), 2 * kSecond);
   }
   EXPECT_EQ(window.statusBar.Panel(1), GetParam().keepsModes ? "" : kModesNote);
   if (GetParam().keepsModes) {
@@ -189,7 +211,7 @@ class RefusedNamesTest : public UpdatePassFormatsTest,
 INSTANTIATE_TEST_SUITE_P(Volumes, RefusedNamesTest,
                          ::testing::Values(VolumeCase{"ExFat", MountedVolume::Kind::ExFat},
                                            VolumeCase{"Ntfs", MountedVolume::Kind::Ntfs}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& volume) { return std::string(volume.param.name); });
 
 TEST_P(RefusedNamesTest, NamesTheVolumeCannotHoldAreRefusedAndTheRestIsCopied) {
   MountedVolume disk(GetParam().kind, 40);
