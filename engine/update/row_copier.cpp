@@ -40,8 +40,8 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
                                     const RowLook& sourceLook, const RowLook& targetLook,
                                     bool inFlight, const std::function<void()>& showCopy) {
   Result result;
-  // A name the target's file system cannot hold is refused before anything is made for it or
-  // looked at (such a look may fail, and would make the row go once more).
+  // A name the target's file system cannot hold is refused before anything is made for it; the
+  // refusal is the row's reason, whatever a look at such a name came to.
   if (std::optional<std::string> refused =
           platform::RefusedName(pass_.targetKind, PathBelowDriveRoot(target))) {
     result.attempt = Attempt::Failed;
