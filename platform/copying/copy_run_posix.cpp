@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/copying/copy_failure_text.h"
+#include "platform/copying/copy_finish_p.h"
 #include "platform/copying/copy_run.h"
 #include "platform/copying/copy_syncer_p.h"
 #include "platform/copying/kept_metadata_p.h"
@@ -28,6 +29,7 @@
 #include "platform/system/once_per_key_p.h"
 #include "platform/system/open_file_limit.h"
 #include "platform/system/unique_fd.h"
+#include "platform/walking/directory_part.h"
 #include "platform/walking/path_walk_level_posix_p.h"
 
 namespace platform {
@@ -112,6 +114,12 @@ std::nullopt_t Fail(std::string& reason, std::string text) {
 }
 
 std::nullopt_t FailWithErrno(std::string& reason) { return Fail(reason, FailureText(errno)); }
+
+// The reason of a finishing step that failed with error, or (error 0) whose stamp the target did
+// not keep.
+std::string FinishFailureText(int error) {
+  return error != 0 ? FailureText(error) : kStampNotKeptText;
+}
 
 // A file system without symbolic links refuses to make one in these ways.
 bool HoldsNoLinks(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
@@ -201,16 +209,17 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
     if (!HoldsNoLinks(errno)) return FailWithErrno(reason);
     return Fail(reason, std::string(kNoLinksText) + " (" + SystemText(errno) + ")");
   }
+  const CopyFinish finish{.fd = dir,
+                          .link = tempName.c_str(),
+                          .access = info.st_atim,
+                          .stamp = slot.syncEach ? info.st_mtim : kOldest,
+                          .check = slot.syncEach ? StampCheck::Stamp : StampCheck::BeforeSource,
+                          .sourceTime = info.st_mtim};
   std::string versionFailure;
-  const bool stamped =
-      SetTimes(dir, tempName, info.st_atim, slot.syncEach ? info.st_mtim : kOldest) &&
-      (slot.syncEach ? HoldsTime(dir, tempName, info.st_mtim)
-                     : HoldsOldestTime(dir, tempName, info.st_mtim));
-  if (!stamped || !NameTarget(slot, tempName, versionFailure)) {
+  if (!FinishCopy(finish, [&] { return NameTarget(slot, tempName, versionFailure); })) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
-    if (!versionFailure.empty()) return Fail(reason, versionFailure);
-    return Fail(reason, error != 0 ? FailureText(error) : kStampNotKeptText);
+    return Fail(reason, versionFailure.empty() ? FinishFailureText(error) : versionFailure);
   }
   // A link holds no data: where files are synced on their own, it waits for no sync either.
   if (slot.syncEach) {
@@ -283,15 +292,17 @@ bool StampHeldThroughName(const TargetSlot& slot, const struct stat& info, std::
     return true;
   }
   naming = NamingStamp::Renewed;
-  if (SetTimes(dir, slot.name, info.st_atim, info.st_mtim) &&
-      HoldsTime(dir, slot.name, info.st_mtim)) {
-    return true;
-  }
+  CopyFinish again{.fd = dir,
+                   .link = slot.name.c_str(),
+                   .access = info.st_atim,
+                   .stamp = info.st_mtim,
+                   .check = StampCheck::Stamp};
+  if (FinishAttributes(again)) return true;
   reason = kStampNotKeptText;
-  if (!SetTimes(dir, slot.name, info.st_atim, kOldest) ||
-      !HoldsOldestTime(dir, slot.name, info.st_mtim)) {
-    unlinkat(dir, slot.name.c_str(), 0);
-  }
+  again.stamp = kOldest;
+  again.check = StampCheck::BeforeSource;
+  again.sourceTime = info.st_mtim;
+  if (!FinishAttributes(again)) unlinkat(dir, slot.name.c_str(), 0);
   return false;
 }
 
@@ -336,20 +347,22 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   // (a driver that answers success and keeps nothing, a date it cannot hold) fails the copy,
   // which then leaves the old target as it was.
   std::string versionFailure;
-  const bool complete = CopyData(in, out.Get(), info.st_size, stopRequested) &&
-                        GiveMode(out.Get(), info.st_mode & 0777, slot.modeNotKept) &&
-                        (!syncNow || fdatasync(out.Get()) == 0) &&
-                        SetTimes(out.Get(), {}, info.st_atim, syncNow ? info.st_mtim : kOldest) &&
-                        (syncNow ? HoldsTime(out.Get(), {}, info.st_mtim)
-                                 : HoldsOldestTime(out.Get(), {}, info.st_mtim)) &&
-                        (unnamed || !syncNow || out.Close());
-  const bool named = complete && (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
-                                          : NameTarget(slot, tempName, versionFailure));
+  const CopyFinish finish{.fd = out.Get(),
+                          .mode = info.st_mode & 0777,
+                          .sync = syncNow,
+                          .access = info.st_atim,
+                          .stamp = syncNow ? info.st_mtim : kOldest,
+                          .check = syncNow ? StampCheck::Stamp : StampCheck::BeforeSource,
+                          .sourceTime = info.st_mtim,
+                          .modeNotKept = slot.modeNotKept};
+  const bool named =
+      CopyData(in, out.Get(), info.st_size, stopRequested) && FinishCopy(finish, [&] {
+        if (unnamed) return NameUnnamedFile(out.Get(), dir, slot.name.c_str());
+        return (!syncNow || out.Close()) && NameTarget(slot, tempName, versionFailure);
+      });
   if (!named) {
     const int error = errno;
-    std::string why = !versionFailure.empty() ? versionFailure
-                      : error != 0            ? FailureText(error)
-                                              : kStampNotKeptText;
+    std::string why = versionFailure.empty() ? FinishFailureText(error) : versionFailure;
     if (!unnamed) why += RemoveTempFile(dir, tempName, out);
     return Fail(reason, std::move(why));
   }
@@ -359,11 +372,6 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
                      .synced = syncNow,
                      .sourceTime = info.st_mtim,
                      .sourceAccess = info.st_atim};
-}
-
-// The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
-std::string_view DirectoryKey(std::string_view path) {
-  return path.substr(0, std::min(path.rfind('\\'), path.size()));
 }
 
 }  // namespace
@@ -484,7 +492,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
       static_cast<std::uint64_t>(info.st_size) > *traits.largestFile) {
     return Fail(reason, "file troppo grande per FAT32");
   }
-  cleanedDirectories.Do(std::string(DirectoryKey(target)),
+  cleanedDirectories.Do(std::string(DirectoryPart(target)),
                         [&] { RemoveStrayTempFiles(slot->Dir()); });
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)

@@ -34,15 +34,15 @@ void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
       // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
       if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
     }
-    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime, true, failure)) {
-      error = errno != 0 ? errno : EIO;
-    }
+    // A stamp the target did not keep fails the copy as a sync would (failure tells why).
+    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime, true, failure)) error = -1;
     if (copy.file.Valid() && !copy.file.Close() && error == 0 && copy.linkName.empty()) {
       error = errno;
     }
     if (error != 0) {
-      if (failure.empty())
+      if (failure.empty()) {
         failure = CopyFailureText(std::error_code(error, std::system_category()));
+      }
       lost.push_back(
           {copy.number, std::move(copy.source), std::move(copy.target), std::move(failure)});
     }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/copying/copy_failure_text.h"
+#include "platform/copying/copy_finish_p.h"
 #include "platform/copying/kept_metadata_p.h"
 #include "platform/copying/lent_directory_p.h"
 #include "platform/copying/temp_file.h"
@@ -45,29 +46,36 @@ struct PendingCopy {
 
   bool AwaitsName() const { return nameDirectory != nullptr; }
 
-  bool Stamp(const timespec& time) const {
-    return SetTimes(file.Get(), linkName, sourceAccess, time);
-  }
-
   // Stamps the copy with time; one awaiting its name takes its permission bits first and its
   // name last (never over an entry that appeared meanwhile: false, errno EEXIST). With readBack
   // (the source's time), the stamp counts only once read back: one the target did not keep
   // fails, and a named copy then goes back to the oldest stamp, so that it never looks current.
   // failure is the reason when false.
   bool Finish(const timespec& time, bool readBack, std::string& failure) const {
-    const bool stamped = (!AwaitsName() || GiveMode(file.Get(), mode, modeNotKept)) && Stamp(time);
-    if (stamped && readBack && !HoldsTime(file.Get(), linkName, time)) {
-      const int error = errno;
-      if (!AwaitsName()) Stamp({0, 0});
-      failure = error != 0 ? CopyFailureText(std::error_code(error, std::system_category()))
-                           : kStampNotKeptText;
-      return false;
+    CopyFinish finish{.fd = file.Get(),
+                      .link = linkName.empty() ? nullptr : linkName.c_str(),
+                      .mode = AwaitsName() ? std::optional(mode) : std::nullopt,
+                      .access = sourceAccess,
+                      .stamp = time,
+                      .check = readBack ? StampCheck::Stamp : StampCheck::None,
+                      .modeNotKept = modeNotKept};
+    const bool finished =
+        AwaitsName() ? FinishCopy(finish,
+                                  [this] {
+                                    return NameUnnamedFile(file.Get(), nameDirectory->fd.Get(),
+                                                           laterName.c_str());
+                                  })
+                     : FinishAttributes(finish);
+    if (finished) return true;
+    const int error = errno;
+    failure = error != 0 ? CopyFailureText(std::error_code(error, std::system_category()))
+                         : kStampNotKeptText;
+    if (error == 0 && !AwaitsName()) {
+      finish.mode.reset();
+      finish.stamp = {0, 0};
+      finish.check = StampCheck::None;
+      FinishAttributes(finish);
     }
-    if (stamped && (!AwaitsName() ||
-                    NameUnnamedFile(file.Get(), nameDirectory->fd.Get(), laterName.c_str()))) {
-      return true;
-    }
-    failure = CopyFailureText(std::error_code(errno, std::system_category()));
     return false;
   }
 };
