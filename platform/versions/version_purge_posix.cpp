@@ -156,6 +156,20 @@ class RunFolderRemoval {
   // open level above it; -1, the failure noted, when that is no longer the same directory.
   int FdOf(std::size_t at) {
     if (levels_[at].fd.Valid()) return levels_[at].fd.Get();
+    // On the way up the level below is open: its ".." is one step, where the way down from the
+    // nearest open level would be many.
+    if (at + 1 < levels_.size() && levels_[at + 1].fd.Valid()) {
+      Level& level = levels_[at];
+      HandleShare share = ShareFor(at + 2);
+      UniqueFd fd = Open(levels_[at + 1].fd.Get(), at + 2, "..", kLevelFlags);
+      struct stat info {};
+      if (fd.Valid() && fstat(fd.Get(), &info) == 0 && info.st_dev == level.device &&
+          info.st_ino == level.inode) {
+        level.share = std::move(share);
+        level.fd = std::move(fd);
+        return level.fd.Get();
+      }
+    }
     std::size_t from = at;
     while (from > 0 && !levels_[from - 1].fd.Valid()) --from;
     for (std::size_t k = from; k <= at; ++k) {
