@@ -87,9 +87,9 @@ std::string BuildDeletionScript(int count, const RowReader& row) {
       continue;
     }
     const PathForm form = FormOf(path);
-    if (form == PathForm::Untrusted) {
+    if (form == PathForm::Untrusted || form == PathForm::TooLong) {
       script += kLineBreak;
-      script += kUnreachableLine;
+      script += form == PathForm::TooLong ? kTooLongLine : kUnreachableLine;
       continue;
     }
     AppendQuotedCommand(script, "del", path, form);

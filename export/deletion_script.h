@@ -14,6 +14,9 @@ inline constexpr std::string_view kLeftOutLine = "REM file escluso: nome non val
 // in every form (see PathForm::Untrusted).
 inline constexpr std::string_view kUnreachableLine =
     "REM file escluso: percorso che Windows leggerebbe come un altro file";
+// Stands in place of the del line of a row longer than the command interpreter takes.
+inline constexpr std::string_view kTooLongLine =
+    "REM file escluso: percorso troppo lungo per lo script";
 // Opens a script that holds a "!": with delayed expansion on (cmd /v:on, or the registry's
 // default) such a line would read as another name. The line itself holds none.
 inline constexpr std::string_view kNoDelayedExpansionLine = "setlocal DisableDelayedExpansion";
@@ -23,10 +26,10 @@ inline constexpr std::string_view kNoDelayedExpansionLine = "setlocal DisableDel
 // name. A row holding a double quote or a control character (CR, LF, ...) would leave its
 // quotes or its line, and one that is no text (see IsUtf8Text) would name another file: each
 // gets kLeftOutLine and is left out of the directory groups; so does a row that no form names
-// exactly, with kUnreachableLine. A path that Windows' rules would change or cut short stands in
-// its exact form ("\\?\g:\..."). A script with a "!" in it turns delayed expansion off in its
-// second line; a REM line whose directory ends in a caret ends in a blank, so that the caret
-// cannot join the next line to it.
+// exactly, with kUnreachableLine, and one too long for the interpreter, with kTooLongLine. A path
+// that Windows' rules would change stands in its exact form ("\\?\g:\..."). A script with a "!" in
+// it turns delayed expansion off in its second line; a REM line whose directory ends in a caret
+// ends in a blank, so that the caret cannot join the next line to it.
 std::string BuildDeletionScript(int count, const RowReader& row);
 
 }  // namespace exporting

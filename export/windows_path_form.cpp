@@ -62,7 +62,7 @@ PathForm FormOf(std::string_view path) {
       path.find(':', rooted ? 2 : 0) != std::string_view::npos) {
     return PathForm::Untrusted;
   }
-  bool exact = Utf16Length(path) > kLongestPlainPath;
+  bool exact = false;
   // The names after the drive's root; a path that ends in a backslash names a directory.
   std::string_view rest = rooted ? path.substr(3) : path;
   if (!rest.empty() && rest.back() == '\\') rest.remove_suffix(1);
@@ -73,6 +73,7 @@ PathForm FormOf(std::string_view path) {
     if (name.back() == '.' || name.back() == ' ' || IsDeviceName(name)) exact = true;
     start = end + 1;
   }
+  if (Utf16Length(path) > kLongestPlainPath) return PathForm::TooLong;
   if (!exact) return PathForm::AsItStands;
   return rooted ? PathForm::Exact : PathForm::Untrusted;
 }

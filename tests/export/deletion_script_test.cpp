@@ -210,18 +210,21 @@ TEST(DeletionScript, AnAlteredDirectoryIsRemovedInTheExactFormAndNamedPlainInIts
                    "rd \"\\\\?\\g:\\usr\\d.\"", "rd \"g:\\usr\\d\""}));
 }
 
-TEST(DeletionScript, PathsBeyondWhatThePlainRulesTakeStandInTheExactForm) {
+TEST(DeletionScript, PathsBeyondWhatThePlainRulesTakeAreLeftOut) {
   // 259 characters are the most a plain path holds; the directory is 255.
   const std::string directory = "g:\\" + std::string(252, 'd');
   const std::string longest = directory + "\\abc";
   ASSERT_EQ(longest.size(), 259u);
   EXPECT_EQ(ScriptLines({longest})[1], "del \"" + longest + "\"");
-  EXPECT_EQ(ScriptLines({longest + "d"})[1], "del \"\\\\?\\" + longest + "d\"");
+  EXPECT_EQ(ScriptLines({longest + "d"}),
+            (Lines{"", std::string(exporting::kTooLongLine), "pause"}));
   // Counted in characters: 258 of them in 260 bytes still stand plain.
   const std::string accented = directory + "\\\xC3\xA8\xC3\xA8";
   EXPECT_EQ(ScriptLines({accented})[1], "del \"" + accented + "\"");
-  const std::string deep = "g:\\" + std::string(300, 'd') + "\\x";
-  EXPECT_EQ(ScriptLines({deep}).back(), "rd \"\\\\?\\g:\\" + std::string(300, 'd') + "\"");
+  // Left out of the directory groups too: its directory gets no rd line.
+  EXPECT_EQ(ScriptLines({"g:\\a\\1", longest + "d", "g:\\a\\2"}),
+            (Lines{"", "del \"g:\\a\\1\"", std::string(exporting::kTooLongLine), "del \"g:\\a\\2\"",
+                   "REM ****g:\\a", "", "pause", "rd \"g:\\a\""}));
 }
 
 TEST(DeletionScript, AScriptWithABangTurnsDelayedExpansionOffBeforeIt) {
