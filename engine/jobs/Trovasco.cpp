@@ -17,11 +17,6 @@
 namespace engine {
 namespace {
 
-std::string JoinedNotes(const std::string& first, const std::string& second) {
-  if (first.empty() || second.empty()) return first + second;
-  return first + " - " + second;
-}
-
 RowCopier::Result DriveGone() {
   RowCopier::Result result;
   result.attempt = RowCopier::Attempt::Failed;
@@ -61,7 +56,8 @@ TTrovasco::~TTrovasco() {
       .counted = &FListCopiati,
       .lists = {&FListSRC, &FListError, &FListCopiati},
       .statusBar = &frame_.statusBar,
-      .note = JoinedNotes(VersionsNote(versions_ ? versions_->Moved() : 0), DriveNote())});
+      .note = JoinedNote(JoinedNote(VersionsNote(versions_ ? versions_->Moved() : 0), purgeNote_),
+                         DriveNote())});
 }
 
 void TTrovasco::Execute() {
@@ -74,9 +70,7 @@ void TTrovasco::Execute() {
   }
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
-  if (versions_ && FDriveTRG.size() == 1) {
-    platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr));
-  }
+  if (versions_ && FDriveTRG.size() == 1 && !PurgeVersions()) return;
   const int total = rows_.Count();
   // Onto a drive where every file operation waits for a round trip, several copies and looks
   // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
@@ -132,6 +126,21 @@ void TTrovasco::Execute() {
   // did not reach the disk are failures after all.
   copies_.Flush();
   QueueLostCopies(counter, copied);
+}
+
+bool TTrovasco::PurgeVersions() {
+  const platform::PurgeOutcome purge =
+      platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr),
+                              &handles_, [this] { return Terminated(); });
+  if (purge.left.empty()) return !Terminated();
+  purgeNote_ = platform::PurgeFailureText(purge.left.front());
+  if (purge.left.size() > 1)
+    purgeNote_ += " e altre " + CountToText(static_cast<int>(purge.left.size() - 1));
+  return Queue([this, left = purge.left] {
+    for (const platform::PurgeFailure& failure : left) {
+      frame_.statusBar.Warn(platform::PurgeFailureText(failure));
+    }
+  });
 }
 
 std::string TTrovasco::DriveNote() const {

@@ -55,6 +55,9 @@ class TTrovasco final : public TThread {
   };
 
   void Execute() override;
+  // Removes the run folders that have aged, asking the stop request between entries; tells the
+  // status bar each one that stayed. False when the pass is to end.
+  bool PurgeVersions();
   std::string TargetOf(std::string_view source) const;
   // What the pass found its target cannot keep, for the status bar at its end; empty for none.
   std::string DriveNote() const;
@@ -91,6 +94,7 @@ class TTrovasco final : public TThread {
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   VersionsRun versionsRun_;
+  std::string purgeNote_;  // the run folders the purge left, for the end's note
   std::unique_ptr<platform::VersionStore> versions_;  // null with versions off
   // The pass's copies reach the disk together; an end request stops the copy under way.
   platform::CopyRun copies_{[this] { return Terminated(); },
