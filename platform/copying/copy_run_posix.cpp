@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 #include "platform/copying/temp_file.h"
 #include "platform/copying/whole_system_sync_p.h"
 #include "platform/copying/write_all.h"
-#include "platform/drives/file_system_kind_p.h"
+#include "platform/drives/mount_table.h"
 #include "platform/removing/version_moves_p.h"
 #include "platform/system/handle_budget.h"
 #include "platform/system/once_per_key_p.h"
@@ -438,7 +439,8 @@ CopyRun::State::FileSystemTraits& CopyRun::State::TraitsOf(dev_t device, int dir
     }
   }
   const bool syncEach = !WholeSystemSyncReachesDisk(dir);
-  const std::optional<std::uint64_t> largestFile = LargestFile(FileSystemKindOfDevice(device));
+  const std::optional<std::uint64_t> largestFile =
+      LargestFile(FileSystemKindOfDevice(major(device), minor(device)));
   std::lock_guard lock(fileSystemsLock);
   const auto [place, first] = fileSystems.try_emplace(device);
   if (first) {

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/drives/file_system_kind.h"
-#include "platform/drives/file_system_kind_p.h"
 #include "platform/drives/mount_table.h"
 #include "platform/system/unique_fd.h"
 
@@ -34,10 +33,10 @@ std::string BootSectorOrType(const Mount& mount, std::string& udevType) {
 
 }  // namespace
 
-FileSystemKind FileSystemKindOfDevice(dev_t device) {
+FileSystemKind FileSystemKindOfDevice(unsigned major, unsigned minor) {
   const std::vector<Mount> mounts = ParseMountInfo(ReadMountInfo());
   for (auto mount = mounts.rbegin(); mount != mounts.rend(); ++mount) {
-    if (mount->major != major(device) || mount->minor != minor(device)) continue;
+    if (mount->major != major || mount->minor != minor) continue;
     if (mount->fsType != "fuseblk") return FileSystemKindNamed(mount->fsType);
     std::string udevType;
     const std::string sector = BootSectorOrType(*mount, udevType);
@@ -51,7 +50,7 @@ FileSystemKind FileSystemKindOfDrive(const DriveTable& drives, char letter) {
   const Drive* drive = drives.Find(letter);
   struct stat info {};
   if (!drive || stat(drive->root.c_str(), &info) != 0) return FileSystemKind::Other;
-  return FileSystemKindOfDevice(info.st_dev);
+  return FileSystemKindOfDevice(major(info.st_dev), minor(info.st_dev));
 }
 
 }  // namespace platform
