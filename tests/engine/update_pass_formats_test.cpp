@@ -284,8 +284,9 @@ TEST_F(UpdatePassFormatsTest, LinksOntoAVolumeWithoutLinksFailWithTheirOwnReason
 
 // What FAT32 cannot hold: a date after 2107 (the driver would wrap it to one in the past, and the
 // copy would never be found out of date again) and a file of 4 GiB or more. Each fails before the
-// copy takes its name, leaving nothing; the file beside them is copied.
-TEST_F(UpdatePassFormatsTest, AStampOrASizeThatFat32CannotHoldFailsTheRowAndLeavesNothing) {
+// copy takes its name, leaving nothing new and an older copy as it was; the file beside them is
+// copied.
+TEST_F(UpdatePassFormatsTest, AStampOrASizeThatFat32CannotHoldFailsBeforeTheCopyTakesItsName) {
   MountedVolume disk(MountedVolume::Kind::Fat32, 40);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
   TargetOn(disk);
@@ -293,12 +294,23 @@ TEST_F(UpdatePassFormatsTest, AStampOrASizeThatFat32CannotHoldFailsTheRowAndLeav
   const std::string big = Source("grande.bin", "");
   ASSERT_EQ(truncate(tree.Native("src/grande.bin").c_str(), off_t{4} << 30), 0);
   const std::string fine = Source("normale.txt", "dati");
-  Pass({future, big, fine});
+  const std::string replacing = Source("sostituito.txt", "nuovi dati", 0644, {4'420'000'000, 0});
+  {
+    std::ofstream older(disk.Path() + "/sostituito.txt", std::ios::binary);
+    older << "vecchi dati";
+  }
+  const timespec olderTimes[2] = {{1'500'000'000, 0}, {1'500'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (disk.Path() + "/sostituito.txt").c_str(), olderTimes, 0), 0);
+  Pass({future, big, fine, replacing});
   EXPECT_EQ(window.listBoxCopiati.Rows(), Rows{"g:\\normale.txt"});
-  EXPECT_EQ(Errors(), (Rows{"d:\\futuro.txt: data di modifica non conservata dal disco di "
-                            "destinazione",
-                            "d:\\grande.bin: file troppo grande per FAT32"}));
-  EXPECT_EQ(ListOf(disk.Path()), Rows{"normale.txt"});
+  const std::string notKept = "data di modifica non conservata dal disco di destinazione";
+  EXPECT_EQ(Errors(),
+            (Rows{"d:\\futuro.txt: " + notKept, "d:\\grande.bin: file troppo grande per FAT32",
+                  "d:\\sostituito.txt: " + notKept}));
+  EXPECT_EQ(ListOf(disk.Path()), (Rows{"normale.txt", "sostituito.txt"}));
+  std::ifstream older(disk.Path() + "/sostituito.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "vecchi dati");
+  EXPECT_EQ(OwnStat(disk.Path() + "/sostituito.txt").st_mtime, 1'500'000'000);
 }
 
 // A volume too small for the large files: each that does not fit fails for want of space and
