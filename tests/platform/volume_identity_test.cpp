@@ -36,6 +36,16 @@ TEST(VolumeIdentityTest, AMountedDiskHasItsLabelAndIdAndAPulledOneIsAPlainFolder
   EXPECT_EQ(platform::VolumeOfRoot(backup.Path()).id, first.id);  // the same disk, plugged back
 }
 
+// The disks people plug in for every computer are mounted through a FUSE driver: the root is a
+// volume of its own all the same, and a plain folder once the disk is pulled.
+TEST(VolumeIdentityTest, AVolumeOfAFuseDriverIsOneToo) {
+  MountedVolume stick(MountedVolume::Kind::ExFat, 16);
+  if (!stick.Ready()) GTEST_SKIP() << stick.Why();
+  EXPECT_TRUE(platform::VolumeOfRoot(stick.Path()).mounted);
+  stick.Pull();
+  EXPECT_FALSE(platform::VolumeOfRoot(stick.Path()).mounted);
+}
+
 TEST(VolumeIdentityTest, APlainFolderOrAMissingOneIsNoVolume) {
   testsupport::TempTree tree;
   tree.Dir("backup");
