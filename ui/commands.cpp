@@ -19,14 +19,7 @@
 
 engine::JobControls TForm1::Controls() {
   return engine::JobControls{engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_,
-                                              [this] {
-                                                // The job that wrote to the target drive has ended.
-                                                const bool wrote = targetLock_ != nullptr;
-                                                targetLock_.reset();
-                                                NextStep();
-                                                if (wrote) RememberMirror();
-                                              },
-                                              &exclusions_},
+                                              [this] { JobEnded(); }, &exclusions_},
                              *ListBoxSRC,
                              *ListBoxTRG,
                              *ListBoxCopiati,
@@ -35,6 +28,14 @@ engine::JobControls TForm1::Controls() {
                              *labelContaCopiatiCaption_,
                              *labelContaDaCancellareCaption_,
                              *labelErrorCaption_};
+}
+
+void TForm1::JobEnded() {
+  // A job that wrote to the target drive held its lock until now.
+  const bool wrote = targetLock_ != nullptr;
+  targetLock_.reset();
+  NextStep();
+  if (wrote) RememberMirror();
 }
 
 std::unique_ptr<platform::TargetLock> TForm1::TakeTargetLock() {

@@ -155,6 +155,9 @@ class TForm1 : public QWidget {
   // Starts a job that writes to the target drive, holding the drive's lock until its end; throws
   // when the target's check refuses it.
   void StartWritingJob(const std::function<void()>& start);
+  // The completion call of every job: NextStep, after a writing job its lock let go and its
+  // target's volume remembered.
+  void JobEnded();
   // Keeps the volume of a writing job that ended without an error, for the next check to find.
   void RememberMirror();
 
