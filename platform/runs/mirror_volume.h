@@ -2,8 +2,8 @@
 // The volume that each target's last successful mirror was written on, as the batch runs'
 // records and the window's own note keep it. A target whose root was a mounted volume then and
 // is a plain folder of the disk below now is a disk that is not plugged in: a mirror written
-// there would fill the system's disk and look like a backup. Re-entrant; two writes of one
-// target's note at once cannot happen (a writing step holds the target's lock).
+// there would fill the system's disk and look like a backup. Re-entrant; a note is replaced whole
+// at once, so two writes of one target's note at once lose one of them, never half of one.
 #include <ctime>
 #include <optional>
 #include <string>
