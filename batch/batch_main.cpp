@@ -104,6 +104,7 @@ int RunBatch(const Options& options, RunEnd& end) {
       engine::CheckTarget(drives, platform::StateDirectoryPath(), choice.editSrc, choice.editTrg);
   end.volume = target.volume;
   if (!target.refusal.empty()) throw UsageError(target.refusal);
+  choice.targetWasMounted = target.wasMounted;
 
   const std::time_t started = std::time(nullptr);
   ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);

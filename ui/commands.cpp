@@ -18,16 +18,17 @@
 #include "ui/test.h"
 
 engine::JobControls TForm1::Controls() {
-  return engine::JobControls{engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_,
-                                              [this] { JobEnded(); }, &exclusions_},
-                             *ListBoxSRC,
-                             *ListBoxTRG,
-                             *ListBoxCopiati,
-                             *ListBoxError,
-                             *ListBoxDaCancellare,
-                             *labelContaCopiatiCaption_,
-                             *labelContaDaCancellareCaption_,
-                             *labelErrorCaption_};
+  return engine::JobControls{
+      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_, [this] { JobEnded(); },
+                       &exclusions_, writingTarget_.wasMounted},
+      *ListBoxSRC,
+      *ListBoxTRG,
+      *ListBoxCopiati,
+      *ListBoxError,
+      *ListBoxDaCancellare,
+      *labelContaCopiatiCaption_,
+      *labelContaDaCancellareCaption_,
+      *labelErrorCaption_};
 }
 
 void TForm1::JobEnded() {

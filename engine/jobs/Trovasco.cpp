@@ -66,8 +66,10 @@ void TTrovasco::Execute() {
     return;
   }
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
-  const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
-  if (versions_ && FDriveTRG.size() == 1) {
+  const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0',
+                                   frame_.targetWasMounted);
+  // Nothing is purged below a disk that is not there: the folder left behind is another disk's.
+  if (versions_ && FDriveTRG.size() == 1 && !guard.Lost()) {
     platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr));
   }
   const int total = rows_.Count();

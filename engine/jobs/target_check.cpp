@@ -17,6 +17,7 @@ TargetCheck CheckTarget(const platform::DriveTable& drives, const std::string& s
   std::optional<platform::MirrorVolume> last;
   if (!stateDirectory.empty()) last = platform::LastMirrorVolume(stateDirectory, drive->letter);
   // An empty folder where the disk should be is no place to look for an overlap.
+  check.wasMounted = platform::WasMountedAt(last, drive->root);
   check.refusal = platform::UnmountedTargetFailure(drive->letter, last, check.volume);
   if (check.refusal.empty()) check.refusal = MirrorOverlap(drives, editSrc, editTrg);
   check.otherVolume = platform::OtherVolumeNote(last, check.volume);

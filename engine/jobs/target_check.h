@@ -13,6 +13,8 @@ struct TargetCheck {
   std::string refusal;            // why nothing may be written; empty: the command may start
   char target = 0;                // the target drive's letter; 0 when the drive text names no drive
   platform::MirrorVolume volume;  // what the target's root is now
+  // The last successful mirror found a volume mounted at this same root: for the jobs' guard.
+  bool wasMounted = false;
   // Another volume than at the last successful mirror, for the run's summary; empty when none.
   std::string otherVolume;
 };

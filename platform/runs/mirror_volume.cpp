@@ -55,16 +55,19 @@ std::optional<MirrorVolume> LastMirrorVolume(const std::string& directory, char 
   return last->mirror;
 }
 
+bool WasMountedAt(const std::optional<MirrorVolume>& last, const std::string& root) {
+  return last && last->volume.mounted && last->root == root;
+}
+
 std::string UnmountedTargetFailure(char target, const std::optional<MirrorVolume>& last,
                                    const MirrorVolume& now) {
-  if (!last || !last->volume.mounted || last->root != now.root || now.volume.mounted) return {};
+  if (!WasMountedAt(last, now.root) || now.volume.mounted) return {};
   return "il disco di " + std::string(1, target) +
          ": non e' montato: l'ultimo mirror riuscito era " + VolumeText(*last);
 }
 
 std::string OtherVolumeNote(const std::optional<MirrorVolume>& last, const MirrorVolume& now) {
-  if (!last || !last->volume.mounted || last->root != now.root || !now.volume.mounted ||
-      now.volume.SameVolume(last->volume)) {
+  if (!WasMountedAt(last, now.root) || !now.volume.mounted || now.volume.SameVolume(last->volume)) {
     return {};
   }
   return "destinazione " + VolumeText(now) + " (l'ultimo mirror riuscito era " + VolumeText(*last) +

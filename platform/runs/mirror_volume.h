@@ -26,6 +26,9 @@ bool WriteWindowMirror(const std::string& directory, char target, const MirrorVo
 // mirror; nothing when neither tells one.
 std::optional<MirrorVolume> LastMirrorVolume(const std::string& directory, char target);
 
+// Whether the last successful mirror found a volume mounted at root.
+bool WasMountedAt(const std::optional<MirrorVolume>& last, const std::string& root);
+
 // Why nothing may be written on target now: its root, the same as at the last successful mirror,
 // was a mounted volume then and is none now. "il disco di g: non e' montato: l'ultimo mirror
 // riuscito era sul volume BACKUP"; empty when the target may be written.
