@@ -16,6 +16,7 @@
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_guard.h"
 #include "platform/drives/mount_table.h"
+#include "platform/settings/drives_settings.h"
 #include "platform/settings/profile_file.h"
 
 namespace platform {
@@ -134,8 +135,9 @@ DiskNames ReadDiskNames(const std::string& folder) {
     const std::string link = folder + entry->d_name;
     const std::string name = DecodeHex(entry->d_name);
     struct stat info {};
-    if (stat(link.c_str(), &info) == 0 && S_ISBLK(info.st_mode))
+    if (stat(link.c_str(), &info) == 0 && S_ISBLK(info.st_mode)) {
       names.ofDevice[info.st_rdev] = name;
+    }
     if (char* device = realpath(link.c_str(), nullptr)) {
       names.ofPath[device] = name;
       std::free(device);
@@ -143,16 +145,6 @@ DiskNames ReadDiskNames(const std::string& folder) {
   }
   closedir(dir);
   return names;
-}
-
-DriveType TypeNamed(std::string_view name, DriveType fallback) {
-  const std::string lower = Lower(name);
-  if (lower == "removable") return DriveType::Removable;
-  if (lower == "fixed") return DriveType::Fixed;
-  if (lower == "cdrom") return DriveType::CdRom;
-  if (lower == "ramdisk") return DriveType::RamDisk;
-  if (lower == "network") return DriveType::Network;
-  return fallback;
 }
 
 }  // namespace
@@ -271,9 +263,8 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
 
   std::vector<std::string> configuredRoots;
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    // A relative root would change with the directory the program starts in.
     const std::string* root = keyValue(letter, "");
-    if (!root || root->empty() || root->front() != '/') continue;
+    if (!root || !IsUsableDriveRoot(*root)) continue;
     Drive drive;
     drive.letter = letter;
     drive.root = *root;
@@ -284,7 +275,7 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
     }
     if (const std::string* label = keyValue(letter, ".label")) drive.label = *label;
     if (const std::string* type = keyValue(letter, ".type"))
-      drive.type = TypeNamed(*type, drive.type);
+      drive.type = DriveTypeNamed(*type).value_or(drive.type);
     if (const std::string* network = keyValue(letter, ".network")) drive.networkName = *network;
     configuredRoots.push_back(WithoutTrailingSlash(*root));
     drives.push_back(std::move(drive));
@@ -319,7 +310,7 @@ DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
   std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
   AddVolumeFacts(volumes);
   const std::vector<std::pair<std::string, std::string>> drivesSection =
-      ProfileFile(settingsFile).ReadSection("Drives");
+      ProfileFile(settingsFile).ReadSection(kDrivesSection);
   std::vector<Drive> drives = ComposeDriveTable(drivesSection, volumes).Drives();
   ApplyCopiesInFlight(drivesSection, drives);
   // A volume's mount point is known without a look; a configured root on no listed volume is
