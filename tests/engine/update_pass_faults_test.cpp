@@ -43,6 +43,15 @@ class UpdatePassFaultsTest : public testsupport::JobFixture {
 
   static Rows Repeated(const std::string& text, std::size_t count) { return Rows(count, text); }
 
+  // g becomes the disk, then the disk is pulled before the job: after the drive table was built,
+  // or, sinceLastMirror, already before (the table takes its root for a plain folder) while the
+  // last successful mirror found it there.
+  void TargetOnPulled(MountedVolume& disk, bool sinceLastMirror) {
+    TargetOn(disk, !sinceLastMirror);
+    controls.frame.targetWasMounted = sinceLastMirror;
+    disk.Pull();
+  }
+
   // A pass of three rows onto the pulled disk: every row fails for the lost disk, and nothing is
   // written into the directory left behind.
   void ExpectAPassWritesNothingOn(MountedVolume& disk) {
@@ -179,8 +188,7 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
 TEST_P(CopyFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  TargetOn(disk);
-  disk.Pull();
+  TargetOnPulled(disk, false);
   ExpectAPassWritesNothingOn(disk);
 }
 
@@ -189,9 +197,7 @@ TEST_P(CopyFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {
 TEST_P(CopyFaultsTest, ADiskNotPluggedInSinceTheLastMirrorFailsEveryRow) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  disk.Pull();
-  TargetOn(disk, false);
-  controls.frame.targetWasMounted = true;
+  TargetOnPulled(disk, true);
   ExpectAPassWritesNothingOn(disk);
 }
 
@@ -200,8 +206,7 @@ TEST_P(CopyFaultsTest, ADiskNotPluggedInSinceTheLastMirrorFailsEveryRow) {
 TEST_F(UpdatePassFaultsTest, NoVersionsArePurgedBelowADiskThatIsGone) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  TargetOn(disk);
-  disk.Pull();
+  TargetOnPulled(disk, false);
   const std::string aged = disk.Path() + "/Trovasco32-versioni/2001-01-01 000000";
   std::filesystem::create_directories(aged);
   window.listBoxSRC.SetRows({});
@@ -216,8 +221,7 @@ TEST_F(UpdatePassFaultsTest, NoVersionsArePurgedBelowADiskThatIsGone) {
 TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnceTheDiskIsGone) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  TargetOn(disk);
-  disk.Pull();
+  TargetOnPulled(disk, false);
   ExpectTheDeletionDeletesNothingOn(disk);
 }
 
@@ -225,9 +229,7 @@ TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnceTheDiskIsGone) {
 TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnADiskNotPluggedInSinceTheLastMirror) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  disk.Pull();
-  TargetOn(disk, false);
-  controls.frame.targetWasMounted = true;
+  TargetOnPulled(disk, true);
   ExpectTheDeletionDeletesNothingOn(disk);
 }
 
