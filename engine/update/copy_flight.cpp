@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/update/case_plan.h"
+
 namespace engine {
 
 CopyFlight::CopyFlight(int threads, const PassShare& pass, const RowSnapshot& rows, RowLooks& looks,
@@ -53,8 +55,12 @@ bool CopyFlight::TakeNext(Taking how) {
   entry.directory = directories_;
   entry.settled.source = looks[0];
   entry.settled.target = looks[1];
-  // Once the target's disk has gone, nothing more is handed out to be written under its root.
-  if (pass_.driveLost || RowCopier::LooksCurrent(looks[0], looks[1])) return true;
+  // Once the target's disk has gone, nothing more is handed out to be written under its root;
+  // nor is a row that the letter case of its names keeps from the target.
+  if (pass_.driveLost || (pass_.casePlan && pass_.casePlan->Refusal(entry.row)) ||
+      RowCopier::LooksCurrent(looks[0], looks[1])) {
+    return true;
+  }
   entry.settled.handled = true;
   {
     std::lock_guard lock(mutex_);
