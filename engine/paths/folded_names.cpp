@@ -11,17 +11,29 @@
 
 namespace engine {
 
+namespace {
+
+// dir, or else the nearest directory above it that stands; empty when none does, or when a
+// level cannot be looked at.
+std::string StandingDirectory(platform::PathWalk& walk, std::string dir) {
+  platform::Presence why = platform::Presence::Unknown;
+  while (!walk.Directory(dir, why)) {
+    const std::string above = DirOfPath(dir);
+    if (why != platform::Presence::Absent || above.empty() || above == dir) return {};
+    dir = above;
+  }
+  return dir;
+}
+
+}  // namespace
+
 bool TargetAloneIgnoresCase(platform::PathWalk& walk, const std::string& sourceDir,
-                            std::string targetDir, bool mayWrite) {
+                            const std::string& targetDir, bool mayWrite) {
   // On a first run the target's directory is made later by the pass: its nearest existing
   // directory above, on the same file system as a rule, answers for it.
-  platform::Presence why = platform::Presence::Unknown;
-  while (!walk.Directory(targetDir, why) && why == platform::Presence::Absent) {
-    const std::string above = DirOfPath(targetDir);
-    if (above.empty() || above == targetDir) return false;
-    targetDir = above;
-  }
-  return platform::LetterCaseIn(walk, targetDir, mayWrite) == platform::LetterCase::Ignored &&
+  const std::string standing = StandingDirectory(walk, targetDir);
+  return !standing.empty() &&
+         platform::LetterCaseIn(walk, standing, mayWrite) == platform::LetterCase::Ignored &&
          platform::LetterCaseIn(walk, sourceDir, false) != platform::LetterCase::Ignored;
 }
 
@@ -71,21 +83,20 @@ FoldedNames::Standing FoldedNames::Find(platform::PathWalk& walk, const std::str
 
 FoldedNames::Standing FoldedNames::FindPath(platform::PathWalk& walk, std::string_view path,
                                             std::string& found) {
-  // "x:\" and then each name.
-  if (path.size() < 3 || path.substr(1, 2) != ":\\") return Standing::Unknown;
-  found = std::string(path.substr(0, 3));
-  std::string dir = found;
+  // The deepest directory that stands under its own name needs no listing above it.
+  found = StandingDirectory(walk, DirOfPath(path));
+  if (found.empty()) return Standing::Unknown;
   std::string standing;
-  for (std::size_t at = 3; at < path.size();) {
+  for (std::size_t at = found.size() + (found.back() == '\\' ? 0 : 1); at < path.size();) {
     const std::size_t end = std::min(path.find('\\', at), path.size());
     const std::string_view name = path.substr(at, end - at);
     at = end + 1;
     if (name.empty()) continue;
+    const std::string dir = found;
     const Standing answer = Find(walk, dir, name, standing);
     if (answer != Standing::Found) return answer;
     if (found.back() != '\\') found += '\\';
     found += standing;
-    dir = found;
   }
   return Standing::Found;
 }

@@ -18,7 +18,7 @@ namespace engine {
 // nearest directory above it that stands); mayWrite lets the target be asked with a temporary
 // file where nothing else tells (platform::LetterCaseIn).
 bool TargetAloneIgnoresCase(platform::PathWalk& walk, const std::string& sourceDir,
-                            std::string targetDir, bool mayWrite);
+                            const std::string& targetDir, bool mayWrite);
 
 // The reason of a row whose name cannot stand beside another on such a target: the two names
 // as the user types them.
@@ -33,8 +33,9 @@ class FoldedNames {
   // form). Unknown when dir cannot be reached or listed.
   Standing Find(platform::PathWalk& walk, const std::string& dir, std::string_view name,
                 std::string& found);
-  // The full path, level by level from the drive's root, that path reaches on such a file
-  // system (into found): Unknown where a level cannot be listed.
+  // The full path that path reaches on such a file system (into found), its names looked for
+  // in listings below the deepest of its directories that stands under its own name: Unknown
+  // where a level cannot be listed.
   Standing FindPath(platform::PathWalk& walk, std::string_view path, std::string& found);
   // The entry from in dir bears the name to now.
   void Renamed(const std::string& dir, const std::string& from, const std::string& to);
