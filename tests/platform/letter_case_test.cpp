@@ -73,6 +73,7 @@ struct VolumeCase {
   MountedVolume::Kind kind;
   int megabytes;
   LetterCase answer;
+  const char* name;
 };
 
 class LetterCaseOnVolume : public ::testing::TestWithParam<VolumeCase> {};
@@ -94,16 +95,16 @@ TEST_P(LetterCaseOnVolume, ItsLookupsTell) {
   EXPECT_TRUE(Names(disk.Path() + "/vuota").empty());
 }
 
+std::string VolumeName(const ::testing::TestParamInfo<VolumeCase>& volume) {
+  return volume.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Volumes, LetterCaseOnVolume,
-    ::testing::Values(VolumeCase{MountedVolume::Kind::ExFat, 16, LetterCase::Ignored},
-                      VolumeCase{MountedVolume::Kind::Ntfs, 16, LetterCase::Kept},
-                      VolumeCase{MountedVolume::Kind::Fat32, 40, LetterCase::Ignored}),
-    [](const ::testing::TestParamInfo<VolumeCase>& info) {
-      return std::string(info.param.kind == MountedVolume::Kind::ExFat  ? "ExFat"
-                         : info.param.kind == MountedVolume::Kind::Ntfs ? "Ntfs"
-                                                                        : "Fat32");
-    });
+    ::testing::Values(VolumeCase{MountedVolume::Kind::ExFat, 16, LetterCase::Ignored, "ExFat"},
+                      VolumeCase{MountedVolume::Kind::Ntfs, 16, LetterCase::Kept, "Ntfs"},
+                      VolumeCase{MountedVolume::Kind::Fat32, 40, LetterCase::Ignored, "Fat32"}),
+    VolumeName);
 
 TEST(CaseRename, AFileAndAFolderTakeTheSourcesCaseWithWhatTheyHold) {
   MountedVolume disk(MountedVolume::Kind::ExFat, 16);
