@@ -137,6 +137,16 @@ TEST_P(CaseIgnoringTargetTest, NamesThatDifferOnlyInCaseFailOnEveryRunAndChangeN
   const std::string otherDir = dir == "Dir" ? "dir" : "Dir";
   const std::string keptInDir = dir == "Dir" ? "uno.txt" : "due.txt";
   const std::string otherInDir = dir == "Dir" ? "due.txt" : "uno.txt";
+  const Rows& source = window.listBoxSRC.Rows();
+  const auto firstOf = [&source](const std::string& one, const std::string& other) {
+    for (const std::string& row : source) {
+      if (row == one || row == other) return row;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(firstOf(kSource + "A.txt", kSource + "a.txt"), kSource + file);
+  EXPECT_EQ(firstOf(kSource + "Dir\\uno.txt", kSource + "dir\\due.txt"),
+            kSource + dir + "\\" + keptInDir);
   const Rows errors{kSource + otherFile, kSource + otherDir + "\\" + otherInDir};
   const Rows reasons{"il disco di destinazione non distingue maiuscole e minuscole: " + otherFile +
                          " e " + file + " non possono stare insieme",
