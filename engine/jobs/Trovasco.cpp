@@ -152,7 +152,8 @@ RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLo
     // Once the target's disk has gone, nothing more is looked at or written under its root.
     if (driveLost_) return DriveGone();
     const RowLook* rowLooks = looks.At(row);
-    return own.Handle(source, TargetOf(source), rowLooks[0], rowLooks[1], false, showCopy);
+    const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
+    return own.Handle(source, TargetOf(source), rowLooks[0], target, false, showCopy);
   }
   CopyFlight::Row taken = flight->Take(row, showCopy);
   if (!taken.handled) {

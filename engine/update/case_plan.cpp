@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/walking/case_rename.h"
+#include "platform/walking/file_entry.h"
 #include "platform/walking/letter_case.h"
 
 namespace engine {
@@ -71,6 +72,13 @@ CasePlan::CasePlan(platform::PathWalk& walk, const RowSnapshot& rows,
 const std::string* CasePlan::Refusal(int row) const {
   const auto refused = refused_.find(row);
   return refused == refused_.end() ? nullptr : &refused->second;
+}
+
+RowLook CasePlan::TargetLook(int row, const RowLook& look) const {
+  if (!otherFiles_.contains(row)) return look;
+  RowLook older = look;
+  older.time = 0;  // older than every source
+  return older;
 }
 
 bool CasePlan::Stopped(int row) const {
@@ -171,6 +179,22 @@ void CasePlan::RenameToSource(platform::PathWalk& walk,
         return false;
       }
       if (standing == name) return true;
+      // A file renamed on the source keeps its size; one that does not is another file.
+      if (end == row.size()) {
+        platform::FileEntry source;
+        platform::FileEntry target;
+        const bool bothFound =
+            walk.Look(row, source) == platform::Presence::Found &&
+            walk.Look(directory + (directory.back() == '\\' ? "" : "\\") + standing, target) ==
+                platform::Presence::Found;
+        if (!bothFound || ((source.attributes ^ target.attributes) & platform::kDirectory)) {
+          return false;  // the pass meets what stands there as it is
+        }
+        if (source.size != target.size) {
+          otherFiles_.insert(at);
+          return false;
+        }
+      }
       std::string reason;
       if (!platform::RenameLetterCase(walk, directory, standing, name, reason)) {
         refused_[at] = std::move(reason);

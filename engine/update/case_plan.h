@@ -4,16 +4,20 @@
 // already stands on the target (else the first in the rows' order) is mirrored and each other
 // one's rows fail, on every pass, so that none replaces another; then every name below the
 // rows' common directory that stands on the target in another case is renamed to the source's,
-// so that a rename on the source is no copy, no version and no orphan.
+// so that a rename on the source is no copy, no version and no orphan. A file of another case
+// and another size there is taken for another file's backup: it keeps its name, and the row's
+// copy replaces it.
 // Thread contract: made and read on the pass's thread.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/paths/folded_names.h"
 #include "engine/rows/row_snapshot.h"
+#include "engine/update/row_looks.h"
 #include "platform/walking/path_walk.h"
 
 namespace engine {
@@ -29,6 +33,10 @@ class CasePlan {
   // Why row is not to be handled (a name that cannot stand beside another, a rename that
   // failed); nullptr when it is.
   const std::string* Refusal(int row) const;
+
+  // The look at row's target as the pass is to weigh it: one that stands for another file's
+  // backup does not count as current, whatever its time stamp.
+  RowLook TargetLook(int row, const RowLook& look) const;
 
  private:
   // The names that differ only in case in one directory, as the rows hold them.
@@ -57,6 +65,7 @@ class CasePlan {
   std::size_t common_ = 0;  // the rows' common directory ends before this
   FoldedNames names_;
   std::unordered_map<int, std::string> refused_;
+  std::unordered_set<int> otherFiles_;  // rows whose target stands for another file
 };
 
 }  // namespace engine

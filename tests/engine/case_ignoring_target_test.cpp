@@ -194,6 +194,24 @@ TEST_P(CaseIgnoringTargetTest, TheNameThatStandsOnTheTargetIsTheOneMirrored) {
   EXPECT_EQ(Read(OnTarget("usr/a.txt")), "piccolo nuovo");
 }
 
+// The file that stands there in another case and with another size is another file's backup
+// (the source's A.txt, deleted since, beside its own a.txt): it is replaced, even when newer.
+TEST_P(CaseIgnoringTargetTest, AFileOfAnotherCaseAndSizeThereIsReplacedNotRenamed) {
+  std::filesystem::create_directories(OnTarget("usr"));
+  std::ofstream(OnTarget("usr/A.txt")) << "grande e vecchio";
+  tree.File("src/usr/a.txt", "piccolo", kStamp);
+  window.listBoxSRC.SetRows({"d:\\usr\\a.txt"});
+  engine::ConfrontaClick(controls, "g", false);
+  RunJobs();
+  EXPECT_EQ(window.listBoxCopiati.Rows(), Rows{"g:\\usr\\a.txt"});
+  EXPECT_EQ(window.listBoxError.Rows(), Rows{});
+  EXPECT_EQ(Names(OnTarget("usr")), Rows{"a.txt"});
+  EXPECT_EQ(Read(OnTarget("usr/a.txt")), "piccolo");
+  const CycleLists next = Cycle();
+  EXPECT_EQ(next.copied, Rows{});
+  EXPECT_EQ(next.orphans, Rows{});
+}
+
 // Before the update pass has renamed anything (a pass that failed, a cycle begun at the target's
 // scan), the search keeps a backup whose source stands under another case.
 TEST_P(CaseIgnoringTargetTest, TheOrphanSearchKeepsABackupWhoseSourceDiffersOnlyInCase) {
