@@ -32,7 +32,6 @@ class JobHost {
 
   // Whether a job is running: from Start until its end begins.
   bool JobRunning() const { return !jobs_.empty(); }
-  int RunningJobs() const { return static_cast<int>(jobs_.size()); }
 
   // Asks every running job to stop at its next check; each still goes through its end.
   void RequestStop();

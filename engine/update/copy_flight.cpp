@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/update/case_plan.h"
+#include "platform/walking/directory_part.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ bool CopyFlight::TakeNext(Taking how) {
   entry.row = looked_++;
   // Rows are told apart by what comes before their last name: nothing to make per row.
   const std::string_view row = rows_.Row(entry.row);
-  const std::string_view directory = row.substr(0, row.find_last_of('\\'));
+  const std::string_view directory = platform::DirectoryPart(row);
   if (directory != lastDirectory_ || directories_ == 0) {
     lastDirectory_ = directory;
     ++directories_;

@@ -61,7 +61,9 @@ class CopyFaultsTest : public UpdatePassFaultsTest, public ::testing::WithParamI
 };
 
 INSTANTIATE_TEST_SUITE_P(CopiesInFlight, CopyFaultsTest, ::testing::Values(1, 4),
-                         [](const auto& info) { return "InFlight" + std::to_string(info.param); });
+                         [](const auto& instance) {
+                           return "InFlight" + std::to_string(instance.param);
+                         });
 
 struct stat OwnStat(const std::string& path) {
   struct stat info {};
