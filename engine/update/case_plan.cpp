@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kRowsBetweenStops = 1024;
 
+// The key of a name in its directory: the directory's exact text, and the name folded, so that
+// the names that differ only in case share it.
 std::size_t KeyOf(std::string_view directory, const std::string& folded) {
   const std::size_t left = std::hash<std::string_view>{}(directory);
   return left ^
@@ -47,8 +49,8 @@ CasePlan::CasePlan(platform::PathWalk& walk, const RowSnapshot& rows,
                    const std::function<bool()>& stopRequested)
     : rows_(rows), stopRequested_(stopRequested) {
   if (rows_.Count() == 0) return;
-  // Every row names the same directories down to the scan's root: nothing there can clash, and
-  // nothing above the mirror is renamed.
+  // Every row names the same directories down to the rows' common one (the scan's root, or
+  // deeper): nothing there can clash, and nothing above the mirror is renamed.
   const std::string_view first = rows_.Row(0);
   std::size_t same = first.size();
   for (int row = 1; row < rows_.Count(); ++row) {
