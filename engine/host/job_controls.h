@@ -20,6 +20,9 @@ struct JobFrame {
   CompletionCall nextStep;  // NextStep of the workflow
   // What the tree scans leave out, copied by each scan at its start; none when null.
   const ScanExclusions* exclusions = nullptr;
+  // The target's root was a mounted volume at the last successful mirror onto it: the jobs that
+  // write there take a plain folder at that root for a disk that is not plugged in.
+  bool targetWasMounted = false;
   // What an update pass found its target drive cannot keep ("il disco g: non conserva i permessi
   // dei file"), told once at the pass's end, when set; the status bar shows it either way.
   std::function<void(const std::string&)> driveNote{};

@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class CasePlan;
+
 // What the copiers of one pass share; it outlives them.
 struct PassShare {
   const platform::DriveTable& drives;
@@ -29,6 +31,8 @@ struct PassShare {
   std::function<bool()> stopRequested;
   // The target's kind of file system, whose names the copies keep to.
   platform::FileSystemKind targetKind = platform::FileSystemKind::Other;
+  // Onto a target that ignores letter case: the rows that are not to be handled at all.
+  const CasePlan* casePlan = nullptr;
 };
 
 class RowCopier {
