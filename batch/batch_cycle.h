@@ -25,11 +25,13 @@ struct CycleChoice {
   engine::ExclusionRules exclusions;  // what both scans leave out
   int versionDays = 0;                // 0: no versions
   DeletionLimit maxDelete;            // the brake on the deletion
+  bool targetWasMounted = false;      // a volume was mounted at its root at the last mirror
 };
 
 // What the summary and the run's record tell.
 struct CycleCounts : platform::RunCounts {
-  bool braked = false;  // the deletion did not run: it would have deleted more than the limit
+  bool braked = false;   // the deletion did not run: it would have deleted more than the limit
+  int linksNotHeld = 0;  // failed rows: symbolic links onto a drive that holds none
 };
 
 class BatchCycle {

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/copying/copy_syncer_p.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
   std::vector<Synced> synced;
   for (PendingCopy& copy : run) {
     int error = 0;
+    std::string failure;
     if (!copy.synced) {
       auto done = std::find_if(synced.begin(), synced.end(),
                                [&](const Synced& s) { return s.device == copy.device; });
@@ -32,13 +34,17 @@ void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
       // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
       if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
     }
-    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime)) error = errno;
+    // A stamp the target did not keep fails the copy as a sync would (failure tells why).
+    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime, true, failure)) error = -1;
     if (copy.file.Valid() && !copy.file.Close() && error == 0 && copy.linkName.empty()) {
       error = errno;
     }
     if (error != 0) {
-      lost.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                      std::system_category().message(error)});
+      if (failure.empty()) {
+        failure = CopyFailureText(std::error_code(error, std::system_category()));
+      }
+      lost.push_back(
+          {copy.number, std::move(copy.source), std::move(copy.target), std::move(failure)});
     }
   }
   run.clear();
