@@ -19,13 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   batch::IsCommandLineCall(arguments);
   batch::AsksForBatchRun(arguments);
-  batch::WantsNotice(arguments, false);
-  try {
-    const batch::Options options = batch::ParseCommandLine(arguments);
-    options.maxDelete.Text();
-    options.maxDelete.Allows(1'000'000'000, 1'000'000'000);
-  } catch (const batch::UsageError&) {
-    // The usual answer to a command line that cannot be read.
-  }
+  // The one reading of the line catches its own usage errors.
+  const batch::CommandLine line = batch::ReadCommandLine(arguments);
+  line.WantsNotice(false);
+  line.options.maxDelete.Text();
+  line.options.maxDelete.Allows(1'000'000'000, 1'000'000'000);
   return 0;
 }
