@@ -85,7 +85,7 @@ std::string TargetText(const platform::DriveTable& drives, const std::string& gi
   if (drive == nullptr) {
     throw UsageError("la destinazione \"" + given + "\" non e' la lettera di un disco");
   }
-  const std::string text(1, drive->letter);
+  std::string text(1, drive->letter);
   if (!DirectoryExists(drives, text + ":\\")) {
     throw UsageError("il disco di destinazione " + text + ": non si puo' aprire");
   }

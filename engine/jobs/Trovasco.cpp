@@ -104,7 +104,9 @@ void TTrovasco::Execute() {
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
     source = rows_.Row(row);
-    steps_.push_back(RowStep{std::move(previous), counter, row});
+    // The previous row's outcome goes with this step and leaves none behind: a pass that stops
+    // here shows nothing twice.
+    steps_.push_back(RowStep{std::exchange(previous, {}), counter, row});
     if (!QueueLostCopies(counter, copied)) break;
     previous =
         Settle(source, HandleRow(row, source, looks, own, flight ? &*flight : nullptr), counter);

@@ -36,7 +36,7 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
   RunEnd(End{.unit =
                  [this] {
                    FListDaCancellare.SetColour(ListColour::Idle);
-                   const std::string failure = CallNextStep(frame_.nextStep);
+                   std::string failure = CallNextStep(frame_.nextStep);
                    frame_.statusBar.SetProgress("");
                    const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
                    frame_.statusBar.SetPanel(

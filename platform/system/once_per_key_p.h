@@ -14,8 +14,10 @@ class OncePerKey {
   template <typename Work>
   void Do(const Key& key, Work work) {
     std::unique_lock lock(mutex_);
-    const auto [place, first] = done_.emplace(key, false);
-    if (!first) {
+    // Not a structured binding: clang-tidy's compiler cannot capture one in the lambda below.
+    const auto emplaced = done_.emplace(key, false);
+    const auto place = emplaced.first;
+    if (!emplaced.second) {
       finished_.wait(lock, [&place] { return place->second; });
       return;
     }
