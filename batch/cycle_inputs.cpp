@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -104,7 +103,7 @@ void MakeListsDirectory(const std::string& directory) {
   if (!fs::is_directory(Utf8Path(directory), error))
     throw UsageError(named + "non e' una cartella");
   if (access(directory.c_str(), W_OK) != 0) {
-    throw UsageError(named + "non si puo' scrivere: " + std::strerror(errno));
+    throw UsageError(named + "non si puo' scrivere: " + std::generic_category().message(errno));
   }
 }
 
