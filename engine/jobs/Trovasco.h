@@ -4,6 +4,7 @@
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/host/progress_pace.h"
 #include "engine/jobs/versions_run.h"
 #include "engine/rows/row_snapshot.h"
+#include "engine/update/case_plan.h"
 #include "engine/update/copy_flight.h"
 #include "engine/update/row_copier.h"
 #include "platform/copying/copy_run.h"
@@ -55,6 +57,9 @@ class TTrovasco final : public TThread {
   };
 
   void Execute() override;
+  // Removes the run folders that have aged, asking the stop request between entries; tells the
+  // status bar each one that stayed. False when the pass is to end.
+  bool PurgeVersions();
   std::string TargetOf(std::string_view source) const;
   // What row row came to: from the flight when copies are in flight, else handled here.
   RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks, RowCopier& own,
@@ -76,7 +81,8 @@ class TTrovasco final : public TThread {
   bool FCancellaSeCopiati;
   std::string FDriveTRG;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
-  std::vector<RowStep> steps_;  // gathered, not yet handed over
+  std::optional<CasePlan> casePlan_;  // onto a target that ignores letter case only
+  std::vector<RowStep> steps_;        // gathered, not yet handed over
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // What the pass, its looks, its copies and its versions keep open, within the process's
@@ -89,6 +95,7 @@ class TTrovasco final : public TThread {
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   VersionsRun versionsRun_;
+  std::string purgeNote_;  // the run folders the purge left, for the end's note
   std::unique_ptr<platform::VersionStore> versions_;  // null with versions off
   // The pass's copies reach the disk together; an end request stops the copy under way.
   platform::CopyRun copies_{[this] { return Terminated(); },

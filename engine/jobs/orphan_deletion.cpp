@@ -38,10 +38,9 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
                    FListDaCancellare.SetColour(ListColour::Idle);
                    std::string failure = CallNextStep(frame_.nextStep);
                    frame_.statusBar.SetProgress("");
-                   const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
                    frame_.statusBar.SetPanel(
-                       1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_) +
-                              (versioned.empty() ? "" : " - " + versioned));
+                       1, JoinedNote(DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_),
+                                     VersionsNote(versions_ ? versions_->Moved() : 0)));
                    return failure;
                  },
              .idleLook =
@@ -55,10 +54,12 @@ void TCancellaOrfaniThread::Execute() {
   const int total = orphans_.Count();
   // The orphans are rows of one target drive; a disk that goes away from here on is no longer
   // the one chosen, and nothing more is deleted under its root.
-  const platform::DriveGuard guard(frame_.drives, total > 0 ? orphans_.Row(0)[0] : '\0');
+  const platform::DriveGuard guard(frame_.drives, total > 0 ? orphans_.Row(0)[0] : '\0',
+                                   frame_.targetWasMounted);
   bool driveLost = false;
   int counter = 1;
-  for (int row = 0; row < total; ++row) {
+  // A stop leaves the rows not yet handled in the list, their files in place.
+  for (int row = 0; row < total && !Terminated(); ++row) {
     const std::string target(orphans_.Row(row));
     bool sourceDirExists = false;
     std::string reason;
