@@ -6,6 +6,7 @@
 // thread is woken and how a failure is shown (the window's event loop, the batch mode's loop).
 // Thread contract: Close, Closing and the jobs' hand-overs from any thread; everything else on
 // the serving thread, the one that created the host.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +35,11 @@ class JobHost {
   bool JobRunning() const { return !jobs_.empty(); }
   int RunningJobs() const { return static_cast<int>(jobs_.size()); }
 
-  // Asks every running job to stop at its next check; each still goes through its end.
+  // From any thread: every running job, and any started later, is to stop at its next check;
+  // unlike a close, their hand-overs still run and each goes through its end, so that the lists
+  // tell what the jobs did up to the stop.
   void RequestStop();
+  bool StopRequested() const { return stopRequested_.load(); }
 
   // As at shut-down, from any thread: every waiting hand-over is dropped, every later one refused;
   // the jobs stop at their next check and their ends change nothing of the window. Returns once
@@ -71,6 +75,7 @@ class JobHost {
 
   ThreadLauncher launcher_;
   HandOverQueue queue_;
+  std::atomic<bool> stopRequested_{false};
   std::vector<std::unique_ptr<TThread>> jobs_;  // serving thread only
 };
 

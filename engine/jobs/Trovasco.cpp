@@ -116,9 +116,11 @@ void TTrovasco::Execute() {
       });
     }
   }
+  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
   if (!HandOverSteps() || !Queue([this, shown = std::move(previous)] { Show(shown); })) return;
-  // The copies take their sources' time stamps before the pass reports its end; those whose data
-  // did not reach the disk are failures after all.
+  // The copies take their sources' time stamps, and their names reach the disk, before the pass
+  // reports its end; those that did not reach it are failures after all, and those that a stop
+  // left unsynced are not copied.
   copies_.Flush();
   QueueLostCopies(counter, copied);
 }
@@ -175,7 +177,7 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
 }
 
 bool TTrovasco::HandOverSteps() {
-  if (steps_.empty()) return !Terminated();
+  if (steps_.empty()) return true;
   return Queue([this, steps = std::move(steps_)] {
     for (const RowStep& step : steps) {
       Show(step.shown);
@@ -198,7 +200,7 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
     if (backToSource) ++counter;
     if (!Queue([this, copiedRow, backToSource, copy] {
           FListCopiati.Delete(copiedRow);
-          FListError.AddWithReason(copy.source, copy.reason);
+          if (!copy.stopped) FListError.AddWithReason(copy.source, copy.reason);
           if (backToSource) FListSRC.Add(copy.source);
           FListCopiati.RepaintNow();
           FListError.RepaintNow();

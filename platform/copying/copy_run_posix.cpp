@@ -249,9 +249,10 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   std::string tempName;
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
-  // A copy synced before its name takes its source's stamp at once, and one with a temporary
-  // name is closed before it: nothing of it is left for the run's sync. On a network share each
-  // step is a round trip, which the copies in flight then take together.
+  // A copy synced before its name takes its source's stamp at once; where the run's sync does
+  // not reach the disk, one with a temporary name is closed before it: nothing of it is left for
+  // the run's sync. Elsewhere it stays open for the run's sync of its name. On a network share
+  // each step is a round trip, which the copies in flight then take together.
   const bool syncNow = slot.syncEach || KeepsVersion(slot);
   if (unnamed && !syncNow) {
     if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
@@ -266,10 +267,10 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   }
   std::string versionFailure;
   const timespec stamp[2] = {{0, UTIME_OMIT}, syncNow ? info.st_mtim : kOldest};
-  const bool complete = CopyData(in, out.Get(), info.st_size, stopRequested) &&
-                        fchmod(out.Get(), info.st_mode & 0777) == 0 &&
-                        (!syncNow || fdatasync(out.Get()) == 0) &&
-                        futimens(out.Get(), stamp) == 0 && (unnamed || !syncNow || out.Close());
+  const bool complete =
+      CopyData(in, out.Get(), info.st_size, stopRequested) &&
+      fchmod(out.Get(), info.st_mode & 0777) == 0 && (!syncNow || fdatasync(out.Get()) == 0) &&
+      futimens(out.Get(), stamp) == 0 && (unnamed || !slot.syncEach || out.Close());
   const bool named = complete && (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
                                           : NameTarget(slot, tempName, versionFailure));
   if (!named) {
@@ -310,8 +311,8 @@ struct CopyRun::State {
   const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;  // copies named so far
-  // Copies that an end request left unsynced and that failed to take their names then: handed
-  // over once the syncer's run under way (of earlier copies) has been.
+  // Copies that an end request left unsynced: handed over once the syncer's run under way (of
+  // earlier copies) has been.
   std::vector<LostCopy> lostAtEnd;
 
   // The directories whose stray temporary files an earlier run left are removed, once a run; a
@@ -336,8 +337,8 @@ struct CopyRun::State {
   void Count(PendingCopy copy);
   // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
   // oldest stamp, so the next pass copies them again; a new file takes its name now, as one named
-  // at once would have); with wait, until the disk has them all. Either way, the copies lost so
-  // far go to the lost handler, in order, on this thread.
+  // at once would have; each is handed over as stopped); with wait, until the disk has them all.
+  // Either way, the copies lost so far go to the lost handler, in order, on this thread.
   void SyncWaiting(bool wait);
 };
 
@@ -400,6 +401,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   if (copy) {
     copy->source = source;
     copy->target = target;
+    copy->syncedWhole = !slot->syncEach;
   }
   return copy;
 }
@@ -476,10 +478,9 @@ void CopyRun::State::SyncWaiting(bool wait) {
   std::vector<LostCopy> found;
   if (Stopped(stopRequested)) {
     for (PendingCopy& copy : waiting) {
-      if (copy.AwaitsName() && !copy.Finish(kOldest)) {
-        lostAtEnd.push_back(
-            {copy.number, std::move(copy.source), std::move(copy.target), SystemText(errno)});
-      }
+      const bool named = !copy.AwaitsName() || copy.Finish(kOldest);
+      lostAtEnd.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                           named ? std::string() : SystemText(errno), named});
     }
     waiting.clear();
   } else if (!waiting.empty()) {

@@ -10,35 +10,56 @@
 namespace platform {
 namespace {
 
+// The sync of one file system in one round of a run: through the descriptor of the first copy
+// written to it, so that the next round, through the same one, tells only what failed since.
+struct Synced {
+  dev_t device;
+  int file;
+  int error;  // 0 when the sync succeeded, -1 before it is made
+};
+
+// The outcome of this round's sync of copy's file system, made now if copy is the first there.
+int SyncOnce(const PendingCopy& copy, std::vector<Synced>& round) {
+  auto done = std::find_if(round.begin(), round.end(),
+                           [&](const Synced& s) { return s.device == copy.device; });
+  if (done == round.end()) done = round.insert(round.end(), {copy.device, copy.file.Get(), -1});
+  if (done->error < 0) done->error = syncfs(done->file) == 0 ? 0 : errno;
+  return done->error;
+}
+
 void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
   // One sync per file system written to, for all the copies at once, then the stamps (and the
-  // names of the new files that wait for theirs: one whose sync failed never shows). A failed
-  // sync may stem from data written after this run (the next run is being copied meanwhile):
-  // each copy on that file system is then synced alone and is lost only if its own data failed.
-  struct Synced {
-    dev_t device;
-    int error;  // 0 when the sync succeeded
-  };
-  std::vector<Synced> synced;
-  for (PendingCopy& copy : run) {
-    int error = 0;
-    if (!copy.synced) {
-      auto done = std::find_if(synced.begin(), synced.end(),
-                               [&](const Synced& s) { return s.device == copy.device; });
-      if (done == synced.end()) {
-        synced.push_back({copy.device, syncfs(copy.file.Get()) == 0 ? 0 : errno});
-        done = synced.end() - 1;
-      }
-      // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
-      if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
+  // names of the new files that wait for theirs: one whose sync failed never shows), then one
+  // more sync, so that no copy counts before its name and stamp are on the disk too (and those
+  // of the copies synced before they were named). A failed sync may stem from data written
+  // after this run (the next run is being copied meanwhile): each copy on that file system is
+  // then synced alone and is lost only if its own sync failed.
+  std::vector<int> errors(run.size(), 0);
+  std::vector<Synced> dataRound;
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    PendingCopy& copy = run[at];
+    if (copy.synced) continue;
+    // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
+    const int error = SyncOnce(copy, dataRound);
+    if (error != 0 && fdatasync(copy.file.Get()) != 0) errors[at] = error;
+    if (errors[at] == 0 && !copy.Finish(copy.sourceTime)) errors[at] = errno;
+  }
+  std::vector<Synced> entryRound = dataRound;
+  for (Synced& round : entryRound) round.error = -1;
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    const PendingCopy& copy = run[at];
+    if (errors[at] != 0 || !copy.syncedWhole || !copy.file.Valid()) continue;
+    const int error = SyncOnce(copy, entryRound);
+    if (error != 0 && !copy.SyncOwnEntry()) errors[at] = error;
+  }
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    PendingCopy& copy = run[at];
+    if (copy.file.Valid() && !copy.file.Close() && errors[at] == 0 && copy.linkName.empty()) {
+      errors[at] = errno;
     }
-    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime)) error = errno;
-    if (copy.file.Valid() && !copy.file.Close() && error == 0 && copy.linkName.empty()) {
-      error = errno;
-    }
-    if (error != 0) {
+    if (errors[at] != 0) {
       lost.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                      std::system_category().message(error)});
+                      std::system_category().message(errors[at])});
     }
   }
   run.clear();

@@ -19,13 +19,15 @@ namespace platform {
 // A file is stamped through its open descriptor, exactly the file written; a link (which cannot
 // be opened) through its name in its directory.
 struct PendingCopy {
-  std::size_t number = 0;  // which of the run's named copies it is
-  HandleShare share{};     // the budget's handle that file holds
-  UniqueFd file{};         // the copied file, or the link's directory; maybe none once synced
-  std::string linkName{};  // empty for a file
-  dev_t device = 0;        // the file system it was written to
-  bool synced = false;     // its data reached the disk before it was named, and it took its
-                           // stamp then: only its file is left to close, if still open
+  std::size_t number = 0;   // which of the run's named copies it is
+  HandleShare share{};      // the budget's handle that file holds
+  UniqueFd file{};          // the copied file, or the link's directory; maybe none once synced
+  std::string linkName{};   // empty for a file
+  dev_t device = 0;         // the file system it was written to
+  bool synced = false;      // its data reached the disk before it was named, and it took its
+                            // stamp then: only its file is left to close, if still open
+  bool syncedWhole = true;  // its file system's own sync reaches the disk: once the copy is
+                            // named and stamped, that sync makes its name and stamp durable
   timespec sourceTime{};
   std::string source{};
   std::string target{};
@@ -37,6 +39,13 @@ struct PendingCopy {
   mode_t mode = 0;
 
   bool AwaitsName() const { return nameDirectory != nullptr; }
+
+  // Its own name and stamp made durable, when the sync of its file system failed: its file (the
+  // link's directory for a link), and the directory that holds a name it took late.
+  bool SyncOwnEntry() const {
+    return file.Valid() && fsync(file.Get()) == 0 &&
+           (!AwaitsName() || fsync(nameDirectory->fd.Get()) == 0);
+  }
 
   bool Stamp(const timespec& time) const {
     const timespec times[2] = {{0, UTIME_OMIT}, time};

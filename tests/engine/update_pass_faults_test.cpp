@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "engine/jobs/Trovasco.h"
 #include "engine/jobs/orphan_deletion.h"
 #include "support/job_fixture.h"
+#include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
 
 namespace {
@@ -137,6 +140,57 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   std::sort(sortedFailed.begin(), sortedFailed.end());
   EXPECT_EQ(window.listBoxSRC.Rows(), sortedFailed);
   EXPECT_EQ(window.labelContaCopiati.Caption(), std::to_string(copied.size()));
+}
+
+// The disk's power is cut in the middle of a pass, at another row each time, while runs of 16
+// copies are synced one after another; mounted again, with its journal replayed, it holds every
+// file of the copied list with its data and its source's stamp, and each file that it does not
+// hold so is in the error list: no row counts before its data, name and stamp are on the disk.
+TEST_P(CopyFaultsTest, ACutOfPowerLeavesEveryCopiedRowOnTheDisk) {
+  constexpr int kRuns = 20;
+  constexpr int kFiles = 120;
+  Rows rows;
+  for (int k = 0; k < kFiles; ++k) {
+    tree.File("src/usr/f" + std::to_string(k), "data of " + std::to_string(k), kNew);
+    rows.push_back("d:\\usr\\f" + std::to_string(k));
+  }
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    MountedVolume disk(MountedVolume::Kind::CutDisk);
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+    TargetOn(disk);
+    // The copied rows shown when the power goes: the copies run ahead of the rows shown.
+    const int cutAt = 1 + run * kFiles / (2 * kRuns);
+    bool cut = false;
+    {
+      const testsupport::LoweredOpenFileLimit limit(64);
+      window.listBoxSRC.SetRows(rows);
+      engine::ConfrontaClick(controls, "g", false);
+      host.RunUntil([&] {
+        if (!cut && window.listBoxCopiati.Count() >= cutAt) cut = disk.CutPower();
+        return false;
+      });
+    }
+    ASSERT_TRUE(cut) << "the disk could not be shut down";
+    ASSERT_TRUE(disk.MountAgain());
+    const Rows copied = window.listBoxCopiati.Rows();
+    const Rows failed = window.listBoxError.Rows();
+    const auto holds = [](const Rows& list, const std::string& row) {
+      return std::find(list.begin(), list.end(), row) != list.end();
+    };
+    for (int k = 0; k < kFiles; ++k) {
+      const std::string& source = rows[static_cast<std::size_t>(k)];
+      const std::string native = disk.Path() + "/usr/f" + std::to_string(k);
+      struct stat info {};
+      std::ifstream in(native, std::ios::binary);
+      const std::string data(std::istreambuf_iterator<char>(in), {});
+      const bool onDisk = lstat(native.c_str(), &info) == 0 && info.st_mtime == kNew &&
+                          data == "data of " + std::to_string(k);
+      const bool isCopied = holds(copied, "g" + source.substr(1));
+      EXPECT_NE(isCopied, holds(failed, source)) << source;
+      EXPECT_TRUE(onDisk || !isCopied) << source << " is listed as copied but is not on the disk";
+    }
+  }
 }
 
 // The disk was pulled out after the drive table was built: its root is an empty directory on the

@@ -1,9 +1,12 @@
 #include "support/mounted_volume.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +51,11 @@ bool MountedVolume::Mount(Kind kind) {
     case Kind::NoLinksDisk:
       if (::mount("none", mountPoint_.c_str(), "mqueue", 0, nullptr) != 0) return Fail("mqueue");
       break;
-    case Kind::DyingDisk: {
+    case Kind::DyingDisk:
+    case Kind::CutDisk: {
       storeDir_ = FreshDirectory();
-      if (storeDir_.empty() || ::mount("none", storeDir_.c_str(), "tmpfs", 0, "size=6m") != 0) {
+      const char* storeSize = kind == Kind::DyingDisk ? "size=6m" : "size=72m";
+      if (storeDir_.empty() || ::mount("none", storeDir_.c_str(), "tmpfs", 0, storeSize) != 0) {
         return Fail("tmpfs for the image");
       }
       storeMounted_ = true;
@@ -72,6 +77,24 @@ bool MountedVolume::Mount(Kind kind) {
 bool MountedVolume::Fail(const std::string& what) {
   why_ = "cannot set up a test file system: " + what + ": " + std::strerror(errno);
   return false;
+}
+
+bool MountedVolume::CutPower() {
+  // EXT4_IOC_SHUTDOWN and EXT4_GOING_FLAGS_NOLOGFLUSH, of a header the system does not install.
+  constexpr unsigned long kShutDown = _IOR('X', 125, std::uint32_t);
+  constexpr std::uint32_t kNoLogFlush = 0x2;
+  const int dir = open(mountPoint_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  std::uint32_t flags = kNoLogFlush;
+  const bool cut = ioctl(dir, kShutDown, &flags) == 0;
+  close(dir);
+  return cut;
+}
+
+bool MountedVolume::MountAgain() {
+  if (umount2(mountPoint_.c_str(), 0) != 0) return false;
+  mounted_ = ::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) == 0;
+  return mounted_;
 }
 
 void MountedVolume::Pull() {

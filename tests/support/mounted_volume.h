@@ -13,6 +13,7 @@ class MountedVolume {
     DyingDisk,    // ext4 of 64 MB on a loop device whose store takes only 6 MB: writeback past
                   // that fails with I/O errors, as a failing disk's does
     NoLinksDisk,  // a file system that refuses symbolic links (mqueue: it also refuses data)
+    CutDisk,      // ext4 of 64 MB on a loop device, whose power can be cut (CutPower)
   };
 
   explicit MountedVolume(Kind kind);
@@ -27,6 +28,12 @@ class MountedVolume {
   // Takes the file system away at once, even while files on it are open, as when the disk is
   // pulled out: the directory stays, empty, on the disk below.
   void Pull();
+
+  // CutDisk: the disk stops at once, as at a cut of power: every later operation fails with an
+  // I/O error, and what the journal had not written out is lost (EXT4_IOC_SHUTDOWN, no log
+  // flush). MountAgain then mounts what the disk holds, replaying its journal. False on failure.
+  bool CutPower();
+  bool MountAgain();
 
  private:
   bool Mount(Kind kind);
