@@ -56,7 +56,6 @@ bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start
   const std::vector<std::string>& failures = host_.ReportedErrors();
   for (std::size_t k = failuresBefore; k < failures.size(); ++k) {
     report_.Error(std::string(name) + ": " + failures[k]);
-    ++jobFailures_;
   }
   return nextSteps_ > nextStepsBefore && failures.size() == failuresBefore && !host_.Closing() &&
          !host_.StopRequested();

@@ -49,8 +49,6 @@ class BatchCycle {
   const std::vector<std::string>& ErrorRows() const { return errorRows_; }
   // The versions of the run: off, or the run folder that the update pass and the deletion used.
   const engine::VersionsRun& Versions() const { return versions_; }
-  // The failures that ended a job early, as the window's error handler would show them.
-  int JobFailures() const { return jobFailures_; }
 
  private:
   // A job step: start begins it, the hand-overs are served to its end. True when it ended (its
@@ -66,7 +64,6 @@ class BatchCycle {
   ProgressReport& report_;
   std::string errorHeading_;  // what the error output puts before an error row of this step
   std::vector<std::string> errorRows_;
-  int jobFailures_ = 0;
   int nextSteps_ = 0;
   CycleCounts counts_;
   engine::ScanExclusions exclusions_;

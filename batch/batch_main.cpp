@@ -141,9 +141,10 @@ int RunBatch(const Options& options, RunEnd& end) {
   return clean ? kAllDone : kSomeRowsFailed;
 }
 
-int RunCommandLine(const std::vector<std::string>& arguments, RunEnd& end) {
+int RunCommandLine(const CommandLine& line, RunEnd& end) {
   try {
-    const Options options = ParseCommandLine(arguments);
+    if (line.mistake) throw UsageError(*line.mistake);
+    const Options& options = line.options;
     switch (options.action) {
       case Options::Action::Help:
         std::fputs(HelpText().c_str(), stdout);
@@ -174,9 +175,10 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunEnd& end) {
 int CommandLineMain(const std::vector<std::string>& arguments) {
   RunEnd end;
   end.started = std::time(nullptr);
-  const int status = RunCommandLine(arguments, end);
+  const CommandLine line = ReadCommandLine(arguments);
+  const int status = RunCommandLine(line, end);
   if (AsksForBatchRun(arguments))
-    FinishRun(end, status, WantsNotice(arguments, IsTerminal(stdout)), stderr);
+    FinishRun(end, status, line.WantsNotice(IsTerminal(stdout)), stderr);
   return status;
 }
 

@@ -47,20 +47,26 @@ bool AsksForBatchRun(const std::vector<std::string>& arguments) {
   return Present(arguments, "--batch");
 }
 
-bool WantsNotice(const std::vector<std::string>& arguments, bool outputIsTerminal) {
-  for (auto at = arguments.rbegin(); at != arguments.rend(); ++at) {
-    if (*at == "--notify") return true;
-    if (*at == "--no-notify") return false;
-  }
-  return !outputIsTerminal;
-}
-
 bool IsCommandLineCall(const std::vector<std::string>& arguments) {
   return std::any_of(arguments.begin(), arguments.end(),
                      [](const std::string& argument) { return argument.starts_with("--"); });
 }
 
-Options ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  try {
+    line.options = ParseCommandLine(arguments, line.notify);
+  } catch (const UsageError& error) {
+    line.mistake = error.what();
+  }
+  return line;
+}
+
+bool CommandLine::WantsNotice(bool outputIsTerminal) const {
+  return notify.value_or(!outputIsTerminal);
+}
+
+Options ParseCommandLine(const std::vector<std::string>& arguments, std::optional<bool>& notify) {
   Options options;
   if (Present(arguments, "--help")) {
     options.action = Options::Action::Help;
@@ -74,61 +80,70 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
   bool status = false;
   bool maxAge = false;
   bool maxDelete = false;
+  // The first mistake is told of once the whole line is read: a --no-notify after it still
+  // counts.
+  std::optional<UsageError> mistake;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
-    std::string name = arguments[at];
-    std::optional<std::string> value;
-    if (const std::size_t equals = name.find('=');
-        name.starts_with("--") && equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    const auto takeValue = [&]() -> std::string {
-      if (value) return *value;
-      if (at + 1 >= arguments.size()) throw UsageError("l'opzione " + name + " vuole un valore");
-      return arguments[++at];
-    };
-    const auto noValue = [&] {
-      if (value) throw UsageError("l'opzione " + name + " non vuole un valore");
-    };
-    if (name == "--batch") {
-      noValue();
-      batch = true;
-    } else if (name == "--batch-status") {
-      noValue();
-      status = true;
-    } else if (name == "--max-age") {
-      options.maxAgeDays = DaysOf(name, takeValue(), 36500);  // a century
-      maxAge = true;
-    } else if (name == "--notify" || name == "--no-notify") {
-      noValue();  // read by WantsNotice
-    } else if (name == "--source") {
-      options.source = takeValue();
-    } else if (name == "--target") {
-      options.target = takeValue();
-    } else if (name == "--lists") {
-      options.listsDir = takeValue();
-    } else if (name == "--delete-orphans") {
-      noValue();
-      options.deleteOrphans = true;
-    } else if (name == "--quiet") {
-      noValue();
-      options.quiet = true;
-    } else if (name == "--exclude") {
-      options.excludes.push_back(takeValue());
-    } else if (name == "--no-excludes") {
-      noValue();
-      options.noExcludes = true;
-    } else if (name == "--versions") {
-      options.versionDays = DaysOf(name, takeValue(), 999999);
-    } else if (name == "--max-delete") {
-      options.maxDelete = ParseDeletionLimit(takeValue());
-      maxDelete = true;
-    } else if (name.starts_with("-")) {
-      throw UsageError("opzione sconosciuta: " + name);
-    } else {
-      throw UsageError("argomento inatteso: " + name);
+    try {
+      std::string name = arguments[at];
+      std::optional<std::string> value;
+      if (const std::size_t equals = name.find('=');
+          name.starts_with("--") && equals != std::string::npos) {
+        value = name.substr(equals + 1);
+        name.resize(equals);
+      }
+      const auto takeValue = [&]() -> std::string {
+        if (value) return *value;
+        if (at + 1 >= arguments.size()) throw UsageError("l'opzione " + name + " vuole un valore");
+        return arguments[++at];
+      };
+      const auto noValue = [&] {
+        if (value) throw UsageError("l'opzione " + name + " non vuole un valore");
+      };
+      if (name == "--batch") {
+        noValue();
+        batch = true;
+      } else if (name == "--batch-status") {
+        noValue();
+        status = true;
+      } else if (name == "--max-age") {
+        options.maxAgeDays = DaysOf(name, takeValue(), 36500);  // a century
+        maxAge = true;
+      } else if (name == "--notify" || name == "--no-notify") {
+        noValue();
+        notify = name == "--notify";
+      } else if (name == "--source") {
+        options.source = takeValue();
+      } else if (name == "--target") {
+        options.target = takeValue();
+      } else if (name == "--lists") {
+        options.listsDir = takeValue();
+      } else if (name == "--delete-orphans") {
+        noValue();
+        options.deleteOrphans = true;
+      } else if (name == "--quiet") {
+        noValue();
+        options.quiet = true;
+      } else if (name == "--exclude") {
+        options.excludes.push_back(takeValue());
+      } else if (name == "--no-excludes") {
+        noValue();
+        options.noExcludes = true;
+      } else if (name == "--versions") {
+        options.versionDays = DaysOf(name, takeValue(), 999999);
+      } else if (name == "--max-delete") {
+        options.maxDelete = ParseDeletionLimit(takeValue());
+        maxDelete = true;
+      } else if (name.starts_with("-")) {
+        throw UsageError("opzione sconosciuta: " + name);
+      } else {
+        throw UsageError("argomento inatteso: " + name);
+      }
+    } catch (const UsageError& error) {
+      if (!mistake) mistake = error;
     }
   }
+  if (mistake) throw *mistake;
   if (batch && status) throw UsageError("--batch e --batch-status non vanno insieme");
   if (maxAge && !status) throw UsageError("--max-age vale solo con --batch-status");
   if (status && (options.source || options.target || options.listsDir || options.deleteOrphans ||
@@ -171,7 +186,9 @@ std::string HelpText() {
          "\n"
          "  --batch-status     mostra l'esito dell'ultimo ciclo di ogni disco di destinazione;\n"
          "                     stato d'uscita 1 se un ciclo non e' riuscito o se l'ultimo\n"
-         "                     riuscito ha piu' di GIORNI giorni (--max-age, predefinito 7)\n"
+         "                     riuscito ha piu' di GIORNI giorni (--max-age, predefinito " +
+         std::to_string(platform::kStaleDays) +
+         ")\n"
          "  --help             mostra questo aiuto\n"
          "  --version          mostra la versione\n"
          "\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runs/run_record.h"
+
 namespace batch {
 
 // The brake on deletions: how many orphans one run may delete at most, as a count or as a share
@@ -24,16 +26,16 @@ struct DeletionLimit {
 struct Options {
   enum class Action { Batch, BatchStatus, Help, Version };
   Action action = Action::Batch;
-  std::optional<std::string> source;    // --source PATH
-  std::optional<std::string> target;    // --target LETTER
-  bool deleteOrphans = false;           // --delete-orphans
-  std::optional<std::string> listsDir;  // --lists DIR
-  bool quiet = false;                   // --quiet
-  std::optional<int> versionDays;       // --versions DAYS
-  DeletionLimit maxDelete;              // --max-delete N or P%
-  int maxAgeDays = 7;                   // --max-age DAYS, of --batch-status
-  std::vector<std::string> excludes;    // --exclude RULE, each one
-  bool noExcludes = false;              // --no-excludes: not the settings file's rules
+  std::optional<std::string> source;      // --source PATH
+  std::optional<std::string> target;      // --target LETTER
+  bool deleteOrphans = false;             // --delete-orphans
+  std::optional<std::string> listsDir;    // --lists DIR
+  bool quiet = false;                     // --quiet
+  std::optional<int> versionDays;         // --versions DAYS
+  DeletionLimit maxDelete;                // --max-delete N or P%
+  int maxAgeDays = platform::kStaleDays;  // --max-age DAYS, of --batch-status
+  std::vector<std::string> excludes;      // --exclude RULE, each one
+  bool noExcludes = false;                // --no-excludes: not the settings file's rules
 };
 
 // A command line or a setting that leaves the run nothing sound to do: the run ends before
@@ -49,16 +51,24 @@ bool IsCommandLineCall(const std::vector<std::string>& arguments);
 
 // --help and --version win over everything else; a batch run needs --batch, a look at the last
 // runs --batch-status (with --max-age only). Options with a value take it as the next argument or
-// after "=". Throws UsageError.
-Options ParseCommandLine(const std::vector<std::string>& arguments);
+// after "=". The last of --notify and --no-notify goes into notify, read to the line's end even
+// when an earlier argument is a mistake. Throws UsageError for the first mistake.
+Options ParseCommandLine(const std::vector<std::string>& arguments, std::optional<bool>& notify);
+
+// The command line read once, mistakes and all, for the run and for its end.
+struct CommandLine {
+  Options options;
+  std::optional<bool> notify;          // --notify or --no-notify, the last one given
+  std::optional<std::string> mistake;  // the first usage error: the run starts nothing
+
+  // Whether a batch run that fails shows a desktop notice: as notify says, else when the standard
+  // output is no terminal (a scheduler's run). A command line that cannot be parsed is told of too.
+  bool WantsNotice(bool outputIsTerminal) const;
+};
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
 // Whether the arguments ask for a batch run (--batch among them), well formed or not.
 bool AsksForBatchRun(const std::vector<std::string>& arguments);
-
-// Whether a batch run that fails shows a desktop notice: the last of --notify and --no-notify
-// decides, else it does when the standard output is no terminal (a scheduler's run). Read from
-// the arguments as they stand, so that a command line that cannot be parsed is told of too.
-bool WantsNotice(const std::vector<std::string>& arguments, bool outputIsTerminal);
 
 std::string HelpText();
 std::string VersionText();

@@ -89,8 +89,12 @@ Options ParseOptions(int argc, char** argv) {
 
 // One line of the table: one of the program's steps, and the peer it is measured against.
 struct Line {
-  Line(std::string step, bench::StepTime ours = {}, std::string peer = {}, double peerSeconds = 0)
-      : step(std::move(step)), ours(ours), peer(std::move(peer)), peerSeconds(peerSeconds) {}
+  Line(std::string stepName, bench::StepTime ourTime = {}, std::string peerName = {},
+       double peerTime = 0)
+      : step(std::move(stepName)),
+        ours(ourTime),
+        peer(std::move(peerName)),
+        peerSeconds(peerTime) {}
 
   std::string step;
   bench::StepTime ours;

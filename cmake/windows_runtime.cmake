@@ -1,7 +1,11 @@
 # The libraries and Qt plugins a Windows program needs beside it: copied into the build tree,
 # so that the program and the tests start there, and installed with the program.
 set(TROVASCO_RUNTIME_LIBRARIES)
-foreach(qt_module Core Gui Widgets Test)
+set(qt_modules Core Gui Widgets)
+if(BUILD_TESTING)
+  list(APPEND qt_modules Test)
+endif()
+foreach(qt_module ${qt_modules})
   get_target_property(library Qt6::${qt_module} LOCATION)
   list(APPEND TROVASCO_RUNTIME_LIBRARIES ${library})
 endforeach()

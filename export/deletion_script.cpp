@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/utf8_text.h"
+#include "platform/walking/directory_part.h"
 
 namespace exporting {
 namespace {
@@ -21,10 +22,9 @@ bool FitsInScriptLine(std::string_view path) {
 // The text before the last backslash, when that backslash is past the drive's root ("g:\a" at
 // least); a file in a drive's root has no directory and gives an empty view.
 std::string_view DirectoryOf(std::string_view row) {
-  const std::size_t last = row.rfind('\\');
-  constexpr std::size_t kFirstAllowed = 4;  // position 5 counted from 1
-  if (last == std::string_view::npos || last < kFirstAllowed) return {};
-  return row.substr(0, last);
+  const std::string_view directory = platform::DirectoryPart(row);
+  constexpr std::size_t kShortest = 4;  // its backslash at position 5 counted from 1
+  return directory.size() < kShortest ? std::string_view() : directory;
 }
 
 void AppendEscaped(std::string& script, std::string_view path) {

@@ -8,13 +8,6 @@
 #include "ui/controls/status_panels.h"
 #include "ui/test.h"
 
-namespace {
-
-// A week without a good run is when users say they would have wanted to know.
-constexpr int kStaleDays = 7;
-
-}  // namespace
-
 void TForm1::ShowLastScheduledRun() {
   const std::string target = EditText(EditTrg);
   if (environment_.stateDirectory.empty() || target.empty()) return;
@@ -24,5 +17,5 @@ void TForm1::ShowLastScheduledRun() {
   statusPanels_->ShowNotice(
       "Ultimo mirror pianificato: " + platform::LocalDateTimeText(record->started) + ", " +
           platform::OutcomeText(*record),
-      platform::NeedsAttention(*record, std::time(nullptr), kStaleDays));
+      platform::NeedsAttention(*record, std::time(nullptr), platform::kStaleDays));
 }

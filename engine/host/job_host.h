@@ -33,7 +33,6 @@ class JobHost {
 
   // Whether a job is running: from Start until its end begins.
   bool JobRunning() const { return !jobs_.empty(); }
-  int RunningJobs() const { return static_cast<int>(jobs_.size()); }
 
   // From any thread: every running job, and any started later, is to stop at its next check;
   // unlike a close, their hand-overs still run and each goes through its end, so that the lists

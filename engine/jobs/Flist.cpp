@@ -66,9 +66,8 @@ void TSearchThread::ListFiles(const std::string& dir) {
       ++excluded_;
       continue;
     }
-    FCorrente = dir + entry.name;
     ++found_;
-    foundRows_.push_back(FCorrente);
+    foundRows_.push_back(dir + entry.name);
     const bool due = pace_.Due();
     if ((due || foundRows_.size() >= kRowsPerHandOver) && !HandOverRows(due)) return;
   }

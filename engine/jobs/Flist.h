@@ -31,7 +31,6 @@ class TSearchThread final : public TThread {
   TextList& FList;
   std::string FMask;
   std::string FRoot;
-  std::string FCorrente;
   JobFrame frame_;
   // The job's own copy of the exclusion rules, taken at its start, and how it reports them.
   ScanExclusions exclusions_;

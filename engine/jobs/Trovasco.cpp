@@ -101,12 +101,13 @@ void TTrovasco::Execute() {
   int counter = 1;
   int copied = 0;
   Outcome previous;
+  std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
-    FCorrente = rows_.Row(row);
+    source = rows_.Row(row);
     steps_.push_back(RowStep{std::move(previous), counter, row});
     if (!QueueLostCopies(counter, copied)) break;
-    previous = Settle(FCorrente, HandleRow(row, FCorrente, looks, own, flight ? &*flight : nullptr),
-                      counter);
+    previous =
+        Settle(source, HandleRow(row, source, looks, own, flight ? &*flight : nullptr), counter);
     if (previous.kind == Outcome::Kind::Copied) ++copied;
     if (pace_.Due() || row + 1 == total || steps_.size() >= kRowsPerHandOver) {
       if (!HandOverSteps()) break;

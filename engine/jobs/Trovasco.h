@@ -76,7 +76,6 @@ class TTrovasco final : public TThread {
   TextList& FListSRC;
   bool FCancellaSeCopiati;
   std::string FDriveTRG;
-  std::string FCorrente;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
   std::vector<RowStep> steps_;  // gathered, not yet handed over
   CounterLabel& labelContaCopiati_;

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/walking/directory_part.h"
+
 namespace engine {
 
 CopyFlight::CopyFlight(int threads, const PassShare& pass, const RowSnapshot& rows, RowLooks& looks,
@@ -45,7 +47,7 @@ bool CopyFlight::TakeNext(Taking how) {
   entry.row = looked_++;
   // Rows are told apart by what comes before their last name: nothing to make per row.
   const std::string_view row = rows_.Row(entry.row);
-  const std::string_view directory = row.substr(0, row.find_last_of('\\'));
+  const std::string_view directory = platform::DirectoryPart(row);
   if (directory != lastDirectory_ || directories_ == 0) {
     lastDirectory_ = directory;
     ++directories_;

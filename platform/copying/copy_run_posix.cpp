@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/copying/copy_finish_p.h"
 #include "platform/copying/copy_run.h"
 #include "platform/copying/copy_syncer_p.h"
 #include "platform/copying/lent_directory_p.h"
@@ -25,6 +26,7 @@
 #include "platform/system/once_per_key_p.h"
 #include "platform/system/open_file_limit.h"
 #include "platform/system/unique_fd.h"
+#include "platform/walking/directory_part.h"
 #include "platform/walking/path_walk_level_posix_p.h"
 
 namespace platform {
@@ -181,10 +183,10 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   const int dir = slot.Dir();
   std::string tempName;
   if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
-  const timespec stamp[2] = {{0, UTIME_OMIT}, slot.syncEach ? info.st_mtim : kOldest};
+  const CopyFinish finish{
+      .fd = dir, .link = tempName.c_str(), .stamp = slot.syncEach ? info.st_mtim : kOldest};
   std::string versionFailure;
-  if (utimensat(dir, tempName.c_str(), stamp, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !NameTarget(slot, tempName, versionFailure)) {
+  if (!FinishCopy(finish, [&] { return NameTarget(slot, tempName, versionFailure); })) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
@@ -266,13 +268,15 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
     }
   }
   std::string versionFailure;
-  const timespec stamp[2] = {{0, UTIME_OMIT}, syncNow ? info.st_mtim : kOldest};
-  const bool complete =
-      CopyData(in, out.Get(), info.st_size, stopRequested) &&
-      fchmod(out.Get(), info.st_mode & 0777) == 0 && (!syncNow || fdatasync(out.Get()) == 0) &&
-      futimens(out.Get(), stamp) == 0 && (unnamed || !slot.syncEach || out.Close());
-  const bool named = complete && (unnamed ? NameUnnamedFile(out.Get(), dir, slot.name.c_str())
-                                          : NameTarget(slot, tempName, versionFailure));
+  const CopyFinish finish{.fd = out.Get(),
+                          .mode = info.st_mode & 0777,
+                          .sync = syncNow,
+                          .stamp = syncNow ? info.st_mtim : kOldest};
+  const bool named =
+      CopyData(in, out.Get(), info.st_size, stopRequested) && FinishCopy(finish, [&] {
+        if (unnamed) return NameUnnamedFile(out.Get(), dir, slot.name.c_str());
+        return (!slot.syncEach || out.Close()) && NameTarget(slot, tempName, versionFailure);
+      });
   if (!named) {
     const int error = errno;
     if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
@@ -282,11 +286,6 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
                      .device = slot.Device(),
                      .synced = syncNow,
                      .sourceTime = info.st_mtim};
-}
-
-// The directory part of a drive-letter path, as a key: "g:\usr\a.txt" -> "g:\usr".
-std::string_view DirectoryKey(std::string_view path) {
-  return path.substr(0, std::min(path.rfind('\\'), path.size()));
 }
 
 }  // namespace
@@ -393,7 +392,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   FileSystemTraits& traits = TraitsOf(slot->Device(), slot->Dir());
   slot->syncEach = traits.syncEach;
   slot->noReplaceMissing = &traits.noReplaceMissing;
-  cleanedDirectories.Do(std::string(DirectoryKey(target)),
+  cleanedDirectories.Do(std::string(DirectoryPart(target)),
                         [&] { RemoveStrayTempFiles(slot->Dir()); });
   std::optional<PendingCopy> copy = linkText
                                         ? MirrorLink(*linkText, info, *slot, reason)
@@ -478,9 +477,9 @@ void CopyRun::State::SyncWaiting(bool wait) {
   std::vector<LostCopy> found;
   if (Stopped(stopRequested)) {
     for (PendingCopy& copy : waiting) {
-      const bool named = !copy.AwaitsName() || copy.Finish(kOldest);
+      const bool hasName = !copy.AwaitsName() || copy.Finish(kOldest);
       lostAtEnd.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                           named ? std::string() : SystemText(errno), named});
+                           hasName ? std::string() : SystemText(errno), hasName});
     }
     waiting.clear();
   } else if (!waiting.empty()) {

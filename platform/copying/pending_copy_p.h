@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "platform/copying/copy_finish_p.h"
 #include "platform/copying/lent_directory_p.h"
 #include "platform/copying/temp_file.h"
 #include "platform/system/handle_budget.h"
@@ -47,19 +49,17 @@ struct PendingCopy {
            (!AwaitsName() || fsync(nameDirectory->fd.Get()) == 0);
   }
 
-  bool Stamp(const timespec& time) const {
-    const timespec times[2] = {{0, UTIME_OMIT}, time};
-    return linkName.empty()
-               ? futimens(file.Get(), times) == 0
-               : utimensat(file.Get(), linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
-  }
-
   // Stamps the copy with time; one awaiting its name takes its permission bits first and its
   // name last (never over an entry that appeared meanwhile: false, errno EEXIST).
   bool Finish(const timespec& time) const {
-    if (!AwaitsName()) return Stamp(time);
-    return fchmod(file.Get(), mode) == 0 && Stamp(time) &&
-           NameUnnamedFile(file.Get(), nameDirectory->fd.Get(), laterName.c_str());
+    const CopyFinish finish{.fd = file.Get(),
+                            .link = linkName.empty() ? nullptr : linkName.c_str(),
+                            .mode = AwaitsName() ? std::optional(mode) : std::nullopt,
+                            .stamp = time};
+    if (!AwaitsName()) return FinishAttributes(finish);
+    return FinishCopy(finish, [this] {
+      return NameUnnamedFile(file.Get(), nameDirectory->fd.Get(), laterName.c_str());
+    });
   }
 };
 

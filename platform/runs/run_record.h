@@ -50,6 +50,10 @@ std::optional<RunRecord> ReadRunRecord(const std::string& directory, char target
 // Every target's record, in the order of the letters.
 std::vector<RunRecord> ReadRunRecords(const std::string& directory);
 
+// A week without a good run is when users say they would have wanted to know: the age at which
+// the window marks the last scheduled run, and --batch-status's unless told otherwise.
+inline constexpr int kStaleDays = 7;
+
 // Whether the target wants a look: its last run did not end with status 0, or no run has
 // succeeded within maxAgeDays before now.
 bool NeedsAttention(const RunRecord& record, std::time_t now, int maxAgeDays);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/versions/version_names.h"
+#include "platform/walking/directory_part.h"
 #include "platform/walking/file_entry.h"
 
 namespace platform {
@@ -13,7 +14,7 @@ VersionStore::VersionStore(const DriveTable& drives, std::string runFolder, Hand
 const PathWalk::Level* VersionStore::Place(std::string_view path, std::string& nativeName,
                                            std::string& reason) {
   const std::string version = VersionPath(path, runFolder_);
-  const std::string_view directory = std::string_view(version).substr(0, version.rfind('\\'));
+  const std::string_view directory = DirectoryPart(version);
   Presence why = Presence::Unknown;
   const PathWalk::Level* level =
       walk_.MakeDirectories(directory) ? walk_.Parent(version, nativeName, why) : nullptr;

@@ -8,8 +8,8 @@
 namespace platform {
 
 struct DirectorySearch::State {
-  State(std::uint32_t mask, Detail detail)
-      : mask(mask), namesOnly(detail == Detail::NamesAndKinds) {}
+  State(std::uint32_t admitted, Detail detail)
+      : mask(admitted), namesOnly(detail == Detail::NamesAndKinds) {}
 
   std::uint32_t mask;
   bool namesOnly;

@@ -152,6 +152,29 @@ TEST_F(BatchNoticeTest, AFailedRunTellsTheDesktopWhatFailedAndWhereTheListsAre) 
   EXPECT_EQ(service.Notices().size(), 2u);
 }
 
+TEST_F(BatchNoticeTest, AMistakenCommandLineIsToldOfUnlessTheLineSaysNotAnywhereInIt) {
+  ASSERT_TRUE(StartBus());
+  NotificationService service(busAddress);
+  ASSERT_TRUE(service.Ready());
+  tree.File("d/usr/a.txt", "alpha");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::size_t notices;  // the notices told of so far
+  };
+  const Case cases[] = {
+      {{"--batch", "--bogus"}, 1},
+      {{"--batch", "--bogus", "--no-notify"}, 1},
+      {{"--batch", "--no-notify", "--max-delete", "many"}, 1},
+      {{"--batch", "--versions", "x", "--no-notify", "--notify"}, 2},
+  };
+  for (const Case& c : cases) {
+    const auto run = Run(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments.back();
+    EXPECT_EQ(service.Notices().size(), c.notices) << c.arguments.back();
+  }
+  EXPECT_FALSE(tree.Exists("g/usr"));
+}
+
 TEST_F(BatchNoticeTest, WithoutABusOrWithoutAServiceTheRunEndsAsBefore) {
   FailingRun();
   // No bus at all: the address names a socket that is not there.

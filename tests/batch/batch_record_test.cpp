@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Ages, BatchStatusAgeTest,
                                          AgeCase{"GoodButOlderThanAWeek", 0, 8, nullptr, 1},
                                          AgeCase{"OldGoodWithinALongerMaxAge", 0, 8, "30", 0},
                                          AgeCase{"RecentGoodBeyondAShorterMaxAge", 0, 3, "2", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BatchRecordTest, EachTargetHasItsOwnLineAndNoRecordIsAnAlarm) {
   auto none = Run({"--batch-status"});

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutDeletion, BatchOrphanTest,
                                                     "1 cancellati, 1 lasciati",
                                                     {"sub/deep/c.txt"},
                                                     {"g:\\usr\\sub\\deep\\c.txt"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BatchRunTest, AFileThatCannotBeCopiedIsReportedAsItHappensAndEndsWithStatusOne) {
   SourceFiles();
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "EmptyStoredTarget", "SrcPath=d:\\usr\\\nTrgDrive=\n", {"--batch"}, "la destinazione"},
         UsageCase{"NoListsDirectory", kStored, {"--batch", "--lists", "@missing"}, "--lists"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BatchRunTest, HelpAndVersionAnswerWithoutAWindow) {
   const auto help = Run({"--help"});

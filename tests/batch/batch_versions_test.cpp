@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrakeCase{"CountAbove", {"--max-delete", "3"}, 0, 2, ""},
         BrakeCase{
             "CountBelow", {"--max-delete", "2"}, 1, 5, "oltre il limite di 2 (--max-delete 2 "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BatchVersionsTest, OrphansTheGuardKeepsDoNotCountAgainstTheLimit) {
   for (const char* name : {"a", "b", "c", "d", "e"}) {

@@ -57,9 +57,9 @@ TEST_P(JobEndTest, BusyFromTheCommandUntilTheEndUnitWhichRunsInOrderInOneHandOve
   c.prepare(*this);
   c.start(*this);
   window.log.Add("--");
-  EXPECT_EQ(host.RunningJobs(), 1);
+  EXPECT_TRUE(host.JobRunning());
   RunJobs();
-  EXPECT_EQ(host.RunningJobs(), 0);
+  EXPECT_FALSE(host.JobRunning());
 
   const std::vector<Block> blocks = Blocks(window.log.Entries());
   ASSERT_GE(blocks.size(), 2u);
@@ -88,30 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
     EveryJob, JobEndTest,
     ::testing::Values(
         EndCase{"scan",
-                [](JobFrameTest& t) { t.tree.File("src/usr/a.txt"); },
-                [](JobFrameTest& t) { LeggiSRCClick(t.controls, t.editSrc, t.lastScanRoot); },
+                [](JobFrameTest& test) { test.tree.File("src/usr/a.txt"); },
+                [](JobFrameTest& test) {
+                  LeggiSRCClick(test.controls, test.editSrc, test.lastScanRoot);
+                },
                 {"SRC clear", "TRG clear", "Copiati clear", "DaCancellare clear", "Error clear",
                  "SRC busy"},
                 Joined({"NextStep", "SRC idle"}, kIdleStatus)},
         EndCase{
             "update",
-            [](JobFrameTest& t) {
-              t.tree.File("src/usr/a.txt");
-              t.window.listBoxSRC.SetRows({"d:\\usr\\a.txt"});
+            [](JobFrameTest& test) {
+              test.tree.File("src/usr/a.txt");
+              test.window.listBoxSRC.SetRows({"d:\\usr\\a.txt"});
             },
-            [](JobFrameTest& t) { ConfrontaClick(t.controls, "g", false); },
+            [](JobFrameTest& test) { ConfrontaClick(test.controls, "g", false); },
             {"SRC busy", "Error busy", "Copiati busy", "panel0 Aggiornamento files in corso..."},
             Joined({"NextStep", "LabelContaCopiati 1", "SRC idle", "Error idle", "Copiati idle"},
                    kIdleStatus)},
         EndCase{"orphans",
-                [](JobFrameTest& t) { t.window.listBoxTRG.SetRows({"g:\\usr\\old.txt"}); },
-                [](JobFrameTest& t) { CercaOrfaniTRGClick(t.controls, t.editSrc); },
+                [](JobFrameTest& test) { test.window.listBoxTRG.SetRows({"g:\\usr\\old.txt"}); },
+                [](JobFrameTest& test) { CercaOrfaniTRGClick(test.controls, test.editSrc); },
                 {"TRG busy", "Error busy", "DaCancellare busy",
                  "panel0 Aggiornamento files in corso..."},
                 Joined({"NextStep", "LabelContaDaCancellare 1", "TRG idle", "Error idle",
                         "DaCancellare idle"},
                        kIdleStatus)}),
-    [](const auto& info) { return std::string(info.param.job); });
+    [](const auto& instance) { return std::string(instance.param.job); });
 
 TEST_F(JobFrameTest, AFailingNextStepLetsTheRestOfTheEndRunAndIsReported) {
   window.nextStepFailure = "Cannot open file /x/Ok.bmp";
@@ -157,16 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
     EveryStep, ProgressTest,
     ::testing::Values(
         ProgressCase{"scan",
-                     [](JobFrameTest& t) { LeggiSRCClick(t.controls, t.editSrc, t.lastScanRoot); },
+                     [](JobFrameTest& test) {
+                       LeggiSRCClick(test.controls, test.editSrc, test.lastScanRoot);
+                     },
                      "3"},
-        ProgressCase{"update", [](JobFrameTest& t) { ConfrontaClick(t.controls, "g", false); },
+        ProgressCase{"update",
+                     [](JobFrameTest& test) { ConfrontaClick(test.controls, "g", false); },
                      "3 / 3"},
-        ProgressCase{"orphans", [](JobFrameTest& t) { CercaOrfaniTRGClick(t.controls, t.editSrc); },
+        ProgressCase{"orphans",
+                     [](JobFrameTest& test) { CercaOrfaniTRGClick(test.controls, test.editSrc); },
                      "3 / 3"},
-        ProgressCase{"deletion",
-                     [](JobFrameTest& t) { CancellaOrfaniTRGClick(t.controls, t.editSrc); },
-                     "3 / 3"}),
-    [](const auto& info) { return std::string(info.param.job); });
+        ProgressCase{
+            "deletion",
+            [](JobFrameTest& test) { CancellaOrfaniTRGClick(test.controls, test.editSrc); },
+            "3 / 3"}),
+    [](const auto& instance) { return std::string(instance.param.job); });
 
 TEST_F(JobFrameTest, ClosingWhileAJobRunsStopsItWithoutFurtherWindowActions) {
   for (int k = 0; k < 40; ++k) tree.File("src/usr/f" + std::to_string(k) + ".txt");

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"NON Cancellato: g:\\usr\\already gone.txt"},
                                    {},
                                    {2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(OrphanDeletionTest, NoDirectoryIsRemovedEvenWhenEmptied) {
   tree.Dir("src/usr/sub");

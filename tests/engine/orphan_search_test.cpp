@@ -79,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "d:\\elsewhere\\",
                                  {"g:\\usr\\z.txt"}},
                       OrphanCase{"NoSourceTextNamesNoOrphan", {}, {}, {"g:\\usr\\a.txt"}, "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, DirOfPathTest,
                                          std::pair{"b.txt", ""}, std::pair{"", ""},
                                          std::pair{"\\b.txt", "\\"},
                                          std::pair{"g:\\usr\\\\b.txt", "g:\\usr\\\\"},
+                                         std::pair{"g:\\usr\\a:b", "g:\\usr\\a:"},
                                          std::pair{"g:\\caff\xC3\xA8\\b.txt", "g:\\caff\xC3\xA8"}));
 
 class ProbesTest : public testing::Test {

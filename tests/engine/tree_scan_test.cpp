@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"OnlyDeeperFilesOfADirectoryOfDirectories",
                    {"d1/d2/d3/deep.txt"},
                    {"d:\\usr\\d1\\d2\\d3\\deep.txt"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(TreeScanTest, AnEmptyDirectoryLeavesNoRow) {
   tree.Dir("src/usr/empty");
@@ -273,6 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"g:\\usr\\sub\\u.txt", "g:\\usr\\t.txt"}},
                       ReadTargetCase{"NoTargetDrive", "d:\\usr\\", "", "", {}},
                       ReadTargetCase{"NoSourceDirectory", "", "g", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -64,7 +64,9 @@ class CopyFaultsTest : public UpdatePassFaultsTest, public ::testing::WithParamI
 };
 
 INSTANTIATE_TEST_SUITE_P(CopiesInFlight, CopyFaultsTest, ::testing::Values(1, 4),
-                         [](const auto& info) { return "InFlight" + std::to_string(info.param); });
+                         [](const auto& instance) {
+                           return "InFlight" + std::to_string(instance.param);
+                         });
 
 struct stat OwnStat(const std::string& path) {
   struct stat info {};
@@ -76,8 +78,9 @@ struct stat OwnStat(const std::string& path) {
 // first run is on the disk before the third begins; copies in flight may run ahead of the sync
 // by a few rows, so that the third's data can meet the first run's sync. The third does not all
 // fit on the disk. A copy whose data did not
-// reach the disk leaves the copied list for the error list with the system's reason and, with
-// the option, goes back to the source list; it keeps the oldest stamp, or was never named. The
+// reach the disk, or whose name and stamp did not, leaves the copied list for the error list
+// with the system's reason and, with the option, goes back to the source list; it keeps the
+// oldest stamp, or was never named, or is whole (only its name's sync failed). The
 // second run is synced while the third fills the disk, so it may go either way too; each of
 // its copies is either durable and listed as copied, or listed as an error.
 TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
@@ -118,11 +121,20 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
     if (at < 16 && copiesInFlight_ == 1) {
       EXPECT_TRUE(isCopied) << source;
     }
-    // A failed copy is never stamped (or never named): the next pass copies it again.
+    // A failed copy is never named or keeps the oldest stamp (the next pass copies it again), or,
+    // when only the sync of its name and stamp failed, its data is whole: none looks current
+    // without being so.
     struct stat info {};
     const std::string native = disk.Path() + "/usr/" + source.substr(7);
-    const bool named = lstat(native.c_str(), &info) == 0;
-    EXPECT_TRUE(isCopied ? named && info.st_mtime == kNew : !named || info.st_mtime == 0) << source;
+    const bool looksCurrent = lstat(native.c_str(), &info) == 0 && info.st_mtime == kNew;
+    if (isCopied || !looksCurrent) {
+      EXPECT_EQ(looksCurrent, isCopied) << source;
+      continue;
+    }
+    std::ifstream in(native, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) ==
+                tree.Read("src/usr/" + source.substr(7)))
+        << source << " looks current but is not whole";
   }
   EXPECT_TRUE(holds(failed, rows.back())) << testing::PrintToString(failed);
   // The failing writes' own error, as the disk's driver passed it on; a copy that met the disk

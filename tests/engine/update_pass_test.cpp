@@ -233,13 +233,13 @@ const PassCase kPassCases[] = {
 INSTANTIATE_TEST_SUITE_P(Passes, UpdatePassTest,
                          ::testing::Combine(::testing::ValuesIn(kPassCases),
                                             ::testing::Values(1, 4)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  InFlightName(std::get<1>(info.param));
+                         [](const auto& instance) {
+                           return std::string(std::get<0>(instance.param).name) +
+                                  InFlightName(std::get<1>(instance.param));
                          });
 
 INSTANTIATE_TEST_SUITE_P(CopiesInFlight, UpdatePassRowsTest, ::testing::Values(1, 4),
-                         [](const auto& info) { return InFlightName(info.param); });
+                         [](const auto& instance) { return InFlightName(instance.param); });
 
 TEST_P(UpdatePassRowsTest, ASecondPassCopiesNothing) {
   for (const Stamped& file : kThreeSources) tree.File(file.path, file.content, file.mtime);
@@ -323,18 +323,18 @@ TEST_P(UpdatePassRowsTest, ATargetTheWalkCannotTrustFailsTheRow) {
   };
   const Case cases[] = {
       {"lnk/f.txt",
-       [](testsupport::TempTree& tree) {
-         tree.File("outside/lnk/f.txt", "theirs", kNew);
-         tree.Symlink("dst/usr/lnk", tree.Native("outside/lnk"));
+       [](testsupport::TempTree& planted) {
+         planted.File("outside/lnk/f.txt", "theirs", kNew);
+         planted.Symlink("dst/usr/lnk", planted.Native("outside/lnk"));
        },
        "dst/usr/lnk"},
       {"f.txt",
-       [](testsupport::TempTree& tree) {
-         tree.File("outside/f.txt", "theirs", kNew);
-         tree.Symlink("dst/usr/f.txt", tree.Native("outside/f.txt"));
+       [](testsupport::TempTree& planted) {
+         planted.File("outside/f.txt", "theirs", kNew);
+         planted.Symlink("dst/usr/f.txt", planted.Native("outside/f.txt"));
        },
        "dst/usr/f.txt"},
-      {"d.txt", [](testsupport::TempTree& tree) { tree.Dir("dst/usr/d.txt"); }, nullptr},
+      {"d.txt", [](testsupport::TempTree& planted) { planted.Dir("dst/usr/d.txt"); }, nullptr},
   };
   Rows sources;
   for (const Case& c : cases) {
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "g:\\" + LongChain('\\', 30) + "f.txt",
                                   {},
                                   {"dst/" + LongChain('/', 30)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(MakeDirPathTest, AFileInTheWayIsLeftAlone) {
   tree.File("dst/usr", "a file");

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"NoNumberIgnored", {{"g.parallel", "many"}}, 1, 8},
         SettingCase{
             "OtherKeysIgnored", {{"g.parallels", "4"}, {"gparallel", "4"}, {"g", "/x"}}, 1, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CopiesInFlight, ATargetTextWithoutADriveHasOne) {
   const platform::DriveTable table({Drive{'n', "/n", DriveType::Network, {}, {}}});

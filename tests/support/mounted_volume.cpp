@@ -34,16 +34,16 @@ std::string Run(const std::string& command) {
 
 }  // namespace
 
-MountedVolume::MountedVolume(Kind kind) {
+MountedVolume::MountedVolume(Kind kind, int megabytes) {
   if (geteuid() != 0) {
     why_ = "mounting a file system needs root";
     return;
   }
   mountPoint_ = FreshDirectory();
-  mounted_ = !mountPoint_.empty() ? Mount(kind) : Fail("mkdtemp");
+  mounted_ = !mountPoint_.empty() ? Mount(kind, megabytes) : Fail("mkdtemp");
 }
 
-bool MountedVolume::Mount(Kind kind) {
+bool MountedVolume::Mount(Kind kind, int megabytes) {
   switch (kind) {
     case Kind::RamDisk:
       if (::mount("none", mountPoint_.c_str(), "tmpfs", 0, "size=64m") != 0) return Fail("tmpfs");
@@ -52,30 +52,60 @@ bool MountedVolume::Mount(Kind kind) {
       if (::mount("none", mountPoint_.c_str(), "mqueue", 0, nullptr) != 0) return Fail("mqueue");
       break;
     case Kind::DyingDisk:
-    case Kind::CutDisk: {
-      storeDir_ = FreshDirectory();
-      const char* storeSize = kind == Kind::DyingDisk ? "size=6m" : "size=72m";
-      if (storeDir_.empty() || ::mount("none", storeDir_.c_str(), "tmpfs", 0, storeSize) != 0) {
-        return Fail("tmpfs for the image");
+    case Kind::CutDisk:
+      if (!MakeImage(kind == Kind::DyingDisk ? 6 : 72, 64, "mkfs.ext4 -q -F",
+                     "mkfs.ext4 (e2fsprogs)")) {
+        return false;
       }
-      storeMounted_ = true;
-      const std::string image = storeDir_ + "/disk.img";
-      if (Run("truncate -s 64M " + image + " && mkfs.ext4 -q -F " + image).empty()) {
-        return Fail("mkfs.ext4 (e2fsprogs)");
-      }
-      loopDevice_ = Run("losetup -f --show " + image);
-      if (loopDevice_.empty()) return Fail("losetup");
       if (::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) != 0) {
         return Fail("mount of ext4 on " + loopDevice_);
       }
       break;
-    }
+    case Kind::ExFat:
+      return MakeImage(megabytes + 1, megabytes, "mkfs.exfat", "mkfs.exfat (exfatprogs)") &&
+             MountFuse("mount.exfat-fuse", "mount.exfat-fuse (exfat-fuse)");
+    case Kind::Ntfs:
+      return MakeImage(megabytes + 1, megabytes, "mkntfs -Q -F -q", "mkntfs (ntfs-3g)") &&
+             MountFuse("ntfs-3g", "ntfs-3g");
+    case Kind::Fat32:
+      return MakeImage(megabytes + 1, megabytes, "mkfs.fat -F 32", "mkfs.fat (dosfstools)") &&
+             MountFuse("fusefat -o rw+", "fusefat");
+  }
+  return true;
+}
+
+bool MountedVolume::MakeImage(int storeMegabytes, int megabytes, const std::string& mkfs,
+                              const std::string& tool) {
+  storeDir_ = FreshDirectory();
+  const std::string storeSize = "size=" + std::to_string(storeMegabytes) + "m";
+  if (storeDir_.empty() || ::mount("none", storeDir_.c_str(), "tmpfs", 0, storeSize.c_str()) != 0) {
+    return Fail("tmpfs for the image");
+  }
+  storeMounted_ = true;
+  const std::string image = storeDir_ + "/disk.img";
+  if (Run("truncate -s " + std::to_string(megabytes) + "M " + image).empty()) {
+    return Missing("truncate");
+  }
+  loopDevice_ = Run("losetup -f --show " + image);
+  if (loopDevice_.empty()) return Missing("losetup");
+  if (Run(mkfs + " " + loopDevice_ + " >/dev/null").empty()) return Missing(tool);
+  return true;
+}
+
+bool MountedVolume::MountFuse(const std::string& driver, const std::string& tool) {
+  if (Run(driver + " " + loopDevice_ + " " + mountPoint_ + " >/dev/null").empty()) {
+    return Missing(tool);
   }
   return true;
 }
 
 bool MountedVolume::Fail(const std::string& what) {
   why_ = "cannot set up a test file system: " + what + ": " + std::strerror(errno);
+  return false;
+}
+
+bool MountedVolume::Missing(const std::string& tool) {
+  why_ = "cannot set up a test file system: " + tool + " is missing or failed";
   return false;
 }
 

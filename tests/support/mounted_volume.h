@@ -2,6 +2,8 @@
 // A file system mounted for a test on a fresh directory, and taken away again when the object
 // dies, so tests can meet the faults of real disks. Needs root and the file system's tools:
 // Ready() says whether it stands, Why() why not (for GTEST_SKIP). Use from one thread.
+// The drives people format for every computer (exFAT, NTFS, FAT32) are images in memory on a
+// loop device, mounted through their FUSE drivers as a user's desktop does.
 #include <string>
 
 namespace testsupport {
@@ -14,9 +16,14 @@ class MountedVolume {
                   // that fails with I/O errors, as a failing disk's does
     NoLinksDisk,  // a file system that refuses symbolic links (mqueue: it also refuses data)
     CutDisk,      // ext4 of 64 MB on a loop device, whose power can be cut (CutPower)
+    ExFat,        // mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse)
+    Ntfs,         // mkntfs (ntfs-3g), ntfs-3g
+    Fat32,        // mkfs.fat -F 32 (dosfstools), fusefat: slow, keep its cases few and small
   };
 
-  explicit MountedVolume(Kind kind);
+  // megabytes: the size of an ExFat, Ntfs or Fat32 volume (FAT32 needs 33 at least); the other
+  // kinds keep their own.
+  explicit MountedVolume(Kind kind, int megabytes = 64);
   ~MountedVolume();
   MountedVolume(const MountedVolume&) = delete;
   MountedVolume& operator=(const MountedVolume&) = delete;
@@ -36,8 +43,13 @@ class MountedVolume {
   bool MountAgain();
 
  private:
-  bool Mount(Kind kind);
-  bool Fail(const std::string& what);  // false
+  bool Mount(Kind kind, int megabytes);
+  // An image of `megabytes` on a tmpfs of `storeMegabytes`, on a loop device, formatted by mkfs.
+  bool MakeImage(int storeMegabytes, int megabytes, const std::string& mkfs,
+                 const std::string& tool);
+  bool MountFuse(const std::string& driver, const std::string& tool);  // the loop device's
+  bool Fail(const std::string& what);     // false, with the system's error
+  bool Missing(const std::string& tool);  // false: a command failed
 
   std::string why_;
   std::string mountPoint_;

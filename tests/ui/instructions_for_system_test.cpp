@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SystemCase{"posix", "[Drives]", "i dischi di Windows con le loro lettere"},
                     SystemCase{"windows", "%APPDATA%\\Trovasco32\\TROVASCO32.INI", "~/.config"},
                     SystemCase{"windows", "i dischi di Windows con le loro lettere", "[Drives]"}),
-    [](const auto& info) { return std::string(info.param.system) + std::to_string(info.index); });
+    [](const auto& instance) {
+      return std::string(instance.param.system) + std::to_string(instance.index);
+    });
 
 TEST(InstructionsForSystem, KeepsOnlyTheMarkedGroupsOfTheSystemWhateverTheyHold) {
   const struct {

@@ -98,7 +98,9 @@ TEST_P(JobResponsiveness, TheWindowAnswersDuringEveryStepAndRefusesInputWithoutR
 }
 
 INSTANTIATE_TEST_SUITE_P(CopiesInFlight, JobResponsiveness, ::testing::Values(1, 4),
-                         [](const auto& info) { return "InFlight" + std::to_string(info.param); });
+                         [](const auto& instance) {
+                           return "InFlight" + std::to_string(instance.param);
+                         });
 
 class ClosingDuringAStep : public ::testing::TestWithParam<int> {};
 
@@ -121,6 +123,8 @@ TEST_P(ClosingDuringAStep, EndsTheJobAndLeavesNothingHalfWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, ClosingDuringAStep, ::testing::Range(1, 6),
-                         [](const auto& info) { return "step" + std::to_string(info.param); });
+                         [](const auto& instance) {
+                           return "step" + std::to_string(instance.param);
+                         });
 
 }  // namespace

@@ -89,6 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PanelCase{"Failed", 'g', 1, 9 * kHour, 2 * kDay, 3, "3 errori", true},
                     PanelCase{"NotStarted", 'g', 2, kHour, kDay, 0, "non avviato", true},
                     PanelCase{"OtherTarget", 'h', 1, kHour, 0, 3, nullptr, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
