@@ -1,13 +1,11 @@
 #include "batch/batch_main.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "batch/batch_cycle.h"
@@ -28,17 +26,26 @@
 #include "platform/settings/cycle_settings.h"
 #include "platform/settings/exclusion_settings.h"
 #include "platform/settings/profile_file.h"
+#include "platform/settings/unusable_settings.h"
 #include "platform/system/open_file_limit.h"
 
 namespace batch {
 
 namespace {
 
-void CheckListsDirectory(const std::string& directory) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(directory, error) || access(directory.c_str(), W_OK) != 0) {
-    throw UsageError("--lists: \"" + directory + "\" non e' una directory scrivibile");
-  }
+// A scheduled run on the built-in source and target (d:\usr\ onto g) would mirror what nobody
+// chose: the settings file (or the command line) must name both.
+void RequireStoredChoices(const Options& options, const platform::CycleChoices& stored,
+                          const platform::ProfileFile& settings) {
+  std::vector<std::string> missing;
+  if (!options.source && !stored.srcPathStored) missing.push_back("SrcPath (o --source)");
+  if (!options.target && !stored.trgDriveStored) missing.push_back("TrgDrive (o --target)");
+  if (missing.empty()) return;
+  std::string keys = missing.front();
+  if (missing.size() > 1) keys += " e " + missing.back();
+  throw UsageError("manca " + keys + " nella sezione [" + platform::kSettingsSection + "] di " +
+                   settings.Path() + (settings.Missing() ? " (il file non esiste)" : "") +
+                   ": nessun ciclo sui valori predefiniti");
 }
 
 // With exclusion rules it tells the entries left out; with versions on, how many files the run
@@ -53,13 +60,9 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
          (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string());
 }
 
-// The settings file's rules (unless the run drops them) and those of the command line. A stored
-// rule that cannot be used is left out and told in unusable; a rule given now that cannot be used
-// is a usage error.
-engine::ExclusionRules RunExclusions(const Options& options, const platform::ProfileFile& file,
-                                     std::vector<std::string>& unusable) {
-  engine::ExclusionRules rules;
-  if (!options.noExcludes) rules = engine::LoadExclusionRules(file, unusable);
+// The rules of the command line added to those of the settings file; a rule given now that cannot
+// be used is a usage error.
+engine::ExclusionRules WithGivenExclusions(const Options& options, engine::ExclusionRules rules) {
   std::string reason;
   for (const std::string& rule : options.excludes) {
     if (!rules.Add(rule, reason)) throw UsageError("--exclude " + rule + ": " + reason);
@@ -80,31 +83,37 @@ int RunBatch(const Options& options, RunEnd& end) {
   const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
   const platform::ProfileFile settings(settingsFile);
   const platform::CycleChoices stored = platform::ReadCycleChoices(settings);
+  // The lines of the file that cannot be used are told first, also when the run cannot start
+  // (perhaps because of them); the stored rules (unless the run drops them) are among them.
+  std::vector<platform::UnusableLine> unusable = platform::UnusableSettingsLines(settings);
+  engine::ExclusionRules storedRules;
+  if (!options.noExcludes) storedRules = engine::LoadExclusionRules(settings, unusable);
+  ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);
+  for (const platform::UnusableLine& line : unusable)
+    report.Error(platform::UnusableLineNote(line));
   const platform::DriveTable drives = platform::DriveTable::FromSystem(settingsFile);
-  end.source = options.source.value_or(stored.srcPath);
-  end.NoteTarget(options.target.value_or(stored.trgDrive));
+  // A built-in default names no drive of the user's: its record would tell of a run never asked.
+  if (options.source || stored.srcPathStored) end.source = options.source.value_or(stored.srcPath);
+  if (options.target || stored.trgDriveStored) {
+    end.NoteTarget(options.target.value_or(stored.trgDrive));
+  }
   if (options.listsDir) end.listsDirectory = *options.listsDir;
+  RequireStoredChoices(options, stored, settings);
   CycleChoice choice;
   choice.editSrc = SourceText(drives, options.source.value_or(stored.srcPath));
   choice.editTrg = TargetText(drives, options.target.value_or(stored.trgDrive));
   choice.cancellaSeCopiati = stored.cancellaSeCopiati;
   choice.deleteOrphans = options.deleteOrphans;
-  std::vector<std::string> unusable;
-  choice.exclusions = RunExclusions(options, settings, unusable);
+  choice.exclusions = WithGivenExclusions(options, std::move(storedRules));
   choice.versionDays = options.versionDays.value_or(stored.versioniGiorni);
   choice.maxDelete = options.maxDelete;
-  if (options.listsDir) CheckListsDirectory(*options.listsDir);
+  if (options.listsDir) MakeListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
       platform::TargetLock::TryTake(drives.Find(choice.editTrg[0])->root, lockFailure);
   if (!lock) throw UsageError(choice.editTrg + ": " + lockFailure);
 
   const std::time_t started = std::time(nullptr);
-  ProgressReport report(ProgressReport::ModeFor(stdout, options.quiet), stdout, stderr);
-  for (const std::string& line : unusable) {
-    report.Error(std::string("regola di esclusione non usata, [") + platform::kExclusionSection +
-                 "] " + line);
-  }
   report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
   BatchCycle cycle(drives, host, report);
   const bool completed = cycle.Run(choice);

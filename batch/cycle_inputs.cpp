@@ -1,6 +1,10 @@
 #include "batch/cycle_inputs.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -90,6 +94,18 @@ std::string TargetText(const platform::DriveTable& drives, const std::string& gi
     throw UsageError("il disco di destinazione " + text + ": non si puo' aprire");
   }
   return text;
+}
+
+void MakeListsDirectory(const std::string& directory) {
+  const std::string named = "--lists: la cartella \"" + directory + "\" ";
+  std::error_code error;
+  fs::create_directories(Utf8Path(directory), error);
+  if (error) throw UsageError(named + "non si puo' creare: " + error.message());
+  if (!fs::is_directory(Utf8Path(directory), error))
+    throw UsageError(named + "non e' una cartella");
+  if (access(directory.c_str(), W_OK) != 0) {
+    throw UsageError(named + "non si puo' scrivere: " + std::strerror(errno));
+  }
 }
 
 }  // namespace batch

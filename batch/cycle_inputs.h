@@ -17,6 +17,11 @@ std::string SourceText(const platform::DriveTable& drives, const std::string& gi
 // when it names no drive of the table, or one whose root is not an existing directory.
 std::string TargetText(const platform::DriveTable& drives, const std::string& given);
 
+// The folder of a run's lists (--lists), made with its parents when missing, so that the first
+// scheduled run finds it. Throws UsageError, naming the folder and the system's reason, when it
+// cannot be made or written.
+void MakeListsDirectory(const std::string& directory);
+
 // The drive-letter form of a native directory: the drive whose root holds it most closely, then
 // its names below that root in their path form. Nothing when no drive holds it.
 std::optional<std::string> PathFormOfNative(const platform::DriveTable& drives,

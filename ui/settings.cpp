@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <utility>
 
 #include "engine/exclusion/stored_exclusions.h"
 #include "platform/settings/cycle_settings.h"
@@ -56,18 +57,19 @@ void TForm1::LoadSettings() {
   applyOuter("Height", &QRect::height, &QRect::setHeight);
   applyOuter("Width", &QRect::width, &QRect::setWidth);
   FitToScreen();
+  unusableSettings_ = platform::UnusableSettingsLines(file);
   LoadExclusionRules(file);
 }
 
 void TForm1::LoadExclusionRules(const platform::ProfileFile& file) {
-  std::vector<std::string> unusable;
-  exclusions_.rules = engine::LoadExclusionRules(file, unusable);
+  exclusions_.rules = engine::LoadExclusionRules(file, unusableSettings_);
+}
+
+void TForm1::ReportUnusableSettings() {
+  // Told once; what can be used applies all the same, and the rest takes its default.
+  const std::vector<platform::UnusableLine> unusable = std::exchange(unusableSettings_, {});
   if (unusable.empty()) return;
-  // Told once, here; the rules that can be used apply all the same.
-  std::string text = std::string("Regole di esclusione non usate (sezione [") +
-                     platform::kExclusionSection + "] di " + kSettingsName + "):";
-  for (const std::string& line : unusable) text += "\n" + line;
-  ui::ShowError(QString::fromStdString(text));
+  ui::ShowError(QString::fromStdString(platform::UnusableLinesMessage(unusable, kSettingsName)));
 }
 
 void TForm1::FitToScreen() {
@@ -114,6 +116,12 @@ void TForm1::FormCreate(QObject*) {
     if (source.empty()) throw ui::PlatformError("I/O error 2");
     DriveComboBoxSRC->SetDrive(source.front());
     RaisePendingError();
+    // The box starts on c: while the tree shows no drive yet, so a source on c: raises no change
+    // there; its handler runs all the same, or the tree would take the source for one on another
+    // drive and stop at that drive's root.
+    if (DirectoryOutlineSRC->Drive() != DriveComboBoxSRC->Drive()) {
+      DriveComboBoxSRCChange(DriveComboBoxSRC);
+    }
     DriveComboBoxSRC->repaint();
     DirectoryOutlineSRC->SetDirectory(source);
     RaisePendingError();
@@ -139,6 +147,7 @@ void TForm1::FormCreate(QObject*) {
     TFormInfo info(environment_.programDirectory, this);
     info.exec();
   }
+  ReportUnusableSettings();
 }
 
 void TForm1::FormDestroy(QObject*) {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/host/job_controls.h"
 #include "engine/jobs/versions_run.h"
 #include "platform/drives/drive_table.h"
 #include "platform/runs/target_lock.h"
 #include "platform/settings/profile_file.h"
+#include "platform/settings/unusable_settings.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -140,8 +142,11 @@ class TForm1 : public QWidget {
   void FollowTheme();
   void FitToScreen();  // after the place and size are set
   void ShowLastScheduledRun();
-  // Compiles the file's exclusion rules for the scans; those that cannot be used are reported.
+  // Compiles the file's exclusion rules for the scans; those that cannot be used are kept for
+  // the report of the settings lines that cannot be used.
   void LoadExclusionRules(const platform::ProfileFile& file);
+  // Shows once, at the end of start-up, the settings lines that cannot be used.
+  void ReportUnusableSettings();
   void OfferCommand(QPushButton* command, const QWidget* focused);
   void LoadPicture(QLabel* image, const QString& path);
   void SetEditText(QLineEdit* edit, const std::string& text);
@@ -178,6 +183,8 @@ class TForm1 : public QWidget {
   // "VersioniGiorni" as read at start-up: its text, written back as it is, and its days.
   std::string versioniGiorniText_;
   int versioniGiorni_ = 0;
+  // The lines of the settings file that start-up found it cannot use, until they are shown.
+  std::vector<platform::UnusableLine> unusableSettings_;
   // The versions of the last update pass, which its cycle's deletion shares.
   engine::VersionsRun versionsRun_;
 };

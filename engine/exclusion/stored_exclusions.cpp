@@ -5,12 +5,12 @@
 namespace engine {
 
 ExclusionRules LoadExclusionRules(const platform::ProfileFile& file,
-                                  std::vector<std::string>& unusable) {
+                                  std::vector<platform::UnusableLine>& unusable) {
   ExclusionRules rules;
   std::string reason;
   for (const platform::StoredRule& stored : platform::ReadExclusionRules(file)) {
     if (!rules.Add(stored.text, reason)) {
-      unusable.push_back(stored.key + "=" + stored.text + ": " + reason);
+      unusable.push_back({platform::kExclusionSection, stored.key + "=" + stored.text, reason});
     }
   }
   return rules;

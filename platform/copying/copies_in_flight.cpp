@@ -1,24 +1,18 @@
 #include "platform/copying/copies_in_flight.h"
 
-#include "platform/settings/profile_values.h"
+#include "platform/settings/drives_settings.h"
 
 namespace platform {
 
 void ApplyCopiesInFlight(const std::vector<std::pair<std::string, std::string>>& drivesSection,
                          std::vector<Drive>& drives) {
-  constexpr std::string_view kSuffix = ".parallel";
   for (const auto& [key, value] : drivesSection) {
-    if (key.size() != 1 + kSuffix.size()) continue;
-    // The suffix in any case, as the other keys of the section.
-    bool suffixMatches = true;
-    for (std::size_t at = 0; at < kSuffix.size(); ++at) {
-      suffixMatches = suffixMatches && LowerDriveLetter(key[1 + at]) == kSuffix[at];
-    }
-    if (!suffixMatches) continue;
-    const int count = ReadWholeNumber(value, 0);
-    if (count < 1 || count > kMostCopiesInFlight) continue;
+    const std::optional<DrivesKey> parsed = ParseDrivesKey(key);
+    if (!parsed || parsed->part != DrivesKeyPart::Parallel) continue;
+    const std::optional<int> count = CopiesInFlightValue(value);
+    if (!count) continue;
     for (Drive& drive : drives) {
-      if (drive.letter == LowerDriveLetter(key[0])) drive.copiesInFlight = count;
+      if (drive.letter == parsed->letter) drive.copiesInFlight = *count;
     }
   }
 }

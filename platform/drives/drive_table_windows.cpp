@@ -5,6 +5,7 @@
 
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_table.h"
+#include "platform/settings/drives_settings.h"
 #include "platform/settings/profile_file.h"
 #include "platform/system/wide_text_windows.h"
 
@@ -71,7 +72,7 @@ DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
     drives.push_back(std::move(drive));
   }
   SetThreadErrorMode(oldMode, nullptr);
-  ApplyCopiesInFlight(ProfileFile(settingsFile).ReadSection("Drives"), drives);
+  ApplyCopiesInFlight(ProfileFile(settingsFile).ReadSection(kDrivesSection), drives);
   return DriveTable(std::move(drives));
 }
 

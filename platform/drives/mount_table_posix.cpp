@@ -16,6 +16,7 @@
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_guard.h"
 #include "platform/drives/mount_table.h"
+#include "platform/settings/drives_settings.h"
 #include "platform/settings/profile_file.h"
 
 namespace platform {
@@ -108,16 +109,6 @@ Drive DriveOfVolume(char letter, const Mount& volume) {
   drive.networkName = NetworkNameOfVolume(volume);
   drive.rootIsMountPoint = volume.mountPoint != "/";
   return drive;
-}
-
-DriveType TypeNamed(std::string_view name, DriveType fallback) {
-  const std::string lower = Lower(name);
-  if (lower == "removable") return DriveType::Removable;
-  if (lower == "fixed") return DriveType::Fixed;
-  if (lower == "cdrom") return DriveType::CdRom;
-  if (lower == "ramdisk") return DriveType::RamDisk;
-  if (lower == "network") return DriveType::Network;
-  return fallback;
 }
 
 }  // namespace
@@ -242,9 +233,8 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
 
   std::vector<std::string> configuredRoots;
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    // A relative root would change with the directory the program starts in.
     const std::string* root = keyValue(letter, "");
-    if (!root || root->empty() || root->front() != '/') continue;
+    if (!root || !IsUsableDriveRoot(*root)) continue;
     Drive drive;
     drive.letter = letter;
     drive.root = *root;
@@ -255,7 +245,7 @@ DriveTable ComposeDriveTable(const std::vector<std::pair<std::string, std::strin
     }
     if (const std::string* label = keyValue(letter, ".label")) drive.label = *label;
     if (const std::string* type = keyValue(letter, ".type"))
-      drive.type = TypeNamed(*type, drive.type);
+      drive.type = DriveTypeNamed(*type).value_or(drive.type);
     if (const std::string* network = keyValue(letter, ".network")) drive.networkName = *network;
     configuredRoots.push_back(WithoutTrailingSlash(*root));
     drives.push_back(std::move(drive));
@@ -290,7 +280,7 @@ DriveTable DriveTable::FromSystem(const std::string& settingsFile) {
   std::vector<Mount> volumes = Volumes(ParseMountInfo(ReadMountInfo()));
   AddVolumeFacts(volumes);
   const std::vector<std::pair<std::string, std::string>> drivesSection =
-      ProfileFile(settingsFile).ReadSection("Drives");
+      ProfileFile(settingsFile).ReadSection(kDrivesSection);
   std::vector<Drive> drives = ComposeDriveTable(drivesSection, volumes).Drives();
   ApplyCopiesInFlight(drivesSection, drives);
   // A volume's mount point is known without a look; a configured root on no listed volume is

@@ -15,7 +15,9 @@ struct CycleChoices {
   std::string trgDrive;            // "TrgDrive", the target drive text
   bool cancellaSeCopiati;          // "ShowCancellaSeCopiati": handled rows leave the source list
   std::string versioniGiorniText;  // "VersioniGiorni" as the file holds it, empty when missing
-  int versioniGiorni;  // its days of versions; 0 (the default, and for a negative value): none
+  int versioniGiorni;   // its days of versions; 0 (the default, and for a negative value): none
+  bool srcPathStored;   // the file holds "SrcPath" (else srcPath is the built-in default)
+  bool trgDriveStored;  // the file holds "TrgDrive"
 };
 
 // The stored choices, each with its default where the file or the key is missing.

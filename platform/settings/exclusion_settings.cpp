@@ -6,9 +6,6 @@ namespace {
 
 std::string RuleKey(std::size_t number) { return "Regola" + std::to_string(number); }
 
-// No value holds a line break: this fallback tells a missing key from an empty value.
-constexpr char kNoValue[] = "\n";
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> DefaultExclusionValues() {
@@ -27,8 +24,8 @@ std::vector<StoredRule> ReadExclusionRules(const ProfileFile& file) {
   }
   for (;;) {
     std::string key = RuleKey(rules.size() + 1);
-    std::string text = file.ReadString(kExclusionSection, key, kNoValue);
-    if (text == kNoValue) return rules;
+    std::string text = file.ReadString(kExclusionSection, key, kMissingValue);
+    if (text == kMissingValue) return rules;
     rules.push_back({std::move(key), std::move(text)});
   }
 }

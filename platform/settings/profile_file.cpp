@@ -178,6 +178,30 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(
   return entries;
 }
 
+std::vector<ProfileLine> ProfileFile::ReadLines() const {
+  std::vector<ProfileLine> read;
+  const std::optional<Lines> content = Load(path_);
+  if (!content) return read;
+  for (const std::string& line : content->lines) {
+    ProfileLine entry;
+    entry.text = Trim(line);
+    if (entry.text.empty()) {
+      entry.kind = ProfileLine::Kind::Blank;
+    } else if (entry.text.front() == ';') {
+      entry.kind = ProfileLine::Kind::Comment;
+    } else if (const auto section = SectionOf(line)) {
+      entry.kind = ProfileLine::Kind::Section;
+      entry.name = *section;
+    } else if (const auto key = KeyOf(line)) {
+      entry.kind = ProfileLine::Kind::Key;
+      entry.name = key->key;
+      entry.value = Unquoted(key->value).substr(0, kMaxValue);
+    }
+    read.push_back(std::move(entry));
+  }
+  return read;
+}
+
 bool ProfileFile::Missing() const {
   bool missing = false;
   ReadWholeFile(path_, missing);

@@ -10,6 +10,19 @@
 
 namespace platform {
 
+// A fallback that no value can be (none holds a line break): it tells a missing key from an empty
+// value.
+inline constexpr char kMissingValue[] = "\n";
+
+// One line of the file as the profile rules read it.
+struct ProfileLine {
+  enum class Kind { Blank, Comment, Section, Key, Other };
+  Kind kind = Kind::Other;
+  std::string text;   // the line as it stands, blanks around it cut
+  std::string name;   // a section line's name, a key line's key
+  std::string value;  // a key line's value as a read returns it
+};
+
 class ProfileFile {
  public:
   explicit ProfileFile(std::string nativePath);
@@ -32,6 +45,9 @@ class ProfileFile {
   // the program puts only into a settings file of its own making.
   bool WriteStrings(const std::string& section, const Values& values, std::string* reason = nullptr,
                     const std::vector<SectionValues>& newFileSections = {});
+  // Every line of the file in order, for a look at them all in one read; none when the file is
+  // missing or cannot be read.
+  std::vector<ProfileLine> ReadLines() const;
   // Whether the file does not exist (one that exists but cannot be read is not missing).
   bool Missing() const;
 

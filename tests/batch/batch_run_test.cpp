@@ -156,7 +156,12 @@ TEST_P(BatchUsageTest, EndsWithStatusTwoBeforeAnythingIsTouched) {
   Settings(c.defaults);
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments) {
-    arguments.push_back(argument == "@missing" ? tree.Native("missing") : argument);
+    if (argument == "@blocked") {
+      tree.File("blocked");  // a file where the folder should be made
+      arguments.push_back(tree.Native("blocked/lists"));
+    } else {
+      arguments.push_back(argument == "@missing" ? tree.Native("missing") : argument);
+    }
   }
   const auto run = Run(arguments);
   EXPECT_EQ(run.status, 2);
@@ -164,6 +169,7 @@ TEST_P(BatchUsageTest, EndsWithStatusTwoBeforeAnythingIsTouched) {
   EXPECT_THAT(run.errors, HasSubstr("--help"));
   EXPECT_TRUE(tree.List("g").empty());
   EXPECT_TRUE(tree.List("lists").empty());
+  EXPECT_FALSE(tree.Exists("missing"));
 }
 
 const char kStored[] = "SrcPath=d:\\usr\\\nTrgDrive=g\n";
@@ -183,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NotALetter", kStored, {"--batch", "--target", "gg"}, "la destinazione"},
         UsageCase{
             "EmptyStoredTarget", "SrcPath=d:\\usr\\\nTrgDrive=\n", {"--batch"}, "la destinazione"},
-        UsageCase{"NoListsDirectory", kStored, {"--batch", "--lists", "@missing"}, "--lists"}),
+        UsageCase{"ListsDirectoryCannotBeMade",
+                  kStored,
+                  {"--batch", "--lists", "@blocked"},
+                  "/blocked/lists\" non si puo' creare: Not a directory"}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BatchRunTest, HelpAndVersionAnswerWithoutAWindow) {

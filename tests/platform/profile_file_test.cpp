@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,34 @@ TEST_F(ProfileFileTest, ReadsWithoutRegardToCase) {
   const auto section = profile.ReadSection("other");
   ASSERT_EQ(section.size(), 1u);
   EXPECT_EQ(section[0], (std::pair<std::string, std::string>{"key", "other value"}));
+}
+
+// Every line at once, as the reads of single keys see them.
+TEST_F(ProfileFileTest, ReadsEveryLineWithItsKind) {
+  using Kind = platform::ProfileLine::Kind;
+  const std::vector<platform::ProfileLine> lines = profile.ReadLines();
+  std::vector<std::tuple<Kind, std::string, std::string, std::string>> read;
+  for (const platform::ProfileLine& line : lines) {
+    read.emplace_back(line.kind, line.text, line.name, line.value);
+  }
+  EXPECT_EQ(read, (std::vector<std::tuple<Kind, std::string, std::string, std::string>>{
+                      {Kind::Comment, "; settings of the mirror", "", ""},
+                      {Kind::Section, "[Defaults]", "Defaults", ""},
+                      {Kind::Key, "SRC = d:\\usr\\", "SRC", "d:\\usr\\"},
+                      {Kind::Key, "TRG=g", "TRG", "g"},
+                      {Kind::Key, "Quoted=\"  spaced  \"", "Quoted", "  spaced  "},
+                      {Kind::Other, "not a key line", "", ""},
+                      {Kind::Blank, "", "", ""},
+                      {Kind::Section, "[Other]", "Other", ""},
+                      {Kind::Key, "key=other value", "key", "other value"},
+                      {Kind::Comment, "; trailing comment", "", ""},
+                  }));
+  tree.File("TROVASCO32.INI", "[Defaults\nSrcPath=" + std::string(1100, 'x') + "\n");
+  const std::vector<platform::ProfileLine> cut = profile.ReadLines();
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[0].kind, Kind::Other);  // a header that does not close is none
+  EXPECT_EQ(cut[1].value.size(), 1023u);
+  EXPECT_TRUE(ProfileFile(tree.Native("missing.ini")).ReadLines().empty());
 }
 
 TEST_F(ProfileFileTest, ValueIsCutTo1023Characters) {

@@ -52,22 +52,29 @@ TEST(CycleSettings, StoredChoicesAndTheirDefaults) {
     const char* srcPath;
     const char* trgDrive;
     bool cancellaSeCopiati;
+    bool srcPathStored;
+    bool trgDriveStored;
   };
   const Case cases[] = {
-      {nullptr, "D:\\usr\\", "G", true},
-      {"[Other]\nSrcPath=x\n", "D:\\usr\\", "G", true},
+      {nullptr, "D:\\usr\\", "G", true, false, false},
+      {"", "D:\\usr\\", "G", true, false, false},
+      {"[Other]\nSrcPath=x\n", "D:\\usr\\", "G", true, false, false},
+      {"[Defaults\nSrcPath=x\nTrgDrive=h\n", "D:\\usr\\", "G", true, false, false},
       {"[defaults]\nsrcpath=e:\\dati\\\ntrgdrive=h\nShowCancellaSeCopiati=0\n", "e:\\dati\\", "h",
-       false},
-      {"[Defaults]\nShowCancellaSeCopiati=no\nTrgDrive=\n", "D:\\usr\\", "", true},
+       false, true, true},
+      {"[Defaults]\nShowCancellaSeCopiati=no\nTrgDrive=\n", "D:\\usr\\", "", true, false, true},
   };
   for (const Case& c : cases) {
     testsupport::TempTree tree;
     if (c.content != nullptr) tree.File("TROVASCO32.INI", c.content);
     const platform::CycleChoices choices =
         platform::ReadCycleChoices(platform::ProfileFile(tree.Native("TROVASCO32.INI")));
-    EXPECT_EQ(choices.srcPath, c.srcPath) << c.srcPath;
-    EXPECT_EQ(choices.trgDrive, c.trgDrive) << c.srcPath;
-    EXPECT_EQ(choices.cancellaSeCopiati, c.cancellaSeCopiati) << c.srcPath;
+    const std::string name = c.content != nullptr ? c.content : "no file";
+    EXPECT_EQ(choices.srcPath, c.srcPath) << name;
+    EXPECT_EQ(choices.trgDrive, c.trgDrive) << name;
+    EXPECT_EQ(choices.cancellaSeCopiati, c.cancellaSeCopiati) << name;
+    EXPECT_EQ(choices.srcPathStored, c.srcPathStored) << name;
+    EXPECT_EQ(choices.trgDriveStored, c.trgDriveStored) << name;
   }
 }
 

@@ -1,8 +1,9 @@
 // Start-up from the settings file, shut-down writing it back, and the instructions window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTextEdit>
-#include <sys/stat.h>
+#include <algorithm>
 
 #include "ui/Info.h"
 #include "ui/controls/directory_outline.h"
@@ -41,20 +42,56 @@ TEST(Settings, ValuesAreReadInTheirForms) {
     const char* lines;
     bool showTips;
     int top;
+    std::vector<std::string> captions;  // the instructions, then the report of unusable lines
   };
   const Case cases[] = {
-      {"ShowTips=yes\nTopCorner=0x20\n", true, 32},
-      {"ShowTips=\nTopCorner=$20\n", true, 32},
-      {"ShowTips=2\nTopCorner=abc\n", true, 125},
-      {"ShowTips=0x0\nTopCorner=-5\n", false, -5},
+      {"ShowTips=yes\nTopCorner=0x20\n", true, 32, {"Istruzioni"}},
+      {"ShowTips=\nTopCorner=$20\n", true, 32, {"Istruzioni"}},
+      {"ShowTips=2\nTopCorner=abc\n", true, 125, {"Istruzioni", "Trovasco32"}},
+      {"ShowTips=0x0\nTopCorner=-5\n", false, -5, {}},
   };
   for (const Case& c : cases) {
     WindowFixture window(std::string("SrcPath=d:\\usr\\\nShowAutoTRG=0\n") + c.lines);
     window.Open();
     EXPECT_EQ(window.form->Opz_ShowTips->isChecked(), c.showTips) << c.lines;
-    EXPECT_EQ(window.messages.Captions().size(), c.showTips ? 1u : 0u) << c.lines;
+    EXPECT_EQ(window.messages.Captions(), c.captions) << c.lines;
     EXPECT_EQ(window.form->geometry().top(), c.top + 23) << c.lines;
   }
+}
+
+// Each line that cannot be used is told once, after the instructions window and before the main
+// window shows; the line is left out or its default applies, as before.
+TEST(Settings, LinesThatCannotBeUsedAreToldOnceAtStartUp) {
+  WindowFixture window(
+      "SrcPath=d:\\usr\\\nTrgDrive=g\nShowAutoTRG=0\nTopCorner=trenta\n"
+      "VersioniGiorni=30 ; giorni\n");
+  std::ofstream(window.settingsFile, std::ios::app)
+      << "[Drives]\ng: = /media/x\n[Escludi]\nRegola1=a|b\n[Drive]\n";
+  bool windowShown = true;
+  window.messages.OnDialog([&](QDialog*) {
+    windowShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<TForm1*>(widget) != nullptr && widget->isVisible()) windowShown = true;
+    }
+  });
+  window.Open();
+  EXPECT_FALSE(windowShown);
+  EXPECT_EQ(window.messages.Captions(), (std::vector<std::string>{"Istruzioni", "Trovasco32"}));
+  ASSERT_EQ(window.messages.Texts().size(), 2u);
+  EXPECT_EQ(window.messages.Texts()[1],
+            "Righe non usate (sezione [Defaults] di TROVASCO32.INI):\n"
+            "TopCorner=trenta: non e' un numero intero\n"
+            "VersioniGiorni=30 ; giorni: non e' un numero intero\n\n"
+            "Righe non usate (sezione [Drives] di TROVASCO32.INI):\n"
+            "g: = /media/x: la chiave non e' una lettera, ne' una lettera con .label, .type, "
+            ".network o .parallel\n\n"
+            "Righe non usate di TROVASCO32.INI:\n"
+            "[Drive]: sezione sconosciuta: forse [Drives]?\n\n"
+            "Regole di esclusione non usate (sezione [Escludi] di TROVASCO32.INI):\n"
+            "Regola1=a|b: il carattere | non puo' stare in un percorso");
+  EXPECT_EQ(window.form->geometry().top(), 125 + 23);
+  window.ClickAndWait(window.form->LeggiSRC);
+  EXPECT_EQ(window.messages.Texts().size(), 2u);
 }
 
 TEST(Settings, AStoredSourceThatCannotBeUsedFallsBackToTheRootOfC) {
@@ -65,6 +102,53 @@ TEST(Settings, AStoredSourceThatCannotBeUsedFallsBackToTheRootOfC) {
     EXPECT_EQ(window.form->DirectoryOutlineSRC->Directory(), "c:\\") << stored;
     EXPECT_EQ(window.form->DriveComboBoxSRC->Drive(), 'c') << stored;
     EXPECT_TRUE(window.messages.Texts().empty()) << stored;
+  }
+}
+
+// The drive box starts on c:, so a source there raises no change of the box: it still comes back
+// as one on any other drive does, with the automatic target choice, and Exit keeps it.
+TEST(Settings, AStoredSourceOnDriveCIsRestoredAndKeptOnExit) {
+  struct Case {
+    const char* name;
+    bool systemRoot;  // c is "/" and the source a directory of the system's temporary folder
+  };
+  for (const Case& c : {Case{"c mapped to a directory", false}, Case{"c=/", true}}) {
+    WindowFixture window;
+    window.tree.Dir("c/usr/a");
+    window.tree.Dir("h");
+    std::string source = "c:\\usr\\a\\";
+    std::string cRoot = window.tree.Native("c");
+    if (c.systemRoot) {
+      struct stat system {
+      }, temporary{};
+      if (stat("/", &system) != 0 || stat(window.tree.Root().c_str(), &temporary) != 0 ||
+          system.st_dev != temporary.st_dev) {
+        GTEST_SKIP() << "the temporary folder is not on the file system of /, so the tree of c: "
+                        "does not enter it";
+      }
+      cRoot = "/";
+      source = "c:" + window.tree.Native("c/usr/a") + "\\";
+      std::replace(source.begin(), source.end(), '/', '\\');
+    }
+    std::ofstream(window.settingsFile)
+        << windowtest::SettingsText("SrcPath=" + source + "\nTrgDrive=h\nShowTips=0\n")
+        << "[Drives]\nc=" << cRoot << "\nc.label=Dati\nd=" << window.tree.Native("src")
+        << "\ng=" << window.tree.Native("dst") << "\ng.label=Dati\nh=" << window.tree.Native("h")
+        << "\n";
+    window.Open(platform::DriveTable::FromSystem(window.settingsFile));
+    TForm1& form = *window.form;
+    EXPECT_EQ(ui::ExactText(form.EditSrc), source) << c.name;
+    EXPECT_EQ(form.DirectoryOutlineSRC->Directory(), source.substr(0, source.size() - 1)) << c.name;
+    EXPECT_EQ(form.DriveComboBoxSRC->Drive(), 'c') << c.name;
+    // The label of c: picked the target, as for a source on d:.
+    EXPECT_EQ(form.EditTrg->text(), QStringLiteral("g")) << c.name;
+    EXPECT_TRUE(window.messages.Texts().empty()) << c.name;
+    QTest::mouseClick(form.BitBtnExit, Qt::LeftButton);
+    const std::string saved = window.tree.Read("TROVASCO32.INI");
+    EXPECT_NE(saved.find("\nSrcPath=" + source + "\n"), std::string::npos) << c.name << saved;
+    window.form.reset();
+    window.Open(platform::DriveTable::FromSystem(window.settingsFile));
+    EXPECT_EQ(ui::ExactText(window.form->EditSrc), source) << c.name;
   }
 }
 
@@ -97,8 +181,8 @@ TEST(Settings, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpenOnExit) {
   QTest::mouseClick(window.form->BitBtnExit, Qt::LeftButton);
   // The described text, then the file's full path and the system's reason.
   EXPECT_EQ(window.messages.Texts(),
-            (std::vector<std::string>{"Unable to write to TROVASCO32.INI\n" +
-                                      window.settingsFile + "\nPermission denied"}));
+            (std::vector<std::string>{"Unable to write to TROVASCO32.INI\n" + window.settingsFile +
+                                      "\nPermission denied"}));
   EXPECT_TRUE(window.form->isVisible());
   window.form.reset();  // at the destruction the message shows again and the window goes
   EXPECT_EQ(window.messages.Texts().size(), 2u);
@@ -143,7 +227,8 @@ TEST(Settings, ASourceNamedInLatin1KeepsItsExactBytes) {
   EXPECT_EQ(form.ListBoxSRC->Count(), 0);
 
   window.form.reset();  // writes the settings
-  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nSrcPath=" + latin1 + "\\\n"), std::string::npos);
+  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nSrcPath=" + latin1 + "\\\n"),
+            std::string::npos);
   window.Open();
   EXPECT_EQ(ui::ExactText(window.form->EditSrc), latin1 + "\\");
   EXPECT_EQ(window.form->DirectoryOutlineSRC->Directory(), latin1);
@@ -181,10 +266,12 @@ TEST(InstructionsWindow, AMissingOrUnreadableFileIsReportedAndTheWindowStillOpen
   };
   for (const Case& c : cases) {
     windowtest::MessageBoxCatcher messages;
-    if (c.content != nullptr) directory.File("trovasco32.rtf", std::string(c.content, c.content[0] == '\x01' ? 4 : std::strlen(c.content)));
+    if (c.content != nullptr)
+      directory.File("trovasco32.rtf",
+                     std::string(c.content, c.content[0] == '\x01' ? 4 : std::strlen(c.content)));
     TFormInfo info(QString::fromStdString(directory.Root()));
-    EXPECT_EQ(messages.Texts(), c.message.empty() ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{c.message});
+    EXPECT_EQ(messages.Texts(),
+              c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     EXPECT_EQ(info.RichEditInfo->toPlainText(), c.shown);
   }
 }
@@ -195,7 +282,8 @@ namespace {
 
 // Within the screen (800 x 800 here): a larger one is clamped on restore (see window_size_test).
 TEST(Settings, APlaceAndSizeWrittenAndReadBackGiveTheSameWindow) {
-  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nTopCorner=40\nLeftCorner=30\nHeight=600\nWidth=800\n");
+  WindowFixture window(
+      "SrcPath=d:\\usr\\\nShowTips=0\nTopCorner=40\nLeftCorner=30\nHeight=600\nWidth=800\n");
   window.Open();
   const QRect first = window.form->geometry();
   EXPECT_EQ(first, QRect(34, 63, 792, 573));
