@@ -8,64 +8,94 @@
 #include "platform/copying/copy_syncer_p.h"
 
 namespace platform {
-namespace {
 
-// The sync of one file system in one round of a run: through the descriptor of the first copy
-// written to it, so that the next round, through the same one, tells only what failed since.
-struct Synced {
+// Through the descriptor of the first copy written to the file system in the round.
+struct CopySyncer::Synced {
   dev_t device;
   int file;
   int error;  // 0 when the sync succeeded, -1 before it is made
 };
 
-// The outcome of this round's sync of copy's file system, made now if copy is the first there.
-int SyncOnce(const PendingCopy& copy, std::vector<Synced>& round) {
-  auto done = std::find_if(round.begin(), round.end(),
-                           [&](const Synced& s) { return s.device == copy.device; });
-  if (done == round.end()) done = round.insert(round.end(), {copy.device, copy.file.Get(), -1});
+int CopySyncer::SyncOnce(dev_t device, int file, std::vector<Synced>& round) {
+  auto done =
+      std::find_if(round.begin(), round.end(), [&](const Synced& s) { return s.device == device; });
+  if (done == round.end()) done = round.insert(round.end(), {device, file, -1});
   if (done->error < 0) done->error = syncfs(done->file) == 0 ? 0 : errno;
   return done->error;
 }
 
-void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
+void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
   // One sync per file system written to, for all the copies at once, then the stamps (and the
-  // names of the new files that wait for theirs: one whose sync failed never shows), then one
-  // more sync, so that no copy counts before its name and stamp are on the disk too (and those
-  // of the copies synced before they were named). A failed sync may stem from data written
-  // after this run (the next run is being copied meanwhile): each copy on that file system is
-  // then synced alone and is lost only if its own sync failed.
+  // names of the new files that wait for theirs: one whose sync failed never shows). A failed
+  // sync may stem from data written after this run (the next run is being copied meanwhile):
+  // each copy on that file system is then synced alone and is lost only if its own sync failed.
   std::vector<int> errors(run.size(), 0);
-  std::vector<Synced> dataRound;
+  std::vector<Synced> round;
   for (std::size_t at = 0; at < run.size(); ++at) {
     PendingCopy& copy = run[at];
     if (copy.synced) continue;
     // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
-    const int error = SyncOnce(copy, dataRound);
+    const int error = SyncOnce(copy.device, copy.file.Get(), round);
     if (error != 0 && fdatasync(copy.file.Get()) != 0) errors[at] = error;
-    if (errors[at] == 0 && !copy.Finish(copy.sourceTime)) errors[at] = errno;
   }
-  std::vector<Synced> entryRound = dataRound;
-  for (Synced& round : entryRound) round.error = -1;
-  for (std::size_t at = 0; at < run.size(); ++at) {
-    const PendingCopy& copy = run[at];
-    if (errors[at] != 0 || !copy.syncedWhole || !copy.file.Valid()) continue;
-    const int error = SyncOnce(copy, entryRound);
-    if (error != 0 && !copy.SyncOwnEntry()) errors[at] = error;
-  }
+  // The same syncs made the names and stamps of the run before durable.
+  Confirm(round, lost);
   for (std::size_t at = 0; at < run.size(); ++at) {
     PendingCopy& copy = run[at];
-    if (copy.file.Valid() && !copy.file.Close() && errors[at] == 0 && copy.linkName.empty()) {
-      errors[at] = errno;
+    if (errors[at] == 0 && !copy.synced && !copy.Finish(copy.sourceTime)) errors[at] = errno;
+  }
+  // This run's names and stamps wait for the next sync of their file systems; each keeps its
+  // place in the order of the lost copies, which waits for them too.
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    PendingCopy& copy = run[at];
+    const bool awaits = errors[at] == 0 && copy.syncedWhole && copy.file.Valid();
+    unconfirmed_.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                            copy.device, copy.nameDirectory, errors[at], awaits});
+    const bool anchored = std::any_of(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
+      return a.device == copy.device;
+    });
+    if (awaits && !anchored) {
+      anchors_.push_back(std::move(copy));
+      continue;
     }
-    if (errors[at] != 0) {
-      lost.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                      std::system_category().message(errors[at])});
+    if (copy.file.Valid() && !copy.file.Close() && errors[at] == 0 && copy.linkName.empty()) {
+      unconfirmed_.back().error = errno;
+      unconfirmed_.back().awaits = false;
     }
   }
   run.clear();
 }
 
-}  // namespace
+void CopySyncer::Confirm(std::vector<Synced>& round, std::vector<LostCopy>& lost) {
+  // Where the round did not sync a file system that names wait on, it is synced now. Where a sync
+  // failed, a new file's name is durable all the same once its directory is synced.
+  std::vector<std::pair<const LentDirectory*, bool>> directories;
+  const auto directorySynced = [&](const LentDirectory* directory) {
+    auto known = std::find_if(directories.begin(), directories.end(),
+                              [&](const auto& d) { return d.first == directory; });
+    if (known == directories.end()) {
+      known = directories.insert(directories.end(), {directory, fsync(directory->fd.Get()) == 0});
+    }
+    return known->second;
+  };
+  for (Unconfirmed& copy : unconfirmed_) {
+    if (copy.awaits) {
+      const auto anchor = std::find_if(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
+        return a.device == copy.device;
+      });
+      const int error = SyncOnce(copy.device, anchor->file.Get(), round);
+      if (error != 0 && !(copy.nameDirectory && directorySynced(copy.nameDirectory.get()))) {
+        copy.error = error;
+      }
+    }
+    if (copy.error != 0) {
+      lost.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                      std::system_category().message(copy.error)});
+    }
+  }
+  unconfirmed_.clear();
+  anchors_.clear();
+}
 
 CopySyncer::~CopySyncer() {
   {
@@ -98,6 +128,9 @@ std::vector<LostCopy> CopySyncer::Start(std::vector<PendingCopy> run) {
 std::vector<LostCopy> CopySyncer::Finish() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
+  // The last run's names and stamps are synced before its copies count.
+  std::vector<Synced> round;
+  Confirm(round, lost_);
   return std::exchange(lost_, {});
 }
 
