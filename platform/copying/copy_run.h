@@ -58,7 +58,8 @@ class MadeCopy {
 // Until the run has synced the file systems written to, a copy is missing or counts as out of date,
 // so one that a crash emptied is copied again. Flush (at the latest when the run ends, or when many
 // copies wait, or when the budget of handles has none free for one more) syncs, then gives each
-// copy its source's last-write time (and a new file its name), then syncs again, so that a copy
+// copy its source's last-write time (and a new file its name); the next sync (of the next copies
+// waiting, or a last one when the run ends) makes names and stamps durable, so that a copy
 // handed to no lost handler is on the disk, name and stamp included, once its run is done; a copy
 // whose sync failed is handed to the lost handler instead, as is every one dropped by a stop. A
 // copy that finds no descriptor free is tried once more when the waiting copies are synced and the
