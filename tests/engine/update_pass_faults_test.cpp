@@ -74,21 +74,22 @@ struct stat OwnStat(const std::string& path) {
   return info;
 }
 
-// Copies are synced in runs, each run while the next one is copied. One copy at a time, the
-// first run is on the disk before the third begins; copies in flight may run ahead of the sync
-// by a few rows, so that the third's data can meet the first run's sync. The third does not all
-// fit on the disk. A copy whose data did not
-// reach the disk, or whose name and stamp did not, leaves the copied list for the error list
-// with the system's reason and, with the option, goes back to the source list; it keeps the
-// oldest stamp, or was never named, or is whole (only its name's sync failed). The
-// second run is synced while the third fills the disk, so it may go either way too; each of
-// its copies is either durable and listed as copied, or listed as an error.
+// Copies are synced in runs, each run while the next one is copied, and a run's names and
+// stamps reach the disk with the next run's sync. One copy at a time, the first run is on the
+// disk, names included, before the big files begin; copies in flight may run ahead of the sync
+// by a few rows, so that the big files' data can meet an earlier run's sync. The big files do
+// not all fit on the disk. A copy whose data did not reach the disk, or whose name and stamp
+// did not, leaves the copied list for the error list with the system's reason and, with the
+// option, goes back to the source list; it keeps the oldest stamp, or was never named, or is
+// whole (only its name's sync failed). The runs synced while the big files fill the disk may go
+// either way too; each of their copies is either durable and listed as copied, or listed as an
+// error.
 TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   MountedVolume disk(MountedVolume::Kind::DyingDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
   TargetOn(disk);
   Rows rows;
-  for (const char* run : {"a", "c"}) {  // one run's worth each under the limit below
+  for (const char* run : {"a", "b", "c"}) {  // one run's worth each under the limit below
     for (int i = 0; i < 16; ++i) {
       const std::string name = run + std::to_string(100 + i);
       tree.File("src/usr/" + name, "small", kNew);
