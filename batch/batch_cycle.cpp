@@ -129,6 +129,8 @@ bool BatchCycle::WithinDeletionLimit(const CycleChoice& choice) {
   platform::PathWalk walk(controls_.frame.drives);
   int deleting = 0;
   for (int row = 0; row < listBoxDaCancellare_.Count(); ++row) {
+    // Each row is two looks: a stop meanwhile ends the count, and nothing is deleted.
+    if (host_.Closing()) return false;
     bool sourceDirExists = false;
     if (engine::OrphanMayGo(walk, listBoxDaCancellare_.Row(row), choice.editSrc, sourceDirExists)) {
       ++deleting;

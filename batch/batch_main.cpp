@@ -122,6 +122,8 @@ int RunBatch(const Options& options, RunEnd& end) {
   if (cycle.Counts().braked) {
     end.failure =
         "cancellazione degli orfani fermata dal limite --max-delete " + choice.maxDelete.Text();
+  } else if (!report.FirstWarning().empty()) {
+    end.failure = report.FirstWarning();
   }
   // What went into the versions folder is read back from it: every file there was moved by this
   // run, whichever step moved it.
@@ -145,8 +147,8 @@ int RunBatch(const Options& options, RunEnd& end) {
     report.Error("Interrotto: il ciclo si e' fermato al file in corso.");
     return kStopped;
   }
-  const bool clean =
-      completed && cycle.ErrorRows().empty() && listsWritten && !cycle.Counts().braked;
+  const bool clean = completed && cycle.ErrorRows().empty() && listsWritten &&
+                     !cycle.Counts().braked && report.FirstWarning().empty();
   return clean ? kAllDone : kSomeRowsFailed;
 }
 

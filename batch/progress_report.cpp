@@ -111,4 +111,9 @@ void ProgressReport::SetProgress(const std::string& text) {
   Tick();
 }
 
+void ProgressReport::Warn(const std::string& text) {
+  if (firstWarning_.empty()) firstWarning_ = text;
+  Error(text);
+}
+
 }  // namespace batch

@@ -33,6 +33,10 @@ class ProgressReport final : public engine::StatusSink {
   void SetPanel(int panel, const std::string& text) override;
   // How far the step has come, as the job tells it ("1234 / 5000", or the files read so far).
   void SetProgress(const std::string& text) override;
+  // Written to the error output at once; the first one is kept for the run's end.
+  void Warn(const std::string& text) override;
+  // The first warning, or empty when none came.
+  const std::string& FirstWarning() const { return firstWarning_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -49,6 +53,7 @@ class ProgressReport final : public engine::StatusSink {
   Clock::time_point stepStart_;
   Clock::time_point lastDraw_;
   bool lineShown_ = false;
+  std::string firstWarning_;
 };
 
 }  // namespace batch

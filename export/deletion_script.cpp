@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/utf8_text.h"
+#include "export/windows_path_form.h"
 #include "platform/walking/directory_part.h"
 
 namespace exporting {
@@ -36,10 +37,12 @@ void AppendEscaped(std::string& script, std::string_view path) {
   script.append(path);
 }
 
-void AppendQuotedCommand(std::string& script, std::string_view command, std::string_view path) {
+void AppendQuotedCommand(std::string& script, std::string_view command, std::string_view path,
+                         PathForm form) {
   script += kLineBreak;
   script += command;
   script += " \"";
+  if (form == PathForm::Exact) script += kExactPrefix;
   AppendEscaped(script, path);
   script += '"';
 }
@@ -54,6 +57,7 @@ std::size_t CharacterCount(std::string_view text) {
 struct ClosedDirectory {
   std::string path;
   std::size_t length;
+  PathForm form;
 };
 
 }  // namespace
@@ -70,8 +74,9 @@ std::string BuildDeletionScript(int count, const RowReader& row) {
     script += kLineBreak;
     script += "REM ****";
     AppendEscaped(script, open_group);
+    if (open_group.back() == '^') script += ' ';
     script += kLineBreak;
-    removals.push_back({open_group, CharacterCount(open_group)});
+    removals.push_back({open_group, CharacterCount(open_group), FormOf(open_group)});
   };
 
   for (int k = 0; k < count; ++k) {
@@ -81,7 +86,13 @@ std::string BuildDeletionScript(int count, const RowReader& row) {
       script += kLeftOutLine;
       continue;
     }
-    AppendQuotedCommand(script, "del", path);
+    const PathForm form = FormOf(path);
+    if (form == PathForm::Untrusted || form == PathForm::TooLong) {
+      script += kLineBreak;
+      script += form == PathForm::TooLong ? kTooLongLine : kUnreachableLine;
+      continue;
+    }
+    AppendQuotedCommand(script, "del", path, form);
     const std::string_view directory = DirectoryOf(path);
     if (directory.empty()) continue;
     if (group_is_open && directory == open_group) continue;
@@ -97,9 +108,10 @@ std::string BuildDeletionScript(int count, const RowReader& row) {
       removals.begin(), removals.end(),
       [](const ClosedDirectory& a, const ClosedDirectory& b) { return a.length > b.length; });
   for (const ClosedDirectory& directory : removals) {
-    AppendQuotedCommand(script, "rd", directory.path);
+    AppendQuotedCommand(script, "rd", directory.path, directory.form);
   }
-  return script;
+  if (script.find('!') == std::string::npos) return script;
+  return std::string(kLineBreak) + std::string(kNoDelayedExpansionLine) + script;
 }
 
 }  // namespace exporting

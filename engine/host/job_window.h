@@ -36,6 +36,10 @@ class StatusSink {
   // How far the running job has come ("1234 / 5000" rows, or the files read so far), shown in
   // the room that panel 0's text leaves; empty when no job runs.
   virtual void SetProgress(const std::string& text) = 0;
+  // What the running job could not do that no row of its lists tells (a run folder of old
+  // versions left in place): the window shows it in panel 1 at once, the batch mode writes it to
+  // the error output and ends with failures.
+  virtual void Warn(const std::string& text) = 0;
 };
 
 // A label that shows a count, such as the number of copied files.

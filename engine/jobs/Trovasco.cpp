@@ -49,12 +49,13 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
 }
 
 TTrovasco::~TTrovasco() {
-  RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
-                       .counter = &labelContaCopiati_,
-                       .counted = &FListCopiati,
-                       .lists = {&FListSRC, &FListError, &FListCopiati},
-                       .statusBar = &frame_.statusBar,
-                       .note = VersionsNote(versions_ ? versions_->Moved() : 0)});
+  RunEnd(JobEndActions{
+      .nextStep = &frame_.nextStep,
+      .counter = &labelContaCopiati_,
+      .counted = &FListCopiati,
+      .lists = {&FListSRC, &FListError, &FListCopiati},
+      .statusBar = &frame_.statusBar,
+      .note = JoinedNote(VersionsNote(versions_ ? versions_->Moved() : 0), purgeNote_)});
 }
 
 void TTrovasco::Execute() {
@@ -67,9 +68,7 @@ void TTrovasco::Execute() {
   }
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
   const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
-  if (versions_ && FDriveTRG.size() == 1) {
-    platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr));
-  }
+  if (versions_ && FDriveTRG.size() == 1 && !PurgeVersions()) return;
   const int total = rows_.Count();
   // Onto a drive where every file operation waits for a round trip, several copies and looks
   // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
@@ -124,6 +123,21 @@ void TTrovasco::Execute() {
   // left unsynced are not copied.
   copies_.Flush();
   QueueLostCopies(counter, copied);
+}
+
+bool TTrovasco::PurgeVersions() {
+  const platform::PurgeOutcome purge =
+      platform::PurgeVersions(frame_.drives, FDriveTRG[0], versionsRun_.days, std::time(nullptr),
+                              &handles_, [this] { return Terminated(); });
+  if (purge.left.empty()) return !Terminated();
+  purgeNote_ = platform::PurgeFailureText(purge.left.front());
+  if (purge.left.size() > 1)
+    purgeNote_ += " e altre " + CountToText(static_cast<int>(purge.left.size() - 1));
+  return Queue([this, left = purge.left] {
+    for (const platform::PurgeFailure& failure : left) {
+      frame_.statusBar.Warn(platform::PurgeFailureText(failure));
+    }
+  });
 }
 
 std::string TTrovasco::TargetOf(std::string_view source) const {

@@ -55,6 +55,9 @@ class TTrovasco final : public TThread {
   };
 
   void Execute() override;
+  // Removes the run folders that have aged, asking the stop request between entries; tells the
+  // status bar each one that stayed. False when the pass is to end.
+  bool PurgeVersions();
   std::string TargetOf(std::string_view source) const;
   // What row row came to: from the flight when copies are in flight, else handled here.
   RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks, RowCopier& own,
@@ -90,6 +93,7 @@ class TTrovasco final : public TThread {
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   VersionsRun versionsRun_;
+  std::string purgeNote_;  // the run folders the purge left, for the end's note
   std::unique_ptr<platform::VersionStore> versions_;  // null with versions off
   // The pass's copies reach the disk together; an end request stops the copy under way.
   platform::CopyRun copies_{[this] { return Terminated(); },

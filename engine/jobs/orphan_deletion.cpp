@@ -38,10 +38,9 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
                    FListDaCancellare.SetColour(ListColour::Idle);
                    const std::string failure = CallNextStep(frame_.nextStep);
                    frame_.statusBar.SetProgress("");
-                   const std::string versioned = VersionsNote(versions_ ? versions_->Moved() : 0);
                    frame_.statusBar.SetPanel(
-                       1, DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_) +
-                              (versioned.empty() ? "" : " - " + versioned));
+                       1, JoinedNote(DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_),
+                                     VersionsNote(versions_ ? versions_->Moved() : 0)));
                    return failure;
                  },
              .idleLook =
@@ -58,7 +57,8 @@ void TCancellaOrfaniThread::Execute() {
   const platform::DriveGuard guard(frame_.drives, total > 0 ? orphans_.Row(0)[0] : '\0');
   bool driveLost = false;
   int counter = 1;
-  for (int row = 0; row < total; ++row) {
+  // A stop leaves the rows not yet handled in the list, their files in place.
+  for (int row = 0; row < total && !Terminated(); ++row) {
     const std::string target(orphans_.Row(row));
     bool sourceDirExists = false;
     std::string reason;

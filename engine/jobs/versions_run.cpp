@@ -15,4 +15,9 @@ std::string VersionsNote(int moved) {
   return moved > 0 ? "in versioni: " + CountToText(moved) : std::string();
 }
 
+std::string JoinedNote(const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return first + second;
+  return first + " - " + second;
+}
+
 }  // namespace engine

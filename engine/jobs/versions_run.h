@@ -27,4 +27,7 @@ VersionsRun StartVersionsRun(const platform::DriveTable& drives, std::string_vie
 // for none.
 std::string VersionsNote(int moved);
 
+// Two notes of status panel 1 one after the other, " - " between them when both are there.
+std::string JoinedNote(const std::string& first, const std::string& second);
+
 }  // namespace engine

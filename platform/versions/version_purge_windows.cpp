@@ -1,7 +1,10 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/system/system_reason_windows.h"
 #include "platform/system/wide_text_windows.h"
 #include "platform/versions/version_names.h"
 #include "platform/versions/version_purge.h"
@@ -11,60 +14,143 @@
 namespace platform {
 namespace {
 
-// Calls visit(name, found) for each entry of the directory (long path) but "." and "..".
-template <typename Visit>
-void ForEachEntry(const std::wstring& directory, Visit visit) {
+struct Entry {
+  std::wstring name;
+  DWORD attributes = 0;
+};
+
+// The entries of the directory (long path) but "." and "..", read whole so that no search stays
+// open while they are handled. 0, or the error that cut the listing short.
+DWORD ListEntries(const std::wstring& directory, std::vector<Entry>& entries) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileExW((directory + L"\\*").c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
+  if (search == INVALID_HANDLE_VALUE) return GetLastError();
   do {
     const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") visit(name, found);
+    if (name != L"." && name != L"..") entries.push_back({name, found.dwFileAttributes});
   } while (FindNextFileW(search, &found));
+  const DWORD error = GetLastError();
   FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : error;
 }
 
-// Removes the directory with everything in it. A junction or a symbolic link is removed as
-// itself, never followed; read-only files go too.
-bool RemoveTree(const std::wstring& directory) {
-  ForEachEntry(directory, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
-    const std::wstring path = directory + L"\\" + name;
-    const DWORD attributes = found.dwFileAttributes;
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-      SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+// Removes one run folder depth first, at any depth, holding no handle from one entry to the
+// next. A junction or a symbolic link is removed as itself, never followed; read-only files go
+// too.
+class RunFolderRemoval {
+ public:
+  enum class End { Removed, Stopped, Left };
+
+  explicit RunFolderRemoval(const std::function<bool()>& stopRequested)
+      : stopRequested_(stopRequested) {}
+
+  // With Left, reason tells the first failure.
+  End Remove(const std::wstring& folder, std::string& reason) {
+    levels_.clear();
+    reason_.clear();
+    const End end = RemoveAll(folder);
+    levels_.clear();
+    reason = reason_;
+    return end;
+  }
+
+ private:
+  struct Level {
+    std::wstring path;
+    std::vector<Entry> entries;  // still to handle
+  };
+
+  End RemoveAll(const std::wstring& folder) {
+    if (!Enter(folder)) return End::Left;
+    while (!levels_.empty()) {
+      if (stopRequested_ && stopRequested_()) return End::Stopped;
+      Level& level = levels_.back();
+      if (level.entries.empty()) {
+        // A directory that kept something (a failure below was noted) stays.
+        if (!RemoveDirectoryW(level.path.c_str())) FailWithLastError();
+        levels_.pop_back();
+        continue;
+      }
+      const Entry entry = std::move(level.entries.back());
+      level.entries.pop_back();
+      const std::wstring path = level.path + L"\\" + entry.name;
+      if (entry.attributes & FILE_ATTRIBUTE_READONLY) {
+        SetFileAttributesW(path.c_str(), entry.attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+      }
+      if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (!DeleteFileW(path.c_str())) FailWithLastError();
+      } else if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!RemoveDirectoryW(path.c_str())) FailWithLastError();
+      } else {
+        Enter(path);
+      }
     }
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      DeleteFileW(path.c_str());
-    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      RemoveDirectoryW(path.c_str());
-    } else {
-      RemoveTree(path);
+    return reason_.empty() ? End::Removed : End::Left;
+  }
+
+  bool Enter(const std::wstring& path) {
+    Level level{path, {}};
+    if (const DWORD error = ListEntries(path, level.entries); error != 0) {
+      Fail(SystemReason(error));
+      return false;
     }
-  });
-  return RemoveDirectoryW(directory.c_str()) != 0;
-}
+    levels_.push_back(std::move(level));
+    return true;
+  }
+
+  void FailWithLastError() {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) Fail(SystemReason(error));
+  }
+
+  void Fail(std::string text) {
+    if (reason_.empty()) reason_ = std::move(text);
+  }
+
+  const std::function<bool()>& stopRequested_;
+  std::vector<Level> levels_;
+  std::string reason_;
+};
 
 }  // namespace
 
-int PurgeVersions(const DriveTable& drives, char letter, int days, std::time_t now) {
-  if (days <= 0) return 0;
-  PathWalk walk(drives);
+PurgeOutcome PurgeVersions(const DriveTable& drives, char letter, int days, std::time_t now,
+                           HandleBudget* handles, const std::function<bool()>& stopRequested) {
+  PurgeOutcome outcome;
+  if (days <= 0) return outcome;
+  PathWalk walk(drives, handles);
+  const std::string versionsText = std::string(1, letter) + ":\\" + kVersionsFolderName + "\\";
   Presence why = Presence::Unknown;
-  const PathWalk::Level* versions =
-      walk.Directory(std::string(1, letter) + ":\\" + kVersionsFolderName + "\\", why);
-  if (!versions) return 0;
-  int removed = 0;
-  ForEachEntry(versions->path, [&](const std::wstring& name, const WIN32_FIND_DATAW& found) {
-    const std::optional<std::time_t> stamp = RunFolderTime(Utf8Text(name));
-    const DWORD attributes = found.dwFileAttributes;
+  const PathWalk::Level* versions = walk.Directory(versionsText, why);
+  if (!versions) return outcome;
+  std::vector<Entry> entries;
+  if (const DWORD error = ListEntries(versions->path, entries); error != 0) {
+    outcome.left.push_back({versionsText, SystemReason(error)});
+  }
+  RunFolderRemoval removal(stopRequested);
+  for (const Entry& entry : entries) {
+    const std::string name = Utf8Text(entry.name);
+    const std::optional<std::time_t> stamp = RunFolderTime(name);
     if (!stamp || !RunFolderExpired(*stamp, days, now) ||
-        !(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      return;
+        !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      continue;
     }
-    if (RemoveTree(versions->Child(name))) ++removed;
-  });
-  return removed;
+    std::string reason;
+    switch (removal.Remove(versions->Child(entry.name), reason)) {
+      case RunFolderRemoval::End::Removed:
+        ++outcome.removed;
+        break;
+      case RunFolderRemoval::End::Left:
+        outcome.left.push_back({versionsText + name + "\\", std::move(reason)});
+        break;
+      case RunFolderRemoval::End::Stopped:
+        outcome.stopped = true;
+        return outcome;
+    }
+  }
+  return outcome;
 }
 
 }  // namespace platform

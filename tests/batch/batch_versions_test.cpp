@@ -2,7 +2,11 @@
 // drives, its exit status, its output and the target it leaves.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -129,6 +133,53 @@ TEST_F(BatchVersionsTest, BadValuesAreUsageErrors) {
     EXPECT_EQ(run.status, 2) << options[1];
     EXPECT_THAT(run.errors, HasSubstr(options[0])) << options[1];
   }
+}
+
+// A run folder of versions long expired.
+constexpr char kExpiredRun[] = "g/Trovasco32-versioni/2001-01-01 000000";
+
+TEST_F(BatchVersionsTest, AStopDuringThePurgeEndsTheRunAtOnceAndTheNextRunFinishesIt) {
+  tree.File("d/usr/a.txt", "a", kOld);
+  for (int dir = 0; dir < 60; ++dir) {
+    for (int file = 0; file < 60; ++file) {
+      tree.File(std::string(kExpiredRun) + "/d" + std::to_string(dir) + "/f" +
+                std::to_string(file));
+    }
+  }
+  struct stat before {};
+  ASSERT_EQ(stat(tree.Native(kExpiredRun).c_str(), &before), 0);
+  testsupport::ChildProcess run(TROVASCO_PROGRAM, {"--batch", "--versions", "7"}, Environment());
+  // A directory of the run folder gone: the purge is under way.
+  for (struct stat now = before; now.st_nlink == before.st_nlink;) {
+    ASSERT_EQ(stat(tree.Native(kExpiredRun).c_str(), &now), 0) << "the purge ended unseen";
+  }
+  run.Signal(SIGINT);
+  const auto signalled = std::chrono::steady_clock::now();
+  EXPECT_EQ(run.Wait(), 130) << run.Errors();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+  EXPECT_TRUE(tree.Exists(kExpiredRun)) << "the purge went on after the stop";
+
+  const auto next = Run({"--batch", "--versions", "7"});
+  EXPECT_EQ(next.status, 0) << next.errors;
+  EXPECT_FALSE(tree.Exists(kExpiredRun));
+  EXPECT_EQ(tree.Read("g/usr/a.txt"), "a");
+}
+
+TEST_F(BatchVersionsTest, ARunFolderThePurgeCannotRemoveIsAnErrorOfTheRun) {
+  tree.File("d/usr/a.txt", "a", kOld);
+  tree.File(std::string(kExpiredRun) + "/usr/old.txt", "old");
+  const std::string mounted = tree.Native(std::string(kExpiredRun) + "/usr/mnt");
+  tree.Dir(std::string(kExpiredRun) + "/usr/mnt");
+  if (mount("none", mounted.c_str(), "tmpfs", 0, nullptr) != 0) {
+    GTEST_SKIP() << "a file system cannot be mounted here (not root?)";
+  }
+  const auto run = Run({"--batch", "--versions", "7"});
+  umount(mounted.c_str());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr("versioni scadute non rimosse: g:\\Trovasco32-versioni\\"
+                                    "2001-01-01 000000\\ (un altro file system vi è montato)"));
+  EXPECT_EQ(tree.Read("g/usr/a.txt"), "a");  // the pass went on
+  EXPECT_FALSE(tree.Exists(std::string(kExpiredRun) + "/usr/old.txt"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 namespace {
 
 using exporting::kLeftOutLine;
+using exporting::kNoDelayedExpansionLine;
+using exporting::kUnreachableLine;
 using Lines = std::vector<std::string>;
 
 // The reader hands out views into one buffer that the next call overwrites, as a list model may.
@@ -118,11 +120,17 @@ TEST(DeletionScript, PerCentSignsAreDoubled) {
 
 TEST(DeletionScript, RowThatWouldLeaveItsQuotesOrLineIsLeftOut) {
   const std::string bad_rows[] = {
-      "g:\\a\"b\\x.txt",   "g:\\ab\\x\".txt", "g:\\a\rb\\x.txt",
-      "g:\\ab\\x\n.txt",   "g:\\ab\\x\t.txt", std::string("g:\\ab\\x\0y", 9),
-      "g:\\ab\\x\x1b.txt", "g:\\ab\\x\x7f",
+      "g:\\a\"b\\x.txt",
+      "g:\\ab\\x\".txt",
+      "g:\\a\rb\\x.txt",
+      "g:\\ab\\x\n.txt",
+      "g:\\ab\\x\t.txt",
+      std::string("g:\\ab\\x\0y", 9),
+      "g:\\ab\\x\x1b.txt",
+      "g:\\ab\\x\x7f",
       // Latin-1 bytes: no text, so any line would name another file.
-      "g:\\ab\\caf\xe9.txt", "g:\\caf\xe9\\x.txt",
+      "g:\\ab\\caf\xe9.txt",
+      "g:\\caf\xe9\\x.txt",
   };
   for (const std::string& bad : bad_rows) {
     SCOPED_TRACE(testing::PrintToString(bad));
@@ -132,6 +140,107 @@ TEST(DeletionScript, RowThatWouldLeaveItsQuotesOrLineIsLeftOut) {
                      "REM ****g:\\ab", "", "pause", "rd \"g:\\ab\""}));
     EXPECT_EQ(ScriptOf({bad}), "\r\n" + std::string(kLeftOutLine) + "\r\npause");
   }
+}
+
+// Names that Windows' path rules would read as another name, beside the look-alikes that such a
+// reading would hit, which keep their line as it stands. "exact" marks the \\?\ form; a row no
+// form names exactly is left out.
+struct FormCase {
+  const char* name;  // in g:\usr
+  enum { AsItStands, Exact, LeftOut } form;
+};
+
+const FormCase kFormCases[] = {
+    {"a.", FormCase::Exact},
+    {"a", FormCase::AsItStands},
+    {"a ", FormCase::Exact},
+    {"a..", FormCase::Exact},
+    {"a. .", FormCase::Exact},
+    {".a", FormCase::AsItStands},
+    {"con", FormCase::Exact},
+    {"CON", FormCase::Exact},
+    {"nul.txt", FormCase::Exact},
+    {"nul .txt", FormCase::Exact},
+    {"aux.c", FormCase::Exact},
+    {"prn.tar.gz", FormCase::Exact},
+    {"com1", FormCase::Exact},
+    {"lpt3.x", FormCase::Exact},
+    {"conin$", FormCase::Exact},
+    {"console", FormCase::AsItStands},
+    {"com10", FormCase::AsItStands},
+    {"lpt", FormCase::AsItStands},
+    {"nul_x.txt", FormCase::AsItStands},
+    {"xcon", FormCase::AsItStands},
+    {"...", FormCase::Exact},
+    {"   ", FormCase::Exact},
+    {".", FormCase::LeftOut},
+    {"..", FormCase::LeftOut},
+    {"a*", FormCase::LeftOut},
+    {"a?b", FormCase::LeftOut},
+    {"a:b", FormCase::LeftOut},
+    {"a/b", FormCase::LeftOut},
+    {"con\\x.txt", FormCase::Exact},
+    {"d.\\x", FormCase::Exact},
+};
+
+TEST(DeletionScript, EachRowTakesTheFormThatNamesItsFileExactly) {
+  for (const FormCase& c : kFormCases) {
+    const std::string row = std::string("g:\\usr\\") + c.name;
+    SCOPED_TRACE(row);
+    const Lines lines = ScriptLines({row});
+    ASSERT_GE(lines.size(), 3u);
+    switch (c.form) {
+      case FormCase::AsItStands:
+        EXPECT_EQ(lines[1], "del \"" + row + "\"");
+        break;
+      case FormCase::Exact:
+        EXPECT_EQ(lines[1], "del \"\\\\?\\" + row + "\"");
+        break;
+      case FormCase::LeftOut:
+        EXPECT_EQ(lines, (Lines{"", std::string(kUnreachableLine), "pause"}));
+        break;
+    }
+  }
+}
+
+TEST(DeletionScript, AnAlteredDirectoryIsRemovedInTheExactFormAndNamedPlainInItsRemLine) {
+  EXPECT_EQ(ScriptLines({"g:\\usr\\d.\\x", "g:\\usr\\d\\y"}),
+            (Lines{"", "del \"\\\\?\\g:\\usr\\d.\\x\"", "del \"g:\\usr\\d\\y\"",
+                   "REM ****g:\\usr\\d.", "", "REM ****g:\\usr\\d", "", "pause",
+                   "rd \"\\\\?\\g:\\usr\\d.\"", "rd \"g:\\usr\\d\""}));
+}
+
+TEST(DeletionScript, PathsBeyondWhatThePlainRulesTakeAreLeftOut) {
+  // 259 characters are the most a plain path holds; the directory is 255.
+  const std::string directory = "g:\\" + std::string(252, 'd');
+  const std::string longest = directory + "\\abc";
+  ASSERT_EQ(longest.size(), 259u);
+  EXPECT_EQ(ScriptLines({longest})[1], "del \"" + longest + "\"");
+  EXPECT_EQ(ScriptLines({longest + "d"}),
+            (Lines{"", std::string(exporting::kTooLongLine), "pause"}));
+  // Counted in characters: 258 of them in 260 bytes still stand plain.
+  const std::string accented = directory + "\\\xC3\xA8\xC3\xA8";
+  EXPECT_EQ(ScriptLines({accented})[1], "del \"" + accented + "\"");
+  // Left out of the directory groups too: its directory gets no rd line.
+  EXPECT_EQ(ScriptLines({"g:\\a\\1", longest + "d", "g:\\a\\2"}),
+            (Lines{"", "del \"g:\\a\\1\"", std::string(exporting::kTooLongLine), "del \"g:\\a\\2\"",
+                   "REM ****g:\\a", "", "pause", "rd \"g:\\a\""}));
+}
+
+TEST(DeletionScript, AScriptWithABangTurnsDelayedExpansionOffBeforeIt) {
+  EXPECT_EQ(ScriptLines({"g:\\usr\\a!b!c"}),
+            (Lines{"", std::string(kNoDelayedExpansionLine), "del \"g:\\usr\\a!b!c\"",
+                   "REM ****g:\\usr", "", "pause", "rd \"g:\\usr\""}));
+  EXPECT_EQ(ScriptLines({"g:\\a!\\x"})[1], kNoDelayedExpansionLine);
+  EXPECT_EQ(ScriptLines({"g:\\usr\\ac"})[1], "del \"g:\\usr\\ac\"");  // none without a bang
+}
+
+TEST(DeletionScript, NoLineEndsInACaret) {
+  const Lines lines = ScriptLines({"g:\\usr\\d^\\x", "g:\\usr\\d^^\\y", "g:\\usr\\x^"});
+  EXPECT_EQ(lines,
+            (Lines{"", "del \"g:\\usr\\d^\\x\"", "del \"g:\\usr\\d^^\\y\"", "REM ****g:\\usr\\d^ ",
+                   "", "del \"g:\\usr\\x^\"", "REM ****g:\\usr\\d^^ ", "", "REM ****g:\\usr", "",
+                   "pause", "rd \"g:\\usr\\d^^\"", "rd \"g:\\usr\\d^\"", "rd \"g:\\usr\""}));
 }
 
 }  // namespace

@@ -141,12 +141,15 @@ TEST_F(VersionStoreTest, ThePurgeRemovesOnlyRunFoldersOlderThanItsDaysByTheirNam
   tree.File(versions + "note/e.txt", "e");
   tree.File(versions + platform::RunFolderName(now - 9 * kDay), "a file of that name");
 
-  EXPECT_EQ(platform::PurgeVersions(drives, 'g', 7, now), 2);
+  const platform::PurgeOutcome purge = platform::PurgeVersions(drives, 'g', 7, now);
+  EXPECT_EQ(purge.removed, 2);
+  EXPECT_TRUE(purge.left.empty());
+  EXPECT_FALSE(purge.stopped);
   EXPECT_EQ(tree.List("dst/Trovasco32-versioni"),
             (std::vector<std::string>{platform::RunFolderName(now - 9 * kDay), old + " copia",
                                       recent, "note"}));
   EXPECT_EQ(tree.Read("outside/kept.txt"), "kept");  // the link went, not what it leads to
-  EXPECT_EQ(platform::PurgeVersions(drives, 'g', 0, now + 1000 * kDay), 0);  // versions off
+  EXPECT_EQ(platform::PurgeVersions(drives, 'g', 0, now + 1000 * kDay).removed, 0);  // versions off
   EXPECT_EQ(tree.List("dst/Trovasco32-versioni").size(), 4u);
 }
 

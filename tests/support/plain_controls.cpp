@@ -90,6 +90,8 @@ void PlainStatusSink::SetProgress(const std::string& text) {
   progress_ = text;
 }
 
+void PlainStatusSink::Warn(const std::string& text) { log_.Add("warn " + text); }
+
 PlainCounterLabel::PlainCounterLabel(EventLog& log, std::string name, std::string caption)
     : log_(log), name_(std::move(name)), caption_(std::move(caption)) {}
 

@@ -68,6 +68,7 @@ class PlainStatusSink final : public engine::StatusSink {
   explicit PlainStatusSink(EventLog& log) : log_(log) {}
   void SetPanel(int panel, const std::string& text) override;
   void SetProgress(const std::string& text) override;
+  void Warn(const std::string& text) override;
   const std::string& Panel(int panel) const { return panels_[panel]; }
   const std::string& Progress() const { return progress_; }
 

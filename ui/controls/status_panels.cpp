@@ -44,6 +44,8 @@ void StatusPanels::SetProgress(const std::string& text) {
   progress_->setText(QString::fromStdString(text));
 }
 
+void StatusPanels::Warn(const std::string& text) { ShowNotice(text, true); }
+
 void StatusPanels::ShowNotice(const std::string& text, bool alarming) {
   SetPanel(1, text);
   if (!alarming) return;

@@ -14,6 +14,7 @@ class StatusPanels : public engine::StatusSink {
   StatusPanels(QStatusBar* bar, int width0, int width1);
   void SetPanel(int panel, const std::string& text) override;
   void SetProgress(const std::string& text) override;
+  void Warn(const std::string& text) override;  // as an alarming notice
   // A text of the window's own in panel 1 until a job writes there; an alarming one in red on
   // the classic white, as the tips are, whatever the theme.
   void ShowNotice(const std::string& text, bool alarming);

@@ -62,8 +62,10 @@ class MappedDrive {
       const std::wstring device{letter, L':'};
       if (!dosDevices.empty()) {
         // ".../dosdevices/c:/" gives ".../dosdevices/p:".
-        link_ = dosDevices.substr(0, dosDevices.rfind("c:")) + static_cast<char>(letter - L'A' + 'a') + ":";
-        RunUnix(L"Z:\\bin\\ln -s \"" + Wide(UnixPathOf(Wide(directory))) + L"\" \"" + Wide(link_) + L"\"");
+        link_ = dosDevices.substr(0, dosDevices.rfind("c:")) +
+                static_cast<char>(letter - L'A' + 'a') + ":";
+        RunUnix(L"Z:\\bin\\ln -s \"" + Wide(UnixPathOf(Wide(directory))) + L"\" \"" + Wide(link_) +
+                L"\"");
         device_ = device;
       } else if (DefineDosDeviceW(0, device.c_str(), Wide(directory).c_str())) {
         device_ = device;
@@ -106,9 +108,11 @@ class MappedDrive {
   std::string link_;  // the prefix's link for the drive, under Wine
 };
 
-// Runs "cmd /c script" with a key press waiting in its input, for "pause"; its exit code.
-DWORD RunScript(const std::string& script, const std::string& keys, const std::string& log) {
-  std::wstring command = L"cmd.exe /c \"" + Wide(script) + L"\"";
+// Runs "cmd options /c script" with a key press waiting in its input, for "pause"; its exit
+// code.
+DWORD RunScript(const std::string& script, const std::string& keys, const std::string& log,
+                const std::wstring& options = L"") {
+  std::wstring command = L"cmd.exe " + options + L"/c \"" + Wide(script) + L"\"";
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   const HANDLE input = CreateFileW(Wide(keys).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited,
                                    OPEN_EXISTING, 0, nullptr);
@@ -133,6 +137,74 @@ DWORD RunScript(const std::string& script, const std::string& keys, const std::s
   CloseHandle(output);
   return code;
 }
+
+// A file of any name Windows' own rules would change, made and looked at in the exact form.
+std::wstring Exact(const std::string& native) { return L"\\\\?\\" + Wide(native); }
+
+void MakeExactFile(const std::string& native, const std::string& content) {
+  const HANDLE file = CreateFileW(Exact(native).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << native;
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+bool ExactExists(const std::string& native) {
+  return GetFileAttributesW(Exact(native).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Names that Windows' path rules would read as another name, each beside the look-alikes that
+// such a reading would hit; with delayed expansion off and on.
+class DeletionScriptHardNames : public testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(DeletionScriptHardNames, DeleteExactlyTheirFilesAndNoLookAlike) {
+  testsupport::TempTree tree;
+  const std::string longDir = "usr\\" + std::string(200, 'l');
+  const std::vector<std::string> dirs = {"usr", "usr\\d.", "usr\\d", "usr\\caret^", longDir};
+  const std::vector<std::string> orphans = {
+      "usr\\a.",   "usr\\a ",     "usr\\a..", "usr\\con",   "usr\\nul.txt", "usr\\aux.c",
+      "usr\\com1", "usr\\lpt3.x", "usr\\...", "usr\\a!b!c", "usr\\d.\\x",   "usr\\caret^\\y"};
+  // Too long for cmd's own commands: left out, and so is its directory's removal.
+  const std::string tooLong = longDir + "\\" + std::string(80, 'f') + ".txt";
+  const std::vector<std::string> kept = {"usr\\a",    "usr\\ac",    "usr\\a!b",  "usr\\b!c",
+                                         "usr\\d\\x", "usr\\nul_x", "usr\\com10"};
+  tree.Dir("drive");
+  const std::string root = tree.Native("drive") + "\\";
+  for (const std::string& dir : dirs) {
+    ASSERT_TRUE(CreateDirectoryW(Exact(root + dir).c_str(), nullptr)) << dir;
+  }
+  for (const std::string& file : orphans) MakeExactFile(root + file, "orphan");
+  MakeExactFile(root + tooLong, "orphan");
+  for (const std::string& file : kept) MakeExactFile(root + file, "kept");
+  const MappedDrive drive(tree.Native("drive"));
+  ASSERT_TRUE(drive.Mapped()) << "no drive letter could be mapped";
+
+  std::vector<std::string> rows;
+  for (const std::string& file : orphans)
+    rows.push_back(std::string{drive.Letter(), ':', '\\'} + file);
+  rows.push_back(std::string{drive.Letter(), ':', '\\'} + tooLong);
+  const std::string script = exporting::BuildDeletionScript(
+      static_cast<int>(rows.size()), [&](int index) { return std::string_view(rows.at(index)); });
+  {
+    std::ofstream out(fs::path(Wide(tree.Native("script.bat"))), std::ios::binary);
+    out << Oem(script) << "\r\n";
+  }
+  tree.File("keys.txt", "\r\n\r\n");
+  RunScript(tree.Native("script.bat"), tree.Native("keys.txt"), tree.Native("cmd.log"), GetParam());
+
+  for (const std::string& file : orphans) EXPECT_FALSE(ExactExists(root + file)) << file;
+  for (const std::string& file : kept) EXPECT_TRUE(ExactExists(root + file)) << file;
+  EXPECT_TRUE(ExactExists(root + tooLong));
+  for (const std::string& dir : {"usr\\d.", "usr\\caret^"}) {
+    EXPECT_FALSE(ExactExists(root + dir)) << dir;  // emptied, so removed
+  }
+  EXPECT_TRUE(ExactExists(root + "usr\\d"));
+  if (HasFailure()) std::cout << "script:\n" << script << "\ncmd said:\n" << tree.Read("cmd.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(DelayedExpansion, DeletionScriptHardNames, testing::Values(L"", L"/v:on "),
+                         [](const auto& info) { return *info.param ? "On" : "Off"; });
 
 TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories) {
   testsupport::TempTree tree;
@@ -172,7 +244,8 @@ TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories)
   EXPECT_FALSE(tree.Exists("drive/usr/100% pieno"));
   EXPECT_EQ(tree.List("drive/usr"), (std::vector<std::string>{"100%.txt", "keep", "perché.txt"}));
   EXPECT_EQ(tree.List("drive"), std::vector<std::string>{"usr"});
-  EXPECT_EQ(tree.List(""), (std::vector<std::string>{"cmd.log", "drive", "keys.txt", "script.bat"}));
+  EXPECT_EQ(tree.List(""),
+            (std::vector<std::string>{"cmd.log", "drive", "keys.txt", "script.bat"}));
   if (HasFailure()) std::cout << "script:\n" << script << "\ncmd said:\n" << tree.Read("cmd.log");
 }
 
