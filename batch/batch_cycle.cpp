@@ -44,7 +44,7 @@ void BatchCycle::AddError(const std::string& row, const std::string& reason) {
 }
 
 bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start) {
-  if (host_.Closing() || host_.StopRequested()) return false;
+  if (Stopping()) return false;
   report_.BeginStep(name);
   const int nextStepsBefore = nextSteps_;
   const std::size_t failuresBefore = host_.ReportedErrors().size();
@@ -57,8 +57,7 @@ bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start
   for (std::size_t k = failuresBefore; k < failures.size(); ++k) {
     report_.Error(std::string(name) + ": " + failures[k]);
   }
-  return nextSteps_ > nextStepsBefore && failures.size() == failuresBefore && !host_.Closing() &&
-         !host_.StopRequested();
+  return nextSteps_ > nextStepsBefore && failures.size() == failuresBefore && !Stopping();
 }
 
 bool BatchCycle::Run(const CycleChoice& choice) {
@@ -130,7 +129,7 @@ bool BatchCycle::WithinDeletionLimit(const CycleChoice& choice) {
   int deleting = 0;
   for (int row = 0; row < listBoxDaCancellare_.Count(); ++row) {
     // Each row is two looks: a stop meanwhile ends the count, and nothing is deleted.
-    if (host_.Closing()) return false;
+    if (Stopping()) return false;
     bool sourceDirExists = false;
     if (engine::OrphanMayGo(walk, listBoxDaCancellare_.Row(row), choice.editSrc, sourceDirExists)) {
       ++deleting;
