@@ -4,8 +4,8 @@
 // its thread has ended and every action it handed over has run, deletes the job on the serving
 // thread, so that the job's end (its destructor) runs there. Each host adds only how its serving
 // thread is woken and how a failure is shown (the window's event loop, the batch mode's loop).
-// Thread contract: Close, Closing and the jobs' hand-overs from any thread; everything else on
-// the serving thread, the one that created the host.
+// Thread contract: Close, Closing, RequestStop, StopRequested and the jobs' hand-overs from any
+// thread; everything else on the serving thread, the one that created the host.
 #include <atomic>
 #include <functional>
 #include <memory>
