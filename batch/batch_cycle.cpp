@@ -61,6 +61,7 @@ bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start
 }
 
 bool BatchCycle::Run(const CycleChoice& choice) {
+  controls_.frame.targetWasMounted = choice.targetWasMounted;
   exclusions_.rules = choice.exclusions;
   counts_.excluded = choice.exclusions.Empty() ? -1 : 0;
   std::string lastScanRoot;

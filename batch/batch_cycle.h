@@ -25,6 +25,7 @@ struct CycleChoice {
   engine::ExclusionRules exclusions;  // what both scans leave out
   int versionDays = 0;                // 0: no versions
   DeletionLimit maxDelete;            // the brake on the deletion
+  bool targetWasMounted = false;      // a volume was mounted at its root at the last mirror
 };
 
 // What the summary and the run's record tell.

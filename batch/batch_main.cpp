@@ -20,6 +20,7 @@
 #include "batch/versioned_files.h"
 #include "engine/exclusion/stored_exclusions.h"
 #include "engine/host/loop_free_job_host.h"
+#include "engine/jobs/target_check.h"
 #include "platform/drives/drive_table.h"
 #include "platform/runs/state_directory.h"
 #include "platform/runs/target_lock.h"
@@ -49,15 +50,17 @@ void RequireStoredChoices(const Options& options, const platform::CycleChoices& 
 }
 
 // With exclusion rules it tells the entries left out; with versions on, how many files the run
-// put into its versions folder.
-std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned) {
+// put into its versions folder; onto another disk than last time, which one.
+std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned,
+                    const std::string& otherVolume) {
   return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
          std::to_string(counts.copied) + " copiati, " + std::to_string(counts.failed) +
          " errori, " + std::to_string(counts.orphans) + " orfani trovati, " +
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
          " lasciati" +
          (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
-         (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string());
+         (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string()) +
+         (otherVolume.empty() ? "" : ", " + otherVolume);
 }
 
 // The rules of the command line added to those of the settings file; a rule given now that cannot
@@ -107,6 +110,11 @@ int RunBatch(const Options& options, RunEnd& end) {
   choice.exclusions = WithGivenExclusions(options, std::move(storedRules));
   choice.versionDays = options.versionDays.value_or(stored.versioniGiorni);
   choice.maxDelete = options.maxDelete;
+  const engine::TargetCheck target =
+      engine::CheckTarget(drives, platform::StateDirectoryPath(), choice.editSrc, choice.editTrg);
+  end.volume = target.volume;
+  if (!target.refusal.empty()) throw UsageError(target.refusal);
+  choice.targetWasMounted = target.wasMounted;
   if (options.listsDir) MakeListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
@@ -142,7 +150,7 @@ int RunBatch(const Options& options, RunEnd& end) {
       listsWritten = false;
     }
   }
-  report.Line(Summary(cycle.Counts(), versioned ? &*versioned : nullptr));
+  report.Line(Summary(cycle.Counts(), versioned ? &*versioned : nullptr, target.otherVolume));
   if (stop.Requested()) {
     report.Error("Interrotto: il ciclo si e' fermato al file in corso.");
     return kStopped;

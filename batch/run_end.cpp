@@ -52,6 +52,7 @@ void FinishRun(const RunEnd& end, int status, bool notice, std::FILE* errors) {
     record.counts = end.counts;
     record.listsDirectory = end.listsDirectory;
     record.failure = end.failure;
+    record.lastSuccessVolume = end.volume;
     std::string reason;
     if (!platform::WriteRunRecord(platform::StateDirectoryPath(), record, reason)) {
       std::fprintf(errors, "trovasco32: esito del ciclo non registrato: %s\n", reason.c_str());

@@ -17,6 +17,9 @@ struct RunEnd {
   std::string listsDirectory;  // --lists DIR
   platform::RunCounts counts;
   std::string failure;  // why the run ended early, as the error output said it
+  // The target's volume as the run found it before writing; what a run that succeeded leaves
+  // in its record for the next one to find again.
+  platform::MirrorVolume volume;
 
   // Takes the target from a target drive text as given ("g", "G:"), when it names a letter.
   void NoteTarget(const std::string& given);

@@ -1,6 +1,7 @@
 // The commands of the cycle: the window forwards each click to the job logic, over its own
 // controls, and refuses a command while a job still uses the lists, or one that writes to the
-// target drive while a batch run writes there.
+// target drive while a batch run writes there, while the disk of the last mirror is not plugged
+// in, or while the source and its mirror overlap.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "engine/jobs/Orfani.h"
 #include "engine/jobs/Trovasco.h"
 #include "engine/jobs/orphan_deletion.h"
+#include "platform/runs/mirror_volume.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/platform_error.h"
 #include "ui/controls/status_panels.h"
@@ -17,12 +19,8 @@
 
 engine::JobControls TForm1::Controls() {
   return engine::JobControls{
-      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_,
-                       [this] {
-                         targetLock_.reset();  // the job that wrote to the target drive has ended
-                         NextStep();
-                       },
-                       &exclusions_},
+      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_, [this] { JobEnded(); },
+                       &exclusions_, writingTarget_.wasMounted},
       *ListBoxSRC,
       *ListBoxTRG,
       *ListBoxCopiati,
@@ -31,6 +29,14 @@ engine::JobControls TForm1::Controls() {
       *labelContaCopiatiCaption_,
       *labelContaDaCancellareCaption_,
       *labelErrorCaption_};
+}
+
+void TForm1::JobEnded() {
+  // A job that wrote to the target drive held its lock until now.
+  const bool wrote = targetLock_ != nullptr;
+  targetLock_.reset();
+  NextStep();
+  if (wrote) RememberMirror();
 }
 
 std::unique_ptr<platform::TargetLock> TForm1::TakeTargetLock() {
@@ -48,7 +54,22 @@ void TForm1::LeggiSRCClick(QObject*) {
   engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
 }
 
+void TForm1::RememberMirror() {
+  if (environment_.stateDirectory.empty() || writingTarget_.target == 0 ||
+      ListBoxError->Count() > 0) {
+    return;
+  }
+  std::string reason;
+  if (!platform::WriteWindowMirror(environment_.stateDirectory, writingTarget_.target,
+                                   writingTarget_.volume, std::time(nullptr), reason)) {
+    throw ui::PlatformError("Ultimo mirror non registrato: " + reason);
+  }
+}
+
 void TForm1::StartWritingJob(const std::function<void()>& start) {
+  writingTarget_ = engine::CheckTarget(environment_.drives, environment_.stateDirectory,
+                                       EditText(EditSrc), EditText(EditTrg));
+  if (!writingTarget_.refusal.empty()) throw ui::PlatformError(writingTarget_.refusal);
   targetLock_ = TakeTargetLock();
   try {
     start();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/host/job_controls.h"
+#include "engine/jobs/target_check.h"
 #include "engine/jobs/versions_run.h"
 #include "platform/drives/drive_table.h"
 #include "platform/runs/target_lock.h"
@@ -156,8 +157,14 @@ class TForm1 : public QWidget {
   // The lock of the target drive named by the target drive text, the one a batch run holds;
   // throws when another run holds it. Nothing when the text names no drive.
   std::unique_ptr<platform::TargetLock> TakeTargetLock();
-  // Starts a job that writes to the target drive, holding the drive's lock until its end.
+  // Starts a job that writes to the target drive, holding the drive's lock until its end; throws
+  // when the target's check refuses it.
   void StartWritingJob(const std::function<void()>& start);
+  // The completion call of every job: NextStep, after a writing job its lock let go and its
+  // target's volume remembered.
+  void JobEnded();
+  // Keeps the volume of a writing job that ended without an error, for the next check to find.
+  void RememberMirror();
 
   Environment environment_;
   std::string lastScanRoot_;
@@ -180,6 +187,8 @@ class TForm1 : public QWidget {
   // Held by a running job that writes to the target drive (the update pass, the orphan
   // deletion) until its end.
   std::unique_ptr<platform::TargetLock> targetLock_;
+  // The check of the target made when the last writing job started.
+  engine::TargetCheck writingTarget_;
   // "VersioniGiorni" as read at start-up: its text, written back as it is, and its days.
   std::string versioniGiorniText_;
   int versioniGiorni_ = 0;

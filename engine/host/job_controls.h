@@ -17,6 +17,9 @@ struct JobFrame {
   CompletionCall nextStep;  // NextStep of the workflow
   // What the tree scans leave out, copied by each scan at its start; none when null.
   const ScanExclusions* exclusions = nullptr;
+  // The target's root was a mounted volume at the last successful mirror onto it: the jobs that
+  // write there take a plain folder at that root for a disk that is not plugged in.
+  bool targetWasMounted = false;
 };
 
 // The window's controls as the command logic needs them.

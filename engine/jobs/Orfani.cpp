@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/host/job_end.h"
+#include "engine/paths/folded_names.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
 #include "engine/rows/row_snapshot.h"
@@ -56,6 +57,14 @@ void TOrfaniThread::Execute() {
                           return std::string_view(room);
                         }},
                         handles);
+  // Onto a target that ignores letter case from a source that does not, a target file whose
+  // source stands under a name that differs from its own only in case is that file's backup.
+  platform::PathWalk walk(frame_.drives, &handles);
+  const bool caseBlind =
+      total > 0 && !FPathSRC.empty() &&
+      TargetAloneIgnoresCase(walk, DirOfPath(FPathSRC), DirOfPath(rows.Row(0)), false);
+  FoldedNames sourceNames;
+  std::string standing;
   // Per row: its index shown, and an orphan's path (empty for a row with a counterpart).
   struct Step {
     int counter;
@@ -67,9 +76,13 @@ void TOrfaniThread::Execute() {
     // A look that finds nothing is not proof enough: the file is an orphan only when the system
     // says its counterpart does not exist, so no unreadable source costs its backup. What the
     // versions folder keeps is no orphan.
-    const bool orphan = counterparts.At(counter - 1)->presence == platform::Presence::Absent &&
-                        !platform::IsInVersionsFolder(rows.Row(counter - 1));
-    steps.push_back({counter, orphan ? std::string(rows.Row(counter - 1)) : std::string()});
+    const std::string_view target = rows.Row(counter - 1);
+    const bool orphan =
+        counterparts.At(counter - 1)->presence == platform::Presence::Absent &&
+        !platform::IsInVersionsFolder(target) &&
+        (!caseBlind || sourceNames.FindPath(walk, PathOnDriveReplacingLetter(target, FPathSRC),
+                                            standing) == FoldedNames::Standing::Absent);
+    steps.push_back({counter, orphan ? std::string(target) : std::string()});
     if (orphan) ++orphans;
     const bool progressDue = pace_.Due() || counter == total;
     if (!progressDue && steps.size() < kRowsPerHandOver) continue;

@@ -7,6 +7,7 @@
 
 #include "engine/host/failure_text.h"
 #include "engine/host/job_end.h"
+#include "engine/paths/folded_names.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
 #include "engine/update/row_looks.h"
@@ -17,13 +18,15 @@
 namespace engine {
 namespace {
 
-RowCopier::Result DriveGone() {
+RowCopier::Result FailedFor(std::string reason, bool driveGone = false) {
   RowCopier::Result result;
   result.attempt = RowCopier::Attempt::Failed;
-  result.reason = kDriveGoneText;
-  result.driveGone = true;
+  result.reason = std::move(reason);
+  result.driveGone = driveGone;
   return result;
 }
+
+RowCopier::Result DriveGone() { return FailedFor(kDriveGoneText, true); }
 
 }  // namespace
 
@@ -67,9 +70,22 @@ void TTrovasco::Execute() {
     return;
   }
   // The guard is taken now: a disk that goes away from here on is no longer the one chosen.
-  const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0');
-  if (versions_ && FDriveTRG.size() == 1 && !PurgeVersions()) return;
+  const platform::DriveGuard guard(frame_.drives, FDriveTRG.size() == 1 ? FDriveTRG[0] : '\0',
+                                   frame_.targetWasMounted);
+  // Nothing is purged below a disk that is not there: the folder left behind is another disk's.
+  if (versions_ && FDriveTRG.size() == 1 && !guard.Lost() && !PurgeVersions()) return;
   const int total = rows_.Count();
+  // Onto a target that ignores letter case from a source that does not, names are matched to
+  // the source's before any look or copy; asked once, where the first row goes.
+  if (total > 0 && !guard.Lost()) {
+    platform::PathWalk walk(frame_.drives, &handles_);
+    const std::string first(rows_.Row(0));
+    if (TargetAloneIgnoresCase(walk, DirOfPath(first), DirOfPath(TargetOf(first)), true)) {
+      casePlan_.emplace(
+          walk, rows_, [this](std::string_view source) { return TargetOf(source); },
+          [this] { return Terminated(); });
+    }
+  }
   // Onto a drive where every file operation waits for a round trip, several copies and looks
   // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
   const int inFlight = platform::CopiesInFlight(frame_.drives, FDriveTRG);
@@ -89,7 +105,8 @@ void TTrovasco::Execute() {
                        .copies = copies_,
                        .guard = guard,
                        .driveLost = driveLost_,
-                       .stopRequested = [this] { return Terminated(); }};
+                       .stopRequested = [this] { return Terminated(); },
+                       .casePlan = casePlan_ ? &*casePlan_ : nullptr};
   RowCopier own(pass);
   std::optional<CopyFlight> flight;
   if (inFlight > 1) {
@@ -148,15 +165,20 @@ RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLo
                                        RowCopier& own, CopyFlight* flight) {
   // The window shows the file being copied while it is copied.
   const auto showCopy = [this] { HandOverSteps(); };
+  const std::string* refusal = casePlan_ ? casePlan_->Refusal(row) : nullptr;
   if (!flight) {
+    if (refusal) return FailedFor(*refusal);
     // Once the target's disk has gone, nothing more is looked at or written under its root.
     if (driveLost_) return DriveGone();
     const RowLook* rowLooks = looks.At(row);
-    return own.Handle(source, TargetOf(source), rowLooks[0], rowLooks[1], false, showCopy);
+    const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
+    return own.Handle(source, TargetOf(source), rowLooks[0], target, false, showCopy);
   }
   CopyFlight::Row taken = flight->Take(row, showCopy);
   if (!taken.handled) {
-    // Not handed out: the looks showed it current, or the disk had gone before its turn.
+    // Not handed out: refused, the looks showed it current, or the disk had gone before its
+    // turn.
+    if (refusal) return FailedFor(*refusal);
     if (RowCopier::LooksCurrent(taken.source, taken.target)) return {};
     return DriveGone();
   }

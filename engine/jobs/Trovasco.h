@@ -4,6 +4,7 @@
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/host/progress_pace.h"
 #include "engine/jobs/versions_run.h"
 #include "engine/rows/row_snapshot.h"
+#include "engine/update/case_plan.h"
 #include "engine/update/copy_flight.h"
 #include "engine/update/row_copier.h"
 #include "platform/copying/copy_run.h"
@@ -80,7 +82,8 @@ class TTrovasco final : public TThread {
   bool FCancellaSeCopiati;
   std::string FDriveTRG;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
-  std::vector<RowStep> steps_;  // gathered, not yet handed over
+  std::optional<CasePlan> casePlan_;  // onto a target that ignores letter case only
+  std::vector<RowStep> steps_;        // gathered, not yet handed over
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // What the pass, its looks, its copies and its versions keep open, within the process's

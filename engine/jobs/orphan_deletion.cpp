@@ -54,7 +54,8 @@ void TCancellaOrfaniThread::Execute() {
   const int total = orphans_.Count();
   // The orphans are rows of one target drive; a disk that goes away from here on is no longer
   // the one chosen, and nothing more is deleted under its root.
-  const platform::DriveGuard guard(frame_.drives, total > 0 ? orphans_.Row(0)[0] : '\0');
+  const platform::DriveGuard guard(frame_.drives, total > 0 ? orphans_.Row(0)[0] : '\0',
+                                   frame_.targetWasMounted);
   bool driveLost = false;
   int counter = 1;
   // A stop leaves the rows not yet handled in the list, their files in place.

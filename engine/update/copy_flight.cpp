@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/update/case_plan.h"
 #include "platform/walking/directory_part.h"
 
 namespace engine {
@@ -54,9 +55,14 @@ bool CopyFlight::TakeNext(Taking how) {
   }
   entry.directory = directories_;
   entry.settled.source = looks[0];
-  entry.settled.target = looks[1];
-  // Once the target's disk has gone, nothing more is handed out to be written under its root.
-  if (pass_.driveLost || RowCopier::LooksCurrent(looks[0], looks[1])) return true;
+  entry.settled.target =
+      pass_.casePlan ? pass_.casePlan->TargetLook(entry.row, looks[1]) : looks[1];
+  // Once the target's disk has gone, nothing more is handed out to be written under its root;
+  // nor is a row that the letter case of its names keeps from the target.
+  if (pass_.driveLost || (pass_.casePlan && pass_.casePlan->Refusal(entry.row)) ||
+      RowCopier::LooksCurrent(entry.settled.source, entry.settled.target)) {
+    return true;
+  }
   entry.settled.handled = true;
   {
     std::lock_guard lock(mutex_);

@@ -34,8 +34,9 @@ class CopyFlight {
   struct Row {
     RowLook source;
     RowLook target;
-    bool handled = false;  // a copier handled it; else the looks showed it current, or the
-                           // target's disk was gone before it was handed out
+    bool handled = false;  // a copier handled it; else the looks showed it current, the
+                           // target's disk was gone before it was handed out, or the pass's
+                           // case plan refused it
     RowCopier::Result result;
   };
 

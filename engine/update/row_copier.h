@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class CasePlan;
+
 // What the copiers of one pass share; it outlives them.
 struct PassShare {
   const platform::DriveTable& drives;
@@ -26,6 +28,8 @@ struct PassShare {
   const platform::DriveGuard& guard;
   std::atomic<bool>& driveLost;  // set once a copier finds the target's disk gone
   std::function<bool()> stopRequested;
+  // Onto a target that ignores letter case: the rows that are not to be handled at all.
+  const CasePlan* casePlan = nullptr;
 };
 
 class RowCopier {

@@ -10,12 +10,12 @@
 namespace platform {
 
 // Taken when a pass begins. The drive is lost when its root was a mount point when the drive
-// table was built and is none any more, or when its root's device changed since the guard was
-// taken, or when its root cannot be looked at. A letter without a drive is never lost (no copy
-// reaches it anyway).
+// table was built, or at the last successful mirror onto it (mountedBefore), and is none any more;
+// or when its root's device changed since the guard was taken, or when its root cannot be looked
+// at. A letter without a drive is never lost (no copy reaches it anyway).
 class DriveGuard {
  public:
-  DriveGuard(const DriveTable& drives, char letter);
+  DriveGuard(const DriveTable& drives, char letter, bool mountedBefore = false);
   bool Lost() const;  // asks the system each time: two looks at most
 
  private:

@@ -26,11 +26,11 @@ bool IsMountPoint(const std::string& directory) {
   return own && OverItsParent(directory, *own);
 }
 
-DriveGuard::DriveGuard(const DriveTable& drives, char letter) {
+DriveGuard::DriveGuard(const DriveTable& drives, char letter, bool mountedBefore) {
   const Drive* drive = drives.Find(letter);
   if (!drive) return;
   root_ = drive->root;
-  mountPoint_ = drive->rootIsMountPoint;
+  mountPoint_ = drive->rootIsMountPoint || mountedBefore;
   const std::optional<dev_t> device = DeviceOf(root_);
   started_ = device.has_value();
   device_ = device.value_or(0);

@@ -27,8 +27,8 @@ std::optional<std::uint64_t> VolumeOf(const std::string& root) {
 }  // namespace
 
 // A drive letter is never a mount point of the kind a POSIX system has: a disk that goes away
-// takes its letter's root with it, or leaves another volume behind it.
-DriveGuard::DriveGuard(const DriveTable& drives, char letter) {
+// takes its letter's root with it, or leaves another volume behind it, whatever was there before.
+DriveGuard::DriveGuard(const DriveTable& drives, char letter, bool /*mountedBefore*/) {
   const Drive* drive = drives.Find(letter);
   if (!drive) return;
   root_ = drive->root;

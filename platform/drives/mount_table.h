@@ -19,6 +19,7 @@ struct Mount {
   std::string fsType;
   std::string source;      // "/dev/sdb1", "//srv/share", "srv:/export"
   std::string label;       // filled by AddVolumeFacts; empty when the volume has none
+  std::string uuid;        // filled by AddVolumeFacts; empty when unknown
   bool removable = false;  // filled by AddVolumeFacts
 };
 
@@ -32,9 +33,15 @@ std::string ReadMountInfo();  // this process's mount table; empty when unreadab
 // the visible one, counts. Sorted by mount point.
 std::vector<Mount> Volumes(const std::vector<Mount>& mounts);
 
-// Labels from /dev/disk/by-label and the removable flag from /sys; neither touches the drive,
-// so a hung or slow volume cannot block.
+// Labels from /dev/disk/by-label, file-system ids from /dev/disk/by-uuid and the removable flag
+// from /sys; none touches the drive, so a hung or slow volume cannot block.
 void AddVolumeFacts(std::vector<Mount>& volumes);
+
+// The mount through which a path without links (a realpath) on the device major:minor is
+// reached: of those on that device, the one with the longest mount point above the path, the
+// last listed where several share it. Nothing when none is on that device.
+const Mount* MountHolding(const std::vector<Mount>& mounts, const std::string& path, unsigned major,
+                          unsigned minor);
 
 DriveType TypeOfVolume(const Mount& volume);
 std::string NetworkNameOfVolume(const Mount& volume);  // "\\srv\share", empty when not network

@@ -111,6 +111,42 @@ Drive DriveOfVolume(char letter, const Mount& volume) {
   return drive;
 }
 
+// The names udev gives the volumes in one of its folders of links (by-label, by-uuid).
+struct DiskNames {
+  std::map<dev_t, std::string> ofDevice;
+  std::map<std::string, std::string> ofPath;
+
+  std::string Of(const Mount& volume) const {
+    if (const auto found = ofDevice.find(makedev(volume.major, volume.minor));
+        volume.major != 0 && found != ofDevice.end()) {
+      return found->second;
+    }
+    const auto byPath = ofPath.find(volume.source);
+    return byPath != ofPath.end() ? byPath->second : std::string();
+  }
+};
+
+DiskNames ReadDiskNames(const std::string& folder) {
+  DiskNames names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string link = folder + entry->d_name;
+    const std::string name = DecodeHex(entry->d_name);
+    struct stat info {};
+    if (stat(link.c_str(), &info) == 0 && S_ISBLK(info.st_mode)) {
+      names.ofDevice[info.st_rdev] = name;
+    }
+    if (char* device = realpath(link.c_str(), nullptr)) {
+      names.ofPath[device] = name;
+      std::free(device);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
 }  // namespace
 
 std::vector<Mount> ParseMountInfo(std::string_view text) {
@@ -157,33 +193,12 @@ std::vector<Mount> Volumes(const std::vector<Mount>& mounts) {
 }
 
 void AddVolumeFacts(std::vector<Mount>& volumes) {
-  std::map<dev_t, std::string> labelOfDevice;
-  std::map<std::string, std::string> labelOfPath;
-  const std::string byLabel = "/dev/disk/by-label/";
-  if (DIR* dir = opendir(byLabel.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      const std::string link = byLabel + entry->d_name;
-      const std::string label = DecodeHex(entry->d_name);
-      struct stat info {};
-      if (stat(link.c_str(), &info) == 0 && S_ISBLK(info.st_mode)) {
-        labelOfDevice[info.st_rdev] = label;
-      }
-      if (char* device = realpath(link.c_str(), nullptr)) {
-        labelOfPath[device] = label;
-        std::free(device);
-      }
-    }
-    closedir(dir);
-  }
+  const DiskNames labels = ReadDiskNames("/dev/disk/by-label/");
+  const DiskNames uuids = ReadDiskNames("/dev/disk/by-uuid/");
   for (Mount& volume : volumes) {
     if (!volume.source.starts_with("/dev/")) continue;
-    if (const auto found = labelOfDevice.find(makedev(volume.major, volume.minor));
-        volume.major != 0 && found != labelOfDevice.end()) {
-      volume.label = found->second;
-    } else if (const auto byPath = labelOfPath.find(volume.source); byPath != labelOfPath.end()) {
-      volume.label = byPath->second;
-    }
+    volume.label = labels.Of(volume);
+    volume.uuid = uuids.Of(volume);
     // A partition has no removable flag of its own: its disk, one level up, has it.
     const std::string device =
         "/sys/dev/block/" + std::to_string(volume.major) + ":" + std::to_string(volume.minor);
@@ -191,6 +206,21 @@ void AddVolumeFacts(std::vector<Mount>& volumes) {
     if (!flag) flag = ReadFirstLine(device + "/../removable");
     volume.removable = flag && *flag == "1";
   }
+}
+
+const Mount* MountHolding(const std::vector<Mount>& mounts, const std::string& path, unsigned major,
+                          unsigned minor) {
+  const Mount* holding = nullptr;
+  for (const Mount& mount : mounts) {
+    if (mount.major != major || mount.minor != minor) continue;
+    const std::string& point = mount.mountPoint;
+    const bool above =
+        point == "/" || path == point || (path.starts_with(point) && path[point.size()] == '/');
+    if (above && (holding == nullptr || point.size() >= holding->mountPoint.size())) {
+      holding = &mount;
+    }
+  }
+  return holding;
 }
 
 DriveType TypeOfVolume(const Mount& volume) {

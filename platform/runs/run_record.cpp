@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/runs/record_keys_p.h"
 #include "platform/settings/profile_file.h"
 #include "platform/system/whole_file_p.h"
 
@@ -14,13 +15,6 @@ constexpr char kSection[] = "Run";
 
 std::string RecordPath(const std::string& directory, char target) {
   return directory + "/last-run-" + target + ".ini";
-}
-
-// A value on one line of the file, whatever a path or a system's reason holds.
-std::string OneLine(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  return text;
 }
 
 template <typename Number>
@@ -37,8 +31,11 @@ bool WriteRunRecord(const std::string& directory, RunRecord record, std::string&
     record.lastSuccess = record.ended;
   } else if (const auto previous = ReadRunRecord(directory, record.target)) {
     record.lastSuccess = previous->lastSuccess;
+    record.lastSuccessVolume = previous->lastSuccessVolume;
+  } else {
+    record.lastSuccessVolume = {};
   }
-  const std::pair<const char*, std::string> values[] = {
+  RecordValues values = {
       {"Target", std::string(1, record.target)},
       {"Started", std::to_string(record.started)},
       {"Ended", std::to_string(record.ended)},
@@ -54,9 +51,9 @@ bool WriteRunRecord(const std::string& directory, RunRecord record, std::string&
       {"Failure", OneLine(record.failure)},
       {"LastSuccess", std::to_string(record.lastSuccess)},
   };
-  std::string content = std::string("[") + kSection + "]\n";
-  for (const auto& [key, value] : values) content += std::string(key) + "=" + value + "\n";
-  return ReplaceWholeFile(RecordPath(directory, record.target), content, &reason);
+  AddMirrorKeys("LastSuccess", record.lastSuccessVolume, values);
+  return ReplaceWholeFile(RecordPath(directory, record.target), RecordText(kSection, values),
+                          &reason);
 }
 
 std::optional<RunRecord> ReadRunRecord(const std::string& directory, char target) {
@@ -82,6 +79,7 @@ std::optional<RunRecord> ReadRunRecord(const std::string& directory, char target
     if (key == "Lists") record.listsDirectory = value;
     if (key == "Failure") record.failure = value;
     if (key == "LastSuccess") ReadNumber(value, record.lastSuccess);
+    ReadMirrorKey("LastSuccess", key, value, record.lastSuccessVolume);
   }
   // A file without a status tells nothing sound about a run.
   if (!hasStatus || record.started == 0) return std::nullopt;

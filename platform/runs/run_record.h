@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runs/mirror_volume.h"
+
 namespace platform {
 
 // Exit statuses of a batch run.
@@ -37,11 +39,14 @@ struct RunRecord {
   std::string listsDirectory;   // where --lists wrote the lists; empty without it
   std::string failure;          // why the run stopped short, when it says so
   std::time_t lastSuccess = 0;  // end of the last run that ended with status 0; 0 when none
+  // The target's volume at that run: for a run that ends with status 0, the one it found.
+  MirrorVolume lastSuccessVolume;
 };
 
 // Writes the record of record.target into directory (created when missing), whole, in one
 // step. lastSuccess is worked out: this run's end when it ended with status 0, else what the
-// target's previous record held. False, with reason telling why, when it could not be written.
+// target's previous record held; so is lastSuccessVolume, the one given or the previous one. False,
+// with reason telling why, when it could not be written.
 bool WriteRunRecord(const std::string& directory, RunRecord record, std::string& reason);
 
 // The record of one target; nothing when there is none or it cannot be read.

@@ -1,6 +1,7 @@
 #pragma once
 // Where the program keeps what it remembers between runs that is no setting: the outcome of the
-// last batch run of each target. Re-entrant.
+// last batch run of each target, and the volume of the window's last successful mirror onto it.
+// Re-entrant.
 #include <string>
 
 namespace platform {

@@ -33,17 +33,59 @@ constexpr std::time_t kNew = 1600003600;
 
 class UpdatePassFaultsTest : public testsupport::JobFixture {
  protected:
-  // g becomes the mounted disk (a mount point, as the drive table finds such a root).
-  void TargetOn(const MountedVolume& disk) {
+  // g becomes the mounted disk: a mount point, as the drive table finds such a root, unless the
+  // table was built while the disk was not plugged in.
+  void TargetOn(const MountedVolume& disk, bool pluggedInForTheTable = true) {
     using platform::Drive;
     Drive target{'g', disk.Path(), platform::DriveType::Removable, {}, {}};
-    target.rootIsMountPoint = true;
+    target.rootIsMountPoint = pluggedInForTheTable;
     target.copiesInFlight = copiesInFlight_;
     drives = platform::DriveTable(
         {Drive{'d', tree.Native("src"), platform::DriveType::Fixed, {}, {}}, target});
   }
 
   static Rows Repeated(const std::string& text, std::size_t count) { return Rows(count, text); }
+
+  // g becomes the disk, then the disk is pulled before the job: after the drive table was built,
+  // or, sinceLastMirror, already before (the table takes its root for a plain folder) while the
+  // last successful mirror found it there.
+  void TargetOnPulled(MountedVolume& disk, bool sinceLastMirror) {
+    TargetOn(disk, !sinceLastMirror);
+    controls.frame.targetWasMounted = sinceLastMirror;
+    disk.Pull();
+  }
+
+  // A pass of three rows onto the pulled disk: every row fails for the lost disk, and nothing is
+  // written into the directory left behind.
+  void ExpectAPassWritesNothingOn(MountedVolume& disk) {
+    const Rows rows = {"d:\\usr\\a.txt", "d:\\usr\\b.txt", "d:\\usr\\c.txt"};
+    for (const char* name : {"a", "b", "c"}) {
+      tree.File("src/usr/" + std::string(name) + ".txt", name, kNew);
+    }
+    Pass(rows, false);
+    EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
+    EXPECT_EQ(window.listBoxError.Rows(), rows);
+    EXPECT_EQ(window.listBoxError.Reasons(), Repeated(engine::kDriveGoneText, 3));
+    EXPECT_EQ(window.nextSteps, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path())) << "written below the pulled disk";
+  }
+
+  // The deletion of an orphan on the pulled disk: the directory left behind happens to hold a
+  // file of the same name, and it is not deleted.
+  void ExpectTheDeletionDeletesNothingOn(MountedVolume& disk) {
+    tree.Dir("src/usr");
+    ASSERT_EQ(mkdir((disk.Path() + "/usr").c_str(), 0700), 0);
+    const std::string underneath = disk.Path() + "/usr/x.txt";
+    ASSERT_EQ(close(creat(underneath.c_str(), 0600)), 0);
+    window.listBoxDaCancellare.SetRows({"g:\\usr\\x.txt"});
+    engine::CancellaOrfaniTRGClick(controls, "d");
+    RunJobs();
+    EXPECT_EQ(window.listBoxError.Rows(), Rows{"NON Cancellato: g:\\usr\\x.txt"});
+    EXPECT_EQ(window.listBoxError.Reasons(), Rows{engine::kDriveGoneText});
+    EXPECT_EQ(access(underneath.c_str(), F_OK), 0);
+    unlink(underneath.c_str());
+    rmdir((disk.Path() + "/usr").c_str());
+  }
 
   void Pass(const Rows& rows, bool option) {
     window.listBoxSRC.SetRows(rows);
@@ -211,39 +253,49 @@ TEST_P(CopyFaultsTest, ACutOfPowerLeavesEveryCopiedRowOnTheDisk) {
 TEST_P(CopyFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  TargetOn(disk);
-  const Rows rows = {"d:\\usr\\a.txt", "d:\\usr\\b.txt", "d:\\usr\\c.txt"};
-  for (const char* name : {"a", "b", "c"}) {
-    tree.File("src/usr/" + std::string(name) + ".txt", name, kNew);
-  }
-  disk.Pull();
-  Pass(rows, false);
-  EXPECT_TRUE(window.listBoxCopiati.Rows().empty());
-  EXPECT_EQ(window.listBoxError.Rows(), rows);
-  EXPECT_EQ(window.listBoxError.Reasons(), Repeated(engine::kDriveGoneText, 3));
-  EXPECT_EQ(window.nextSteps, 1);
-  EXPECT_TRUE(std::filesystem::is_empty(disk.Path())) << "written below the pulled disk";
+  TargetOnPulled(disk, false);
+  ExpectAPassWritesNothingOn(disk);
 }
 
-// Pulled before the deletion began: the directory left behind happens to hold a file of the
-// same name as an orphan, and it is not deleted.
+// The disk was not plugged in when the drive table was built, so the table takes its root for a
+// plain folder; the last successful mirror found a disk there, and the pass takes its word.
+TEST_P(CopyFaultsTest, ADiskNotPluggedInSinceTheLastMirrorFailsEveryRow) {
+  MountedVolume disk(MountedVolume::Kind::RamDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOnPulled(disk, true);
+  ExpectAPassWritesNothingOn(disk);
+}
+
+// The versions folder found in the directory left behind is no versions folder of the chosen
+// disk: its aged run folders stay.
+TEST_F(UpdatePassFaultsTest, NoVersionsArePurgedBelowADiskThatIsGone) {
+  MountedVolume disk(MountedVolume::Kind::RamDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOnPulled(disk, false);
+  const std::string aged = disk.Path() + "/Trovasco32-versioni/2001-01-01 000000";
+  std::filesystem::create_directories(aged);
+  window.listBoxSRC.SetRows({});
+  engine::ConfrontaClick(controls, "g", false, engine::VersionsRun{30, "2026-12-19 030000"});
+  RunJobs();
+  EXPECT_EQ(window.nextSteps, 1);
+  EXPECT_TRUE(std::filesystem::exists(aged));
+  std::filesystem::remove_all(disk.Path() + "/Trovasco32-versioni");
+}
+
+// Pulled before the deletion began.
 TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnceTheDiskIsGone) {
   MountedVolume disk(MountedVolume::Kind::RamDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
-  TargetOn(disk);
-  tree.Dir("src/usr");
-  disk.Pull();
-  ASSERT_EQ(mkdir((disk.Path() + "/usr").c_str(), 0700), 0);
-  const std::string underneath = disk.Path() + "/usr/x.txt";
-  ASSERT_EQ(close(creat(underneath.c_str(), 0600)), 0);
-  window.listBoxDaCancellare.SetRows({"g:\\usr\\x.txt"});
-  engine::CancellaOrfaniTRGClick(controls, "d");
-  RunJobs();
-  EXPECT_EQ(window.listBoxError.Rows(), Rows{"NON Cancellato: g:\\usr\\x.txt"});
-  EXPECT_EQ(window.listBoxError.Reasons(), Rows{engine::kDriveGoneText});
-  EXPECT_EQ(access(underneath.c_str(), F_OK), 0);
-  unlink(underneath.c_str());
-  rmdir((disk.Path() + "/usr").c_str());
+  TargetOnPulled(disk, false);
+  ExpectTheDeletionDeletesNothingOn(disk);
+}
+
+// Not plugged in since the last successful mirror, nor when the drive table was built.
+TEST_F(UpdatePassFaultsTest, TheOrphanDeletionDeletesNothingOnADiskNotPluggedInSinceTheLastMirror) {
+  MountedVolume disk(MountedVolume::Kind::RamDisk);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOnPulled(disk, true);
+  ExpectTheDeletionDeletesNothingOn(disk);
 }
 
 // The window closes as soon as the pass shows its first row, wherever the pass then is: each

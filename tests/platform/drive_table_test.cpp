@@ -103,6 +103,39 @@ TEST(MountTable, VolumesAreRealAndVisibleInMountPointOrder) {
   EXPECT_EQ(volumes[5].source, "/dev/sdd2");  // the later mount hides the earlier one
 }
 
+// The mount through which a path is reached: on the path's device, the deepest mount point above
+// it; a bind mount of a file shows the part of its volume that it holds.
+TEST(MountTable, TheMountHoldingAPathIsTheDeepestOneOnItsDevice) {
+  const std::vector<Mount> mounts = platform::ParseMountInfo(kMountInfo);
+  const struct {
+    const char* path;
+    unsigned major;
+    unsigned minor;
+    const char* mountPoint;  // nullptr: none
+    const char* root;
+  } cases[] = {
+      {"/home/me/usr", 8, 3, "/home", "/"},
+      {"/home", 8, 3, "/home", "/"},
+      {"/homework", 8, 2, "/", "/"},  // "/home" is no folder above "/homework"
+      {"/etc/hosts", 8, 2, "/etc/hosts", "/var/lib/x/hosts"},
+      {"/data/a", 0, 33, "/data", "/@data"},
+      {"/media/old/a", 8, 50, "/media/old", "/"},
+      {"/home/me", 9, 9, nullptr, nullptr},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.path);
+    const Mount* holding = platform::MountHolding(mounts, test.path, test.major, test.minor);
+    if (test.mountPoint == nullptr) {
+      EXPECT_EQ(holding, nullptr);
+      continue;
+    }
+    ASSERT_NE(holding, nullptr);
+    EXPECT_EQ(holding->mountPoint, test.mountPoint);
+    EXPECT_EQ(holding->root, test.root);
+    EXPECT_EQ(holding->major, test.major);
+  }
+}
+
 TEST(MountTable, TypesAndNetworkNames) {
   const std::vector<Mount> volumes = platform::Volumes(platform::ParseMountInfo(kMountInfo));
   EXPECT_EQ(platform::TypeOfVolume(volumes[3]), DriveType::CdRom);

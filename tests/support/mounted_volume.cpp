@@ -34,16 +34,16 @@ std::string Run(const std::string& command) {
 
 }  // namespace
 
-MountedVolume::MountedVolume(Kind kind, int megabytes) {
+MountedVolume::MountedVolume(Kind kind, int megabytes, const std::string& label) {
   if (geteuid() != 0) {
     why_ = "mounting a file system needs root";
     return;
   }
   mountPoint_ = FreshDirectory();
-  mounted_ = !mountPoint_.empty() ? Mount(kind, megabytes) : Fail("mkdtemp");
+  mounted_ = !mountPoint_.empty() ? Mount(kind, megabytes, label) : Fail("mkdtemp");
 }
 
-bool MountedVolume::Mount(Kind kind, int megabytes) {
+bool MountedVolume::Mount(Kind kind, int megabytes, const std::string& label) {
   switch (kind) {
     case Kind::RamDisk:
       if (::mount("none", mountPoint_.c_str(), "tmpfs", 0, "size=64m") != 0) return Fail("tmpfs");
@@ -70,6 +70,10 @@ bool MountedVolume::Mount(Kind kind, int megabytes) {
     case Kind::Fat32:
       return MakeImage(megabytes + 1, megabytes, "mkfs.fat -F 32", "mkfs.fat (dosfstools)") &&
              MountFuse("fusefat -o rw+", "fusefat");
+    case Kind::Disk:
+      return MakeImage(megabytes + 1, megabytes, "mkfs.ext4 -q -F -L '" + label + "'",
+                       "mkfs.ext4 (e2fsprogs)") &&
+             (Remount() || Fail("mount of ext4 on " + loopDevice_));
   }
   return true;
 }
@@ -129,6 +133,13 @@ bool MountedVolume::MountAgain() {
 
 void MountedVolume::Pull() {
   if (mounted_ && umount2(mountPoint_.c_str(), MNT_DETACH) == 0) mounted_ = false;
+}
+
+bool MountedVolume::Remount() {
+  if (!mounted_ && !loopDevice_.empty()) {
+    mounted_ = ::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) == 0;
+  }
+  return mounted_;
 }
 
 MountedVolume::~MountedVolume() {

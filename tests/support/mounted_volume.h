@@ -19,11 +19,12 @@ class MountedVolume {
     ExFat,        // mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse)
     Ntfs,         // mkntfs (ntfs-3g), ntfs-3g
     Fat32,        // mkfs.fat -F 32 (dosfstools), fusefat: slow, keep its cases few and small
+    Disk,         // a healthy ext4 on a loop device, labelled with label
   };
 
-  // megabytes: the size of an ExFat, Ntfs or Fat32 volume (FAT32 needs 33 at least); the other
-  // kinds keep their own.
-  explicit MountedVolume(Kind kind, int megabytes = 64);
+  // megabytes: the size of an ExFat, Ntfs, Fat32 or Disk volume (FAT32 needs 33 at least); the
+  // other kinds keep their own.
+  explicit MountedVolume(Kind kind, int megabytes = 64, const std::string& label = {});
   ~MountedVolume();
   MountedVolume(const MountedVolume&) = delete;
   MountedVolume& operator=(const MountedVolume&) = delete;
@@ -35,6 +36,8 @@ class MountedVolume {
   // Takes the file system away at once, even while files on it are open, as when the disk is
   // pulled out: the directory stays, empty, on the disk below.
   void Pull();
+  // Mounts a pulled Disk at its directory again, as when it is plugged back in; false when not.
+  bool Remount();
 
   // CutDisk: the disk stops at once, as at a cut of power: every later operation fails with an
   // I/O error, and what the journal had not written out is lost (EXT4_IOC_SHUTDOWN, no log
@@ -43,7 +46,7 @@ class MountedVolume {
   bool MountAgain();
 
  private:
-  bool Mount(Kind kind, int megabytes);
+  bool Mount(Kind kind, int megabytes, const std::string& label);
   // An image of `megabytes` on a tmpfs of `storeMegabytes`, on a loop device, formatted by mkfs.
   bool MakeImage(int storeMegabytes, int megabytes, const std::string& mkfs,
                  const std::string& tool);
