@@ -6,6 +6,7 @@
 #include "engine/jobs/Orfani.h"
 #include "engine/jobs/Trovasco.h"
 #include "engine/jobs/orphan_deletion.h"
+#include "platform/copying/copy_failure_text.h"
 #include "platform/walking/path_walk.h"
 
 namespace batch {
@@ -26,6 +27,8 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
                 captions_,
                 captions_,
                 captions_} {
+  // What the target cannot keep goes with the errors, without being one of the run's failures.
+  controls_.frame.driveNote = [this](const std::string& note) { report_.Error(note); };
   exclusions_.onExcluded = [this](int excluded) {
     lastExcluded_ = excluded;
     counts_.excluded += excluded;
@@ -40,6 +43,7 @@ std::string BatchCycle::ScanOutcome(int files) const {
 
 void BatchCycle::AddError(const std::string& row, const std::string& reason) {
   errorRows_.push_back(row);
+  if (reason.starts_with(platform::kNoLinksText)) ++counts_.linksNotHeld;
   report_.Error(errorHeading_ + row + (reason.empty() ? "" : " (" + reason + ")"));
 }
 

@@ -30,7 +30,8 @@ struct CycleChoice {
 
 // What the summary and the run's record tell.
 struct CycleCounts : platform::RunCounts {
-  bool braked = false;  // the deletion did not run: it would have deleted more than the limit
+  bool braked = false;   // the deletion did not run: it would have deleted more than the limit
+  int linksNotHeld = 0;  // failed rows: symbolic links onto a drive that holds none
 };
 
 class BatchCycle {

@@ -50,7 +50,8 @@ void RequireStoredChoices(const Options& options, const platform::CycleChoices& 
 }
 
 // With exclusion rules it tells the entries left out; with versions on, how many files the run
-// put into its versions folder; onto another disk than last time, which one.
+// put into its versions folder; the symbolic links that the target could not hold, when any;
+// onto another disk than last time, which one.
 std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned,
                     const std::string& otherVolume) {
   return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
@@ -59,6 +60,9 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
          " lasciati" +
          (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
+         (counts.linksNotHeld > 0 ? ", " + std::to_string(counts.linksNotHeld) +
+                                        " collegamenti simbolici che il disco non puo' contenere"
+                                  : std::string()) +
          (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string()) +
          (otherVolume.empty() ? "" : ", " + otherVolume);
 }

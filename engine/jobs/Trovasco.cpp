@@ -52,13 +52,15 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
 }
 
 TTrovasco::~TTrovasco() {
+  if (frame_.driveNote && !DriveNote().empty()) frame_.driveNote(DriveNote());
   RunEnd(JobEndActions{
       .nextStep = &frame_.nextStep,
       .counter = &labelContaCopiati_,
       .counted = &FListCopiati,
       .lists = {&FListSRC, &FListError, &FListCopiati},
       .statusBar = &frame_.statusBar,
-      .note = JoinedNote(VersionsNote(versions_ ? versions_->Moved() : 0), purgeNote_)});
+      .note = JoinedNote(JoinedNote(VersionsNote(versions_ ? versions_->Moved() : 0), purgeNote_),
+                         DriveNote())});
 }
 
 void TTrovasco::Execute() {
@@ -106,6 +108,9 @@ void TTrovasco::Execute() {
                        .guard = guard,
                        .driveLost = driveLost_,
                        .stopRequested = [this] { return Terminated(); },
+                       .targetKind = FDriveTRG.empty() ? platform::FileSystemKind::Other
+                                                       : platform::FileSystemKindOfDrive(
+                                                             frame_.drives, FDriveTRG[0]),
                        .casePlan = casePlan_ ? &*casePlan_ : nullptr};
   RowCopier own(pass);
   std::optional<CopyFlight> flight;
@@ -155,6 +160,11 @@ bool TTrovasco::PurgeVersions() {
       frame_.statusBar.Warn(platform::PurgeFailureText(failure));
     }
   });
+}
+
+std::string TTrovasco::DriveNote() const {
+  if (!copies_.PermissionsNotKept() || FDriveTRG.empty()) return {};
+  return "il disco " + std::string(1, FDriveTRG[0]) + ": non conserva i permessi dei file";
 }
 
 std::string TTrovasco::TargetOf(std::string_view source) const {

@@ -61,6 +61,8 @@ class TTrovasco final : public TThread {
   // status bar each one that stayed. False when the pass is to end.
   bool PurgeVersions();
   std::string TargetOf(std::string_view source) const;
+  // What the pass found its target cannot keep, for the status bar at its end; empty for none.
+  std::string DriveNote() const;
   // What row row came to: from the flight when copies are in flight, else handled here.
   RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks, RowCopier& own,
                               CopyFlight* flight);

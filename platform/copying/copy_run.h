@@ -55,6 +55,11 @@ class MadeCopy {
 // meanwhile makes it lost (see LostCopy). On failure the old target is untouched and no temporary
 // file remains, and reason (when given) tells why. A source that is a symbolic link is mirrored as
 // a link with the same text, never followed; any other source that is no plain file fails at once.
+// A copy's stamp (both times set, as cp -a does) counts only once read back from the new file:
+// one the target did not keep within two seconds fails the copy (kStampNotKeptText), a named copy
+// then keeps the oldest stamp. A source larger than the target's kind of file system holds
+// (FAT32) fails before any data is written; a link onto a file system without links fails with
+// kNoLinksText. The reasons of common failures are in Italian (see CopyFailureText).
 // Until the run has synced the file systems written to, a copy is missing or counts as out of date,
 // so one that a crash emptied is copied again. Flush (at the latest when the run ends, or when many
 // copies wait, or when the budget of handles has none free for one more) syncs, then gives each
@@ -95,6 +100,11 @@ class CopyRun {
   bool Copy(PathWalk& walk, std::string_view source, std::string_view target,
             std::string* reason = nullptr, TargetSeen seen = TargetSeen::NotLooked);
   void Flush();
+
+  // Whether a copy's target held none of the permission bits its source has (it refused them as
+  // unsupported, or showed others): such a copy stands all the same, once its data, name and
+  // stamp are right.
+  bool PermissionsNotKept() const;
 
   // What MakeCopy came to. Deferred: no handle was free for one more waiting copy; nothing was
   // written, and the run's own thread is to make it with Copy.

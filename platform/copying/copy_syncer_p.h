@@ -45,7 +45,7 @@ class CopySyncer {
     std::string target;
     dev_t device;
     std::shared_ptr<const LentDirectory> nameDirectory;  // where a new file took its name late
-    int error;                                           // why it is lost, 0 while it is not
+    std::string failure;                                 // why it is lost, empty while it is not
     bool awaits;  // its name and stamp wait for the next sync of its file system
   };
 

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/copying/copy_syncer_p.h"
 
 namespace platform {
+namespace {
+
+std::string FailureText(int error) {
+  return CopyFailureText(std::error_code(error, std::system_category()));
+}
+
+}  // namespace
 
 // Through the descriptor of the first copy written to the file system in the round.
 struct CopySyncer::Synced {
@@ -29,28 +38,29 @@ void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCop
   // names of the new files that wait for theirs: one whose sync failed never shows). A failed
   // sync may stem from data written after this run (the next run is being copied meanwhile):
   // each copy on that file system is then synced alone and is lost only if its own sync failed.
-  std::vector<int> errors(run.size(), 0);
+  // A stamp the target did not keep fails the copy as a sync would.
+  std::vector<std::string> failures(run.size());
   std::vector<Synced> round;
   for (std::size_t at = 0; at < run.size(); ++at) {
     PendingCopy& copy = run[at];
     if (copy.synced) continue;
     // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
     const int error = SyncOnce(copy.device, copy.file.Get(), round);
-    if (error != 0 && fdatasync(copy.file.Get()) != 0) errors[at] = error;
+    if (error != 0 && fdatasync(copy.file.Get()) != 0) failures[at] = FailureText(error);
   }
   // The same syncs made the names and stamps of the run before durable.
   Confirm(round, lost);
   for (std::size_t at = 0; at < run.size(); ++at) {
     PendingCopy& copy = run[at];
-    if (errors[at] == 0 && !copy.synced && !copy.Finish(copy.sourceTime)) errors[at] = errno;
+    if (failures[at].empty() && !copy.synced) copy.Finish(copy.sourceTime, true, failures[at]);
   }
   // This run's names and stamps wait for the next sync of their file systems; each keeps its
   // place in the order of the lost copies, which waits for them too.
   for (std::size_t at = 0; at < run.size(); ++at) {
     PendingCopy& copy = run[at];
-    const bool awaits = errors[at] == 0 && copy.syncedWhole && copy.file.Valid();
+    const bool awaits = failures[at].empty() && copy.syncedWhole && copy.file.Valid();
     unconfirmed_.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                            copy.device, copy.nameDirectory, errors[at], awaits});
+                            copy.device, copy.nameDirectory, std::move(failures[at]), awaits});
     const bool anchored = std::any_of(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
       return a.device == copy.device;
     });
@@ -58,8 +68,9 @@ void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCop
       anchors_.push_back(std::move(copy));
       continue;
     }
-    if (copy.file.Valid() && !copy.file.Close() && errors[at] == 0 && copy.linkName.empty()) {
-      unconfirmed_.back().error = errno;
+    if (copy.file.Valid() && !copy.file.Close() && unconfirmed_.back().failure.empty() &&
+        copy.linkName.empty()) {
+      unconfirmed_.back().failure = FailureText(errno);
       unconfirmed_.back().awaits = false;
     }
   }
@@ -85,12 +96,12 @@ void CopySyncer::Confirm(std::vector<Synced>& round, std::vector<LostCopy>& lost
       });
       const int error = SyncOnce(copy.device, anchor->file.Get(), round);
       if (error != 0 && !(copy.nameDirectory && directorySynced(copy.nameDirectory.get()))) {
-        copy.error = error;
+        copy.failure = FailureText(error);
       }
     }
-    if (copy.error != 0) {
-      lost.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                      std::system_category().message(copy.error)});
+    if (!copy.failure.empty()) {
+      lost.push_back(
+          {copy.number, std::move(copy.source), std::move(copy.target), std::move(copy.failure)});
     }
   }
   unconfirmed_.clear();

@@ -20,6 +20,7 @@
 #include "engine/host/failure_text.h"
 #include "engine/jobs/Trovasco.h"
 #include "engine/jobs/orphan_deletion.h"
+#include "platform/copying/copy_failure_text.h"
 #include "support/job_fixture.h"
 #include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
@@ -185,11 +186,12 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   // failing copy meets depends on when the system turns the disk read-only: every failure may
   // have that reason.
   const Rows reasons = window.listBoxError.Reasons();
-  const Rows diskErrors = {std::system_category().message(EIO),
-                           std::system_category().message(ENOSPC)};
+  const auto reasonOf = [](int error) {
+    return platform::CopyFailureText(std::error_code(error, std::system_category()));
+  };
+  const Rows diskErrors = {reasonOf(EIO), reasonOf(ENOSPC)};
   for (const std::string& reason : reasons) {
-    EXPECT_TRUE(holds(diskErrors, reason) || reason == std::system_category().message(EROFS))
-        << reason;
+    EXPECT_TRUE(holds(diskErrors, reason) || reason == reasonOf(EROFS)) << reason;
   }
   Rows sortedFailed = failed;
   std::sort(sortedFailed.begin(), sortedFailed.end());

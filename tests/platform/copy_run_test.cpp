@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/system/handle_budget.h"
 #include "platform/system/open_file_limit.h"
 #include "support/lowered_open_file_limit.h"
@@ -28,6 +29,11 @@ namespace {
 using testsupport::MountedVolume;
 
 std::string SystemText(int error) { return std::system_category().message(error); }
+
+// The row's reason for a copy that the system failed with error.
+std::string ReasonOf(int error) {
+  return platform::CopyFailureText(std::error_code(error, std::system_category()));
+}
 
 struct stat LinkStat(const std::string& path) {
   struct stat info {};
@@ -214,7 +220,7 @@ TEST_F(CopyRunTest, ALinkOntoADiskWithoutLinksFails) {
   platform::CopyRun run;
   std::string reason;
   EXPECT_FALSE(run.Copy(diskWalk, "d:\\link", "g:\\link", &reason));
-  EXPECT_EQ(reason, SystemText(EPERM));
+  EXPECT_EQ(reason, std::string(platform::kNoLinksText) + " (" + SystemText(EPERM) + ")");
   run.Flush();
   struct stat info {};
   EXPECT_NE(lstat((disk.Path() + "/link").c_str(), &info), 0);
@@ -370,8 +376,8 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
     EXPECT_EQ(copy.target, "g:\\" + name);
     // The failing writes' own error, as the disk's driver passed it on, or for a copy whose own
     // data got through, that the file system then refused its name (it turned read-only).
-    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC) ||
-                copy.reason == SystemText(EROFS))
+    EXPECT_TRUE(copy.reason == ReasonOf(EIO) || copy.reason == ReasonOf(ENOSPC) ||
+                copy.reason == ReasonOf(EROFS))
         << copy.reason;
   }
   EXPECT_EQ(next, lost.size()) << "lost copies out of order or handed over twice";
