@@ -50,7 +50,8 @@ void RequireStoredChoices(const Options& options, const platform::CycleChoices& 
 }
 
 // With exclusion rules it tells the entries left out; with versions on, how many files the run
-// put into its versions folder; onto another disk than last time, which one.
+// put into its versions folder; the symbolic links that the target could not hold, when any;
+// onto another disk than last time, which one.
 std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned,
                     const std::string& otherVolume) {
   return "Riepilogo: " + std::to_string(counts.read) + " file letti, " +
@@ -59,6 +60,9 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
          " lasciati" +
          (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
+         (counts.linksNotHeld > 0 ? ", " + std::to_string(counts.linksNotHeld) +
+                                        " collegamenti simbolici che il disco non puo' contenere"
+                                  : std::string()) +
          (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string()) +
          (otherVolume.empty() ? "" : ", " + otherVolume);
 }
@@ -75,10 +79,11 @@ engine::ExclusionRules WithGivenExclusions(const Options& options, engine::Exclu
 
 int RunBatch(const Options& options, RunEnd& end) {
   // Made before any thread, so that every thread holds the requests back for the watcher; the
-  // watcher goes before the host it closes.
+  // watcher goes before the host it stops. A stop, not a close: the jobs' hand-overs still run,
+  // so that the lists, the summary and the record tell what was done up to the stop.
   engine::LoopFreeJobHost host;
   StopRequests stop;
-  stop.Watch([&host] { host.Close(); });
+  stop.Watch([&host] { host.RequestStop(); });
   platform::RaiseOpenFileLimit();
 
   // Everything the run needs is checked before anything is touched. The settings are only read.

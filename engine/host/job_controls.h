@@ -2,6 +2,9 @@
 // What the commands and the jobs are given of the window. The window owns everything referred to
 // here; every reference is used on the user-interface thread only (jobs reach it through the
 // actions they hand over, TThread::Queue and Synchronize).
+#include <functional>
+#include <string>
+
 #include "engine/exclusion/exclusion_rules.h"
 #include "engine/host/job_host.h"
 #include "engine/host/job_window.h"
@@ -20,6 +23,9 @@ struct JobFrame {
   // The target's root was a mounted volume at the last successful mirror onto it: the jobs that
   // write there take a plain folder at that root for a disk that is not plugged in.
   bool targetWasMounted = false;
+  // What an update pass found its target drive cannot keep ("il disco g: non conserva i permessi
+  // dei file"), told once at the pass's end, when set; the status bar shows it either way.
+  std::function<void(const std::string&)> driveNote{};
 };
 
 // The window's controls as the command logic needs them.

@@ -52,13 +52,15 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
 }
 
 TTrovasco::~TTrovasco() {
+  if (frame_.driveNote && !DriveNote().empty()) frame_.driveNote(DriveNote());
   RunEnd(JobEndActions{
       .nextStep = &frame_.nextStep,
       .counter = &labelContaCopiati_,
       .counted = &FListCopiati,
       .lists = {&FListSRC, &FListError, &FListCopiati},
       .statusBar = &frame_.statusBar,
-      .note = JoinedNote(VersionsNote(versions_ ? versions_->Moved() : 0), purgeNote_)});
+      .note = JoinedNote(JoinedNote(VersionsNote(versions_ ? versions_->Moved() : 0), purgeNote_),
+                         DriveNote())});
 }
 
 void TTrovasco::Execute() {
@@ -106,6 +108,9 @@ void TTrovasco::Execute() {
                        .guard = guard,
                        .driveLost = driveLost_,
                        .stopRequested = [this] { return Terminated(); },
+                       .targetKind = FDriveTRG.empty() ? platform::FileSystemKind::Other
+                                                       : platform::FileSystemKindOfDrive(
+                                                             frame_.drives, FDriveTRG[0]),
                        .casePlan = casePlan_ ? &*casePlan_ : nullptr};
   RowCopier own(pass);
   std::optional<CopyFlight> flight;
@@ -135,9 +140,11 @@ void TTrovasco::Execute() {
       });
     }
   }
+  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
   if (!HandOverSteps() || !Queue([this, shown = std::move(previous)] { Show(shown); })) return;
-  // The copies take their sources' time stamps before the pass reports its end; those whose data
-  // did not reach the disk are failures after all.
+  // The copies take their sources' time stamps, and their names reach the disk, before the pass
+  // reports its end; those that did not reach it are failures after all, and those that a stop
+  // left unsynced are not copied.
   copies_.Flush();
   QueueLostCopies(counter, copied);
 }
@@ -155,6 +162,11 @@ bool TTrovasco::PurgeVersions() {
       frame_.statusBar.Warn(platform::PurgeFailureText(failure));
     }
   });
+}
+
+std::string TTrovasco::DriveNote() const {
+  if (!copies_.PermissionsNotKept() || FDriveTRG.empty()) return {};
+  return "il disco " + std::string(1, FDriveTRG[0]) + ": non conserva i permessi dei file";
 }
 
 std::string TTrovasco::TargetOf(std::string_view source) const {
@@ -214,7 +226,7 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
 }
 
 bool TTrovasco::HandOverSteps() {
-  if (steps_.empty()) return !Terminated();
+  if (steps_.empty()) return true;
   return Queue([this, steps = std::move(steps_)] {
     for (const RowStep& step : steps) {
       Show(step.shown);
@@ -237,7 +249,7 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
     if (backToSource) ++counter;
     if (!Queue([this, copiedRow, backToSource, copy] {
           FListCopiati.Delete(copiedRow);
-          FListError.AddWithReason(copy.source, copy.reason);
+          if (!copy.stopped) FListError.AddWithReason(copy.source, copy.reason);
           if (backToSource) FListSRC.Add(copy.source);
           FListCopiati.RepaintNow();
           FListError.RepaintNow();

@@ -61,6 +61,8 @@ class TTrovasco final : public TThread {
   // status bar each one that stayed. False when the pass is to end.
   bool PurgeVersions();
   std::string TargetOf(std::string_view source) const;
+  // What the pass found its target cannot keep, for the status bar at its end; empty for none.
+  std::string DriveNote() const;
   // What row row came to: from the flight when copies are in flight, else handled here.
   RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks, RowCopier& own,
                               CopyFlight* flight);
@@ -71,8 +73,9 @@ class TTrovasco final : public TThread {
   void Show(const Outcome& outcome);
   // Hands the steps gathered so far to the window as one action; false when the program closes.
   bool HandOverSteps();
-  // Moves the rows of the copies whose data did not reach the disk from the copied list to the
-  // error list (and, with the option, back into the source list); false when the program closes.
+  // Moves the rows of the copies that did not reach the disk from the copied list to the error
+  // list, and takes those that a stop left unsynced out of it (and, with the option, puts both
+  // back into the source list); false when the program closes.
   bool QueueLostCopies(int& counter, int& copied);
 
   TextList& FListError;

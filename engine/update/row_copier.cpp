@@ -1,5 +1,7 @@
 #include "engine/update/row_copier.h"
 
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +20,11 @@ bool StandsInForPlainFile(const RowLook& source, const RowLook& target) {
   return (target.attributes & kNoPlainFile) && !(source.attributes & kNoPlainFile);
 }
 
+// "usr\a.txt" of "g:\usr\a.txt": the levels that the copy makes or names on the drive.
+std::string_view PathBelowDriveRoot(std::string_view path) {
+  return path.size() >= 3 && path[1] == ':' && path[2] == '\\' ? path.substr(3) : path;
+}
+
 }  // namespace
 
 RowCopier::RowCopier(const PassShare& pass)
@@ -33,6 +40,14 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
                                     const RowLook& sourceLook, const RowLook& targetLook,
                                     bool inFlight, const std::function<void()>& showCopy) {
   Result result;
+  // A name the target's file system cannot hold is refused before anything is made for it; the
+  // refusal is the row's reason, whatever a look at such a name came to.
+  if (std::optional<std::string> refused =
+          platform::RefusedName(pass_.targetKind, PathBelowDriveRoot(target))) {
+    result.attempt = Attempt::Failed;
+    result.reason = std::move(*refused);
+    return result;
+  }
   TryRow(source, sourceLook, target, targetLook, inFlight, showCopy, result);
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.

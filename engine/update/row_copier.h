@@ -12,6 +12,7 @@
 #include "platform/copying/copy_run.h"
 #include "platform/drives/drive_guard.h"
 #include "platform/drives/drive_table.h"
+#include "platform/drives/file_system_kind.h"
 #include "platform/system/handle_budget.h"
 #include "platform/walking/file_entry.h"
 #include "platform/walking/path_walk.h"
@@ -28,6 +29,8 @@ struct PassShare {
   const platform::DriveGuard& guard;
   std::atomic<bool>& driveLost;  // set once a copier finds the target's disk gone
   std::function<bool()> stopRequested;
+  // The target's kind of file system, whose names the copies keep to.
+  platform::FileSystemKind targetKind = platform::FileSystemKind::Other;
   // Onto a target that ignores letter case: the rows that are not to be handled at all.
   const CasePlan* casePlan = nullptr;
 };

@@ -2,16 +2,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/copying/copy_finish_p.h"
+#include "platform/copying/kept_metadata_p.h"
 
 namespace platform {
 
 bool FinishAttributes(const CopyFinish& finish) {
-  if (finish.mode && fchmod(finish.fd, *finish.mode) != 0) return false;
+  if (finish.mode && !GiveMode(finish.fd, *finish.mode, finish.modeNotKept)) return false;
   if (finish.sync && fdatasync(finish.fd) != 0) return false;
-  const timespec times[2] = {{0, UTIME_OMIT}, finish.stamp};
-  return finish.link ? utimensat(finish.fd, finish.link, times, AT_SYMLINK_NOFOLLOW) == 0
-                     : futimens(finish.fd, times) == 0;
+  const std::string link = finish.link ? finish.link : "";
+  if (!SetTimes(finish.fd, link, finish.access, finish.stamp)) return false;
+  switch (finish.check) {
+    case StampCheck::None:
+      return true;
+    case StampCheck::Stamp:
+      return HoldsTime(finish.fd, link, finish.stamp);
+    case StampCheck::BeforeSource:
+      return HoldsOldestTime(finish.fd, link, finish.sourceTime);
+  }
+  return true;
 }
 
 }  // namespace platform

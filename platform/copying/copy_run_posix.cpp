@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,14 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/copying/copy_finish_p.h"
 #include "platform/copying/copy_run.h"
 #include "platform/copying/copy_syncer_p.h"
+#include "platform/copying/kept_metadata_p.h"
 #include "platform/copying/lent_directory_p.h"
 #include "platform/copying/pending_copy_p.h"
 #include "platform/copying/temp_file.h"
 #include "platform/copying/whole_system_sync_p.h"
 #include "platform/copying/write_all.h"
+#include "platform/drives/mount_table.h"
 #include "platform/removing/version_moves_p.h"
 #include "platform/system/handle_budget.h"
 #include "platform/system/once_per_key_p.h"
@@ -38,6 +42,11 @@ bool NamesFile(std::string_view path) { return !path.empty() && path.back() != '
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
 std::string SystemText(int error) { return std::system_category().message(error); }
+
+// The row's reason for a failure the system tells by error.
+std::string FailureText(int error) {
+  return CopyFailureText(std::error_code(error, std::system_category()));
+}
 
 // Data moves in chunks of this size, so that an end request is seen within one chunk's time
 // even on a slow drive.
@@ -105,7 +114,20 @@ std::nullopt_t Fail(std::string& reason, std::string text) {
   return std::nullopt;
 }
 
-std::nullopt_t FailWithErrno(std::string& reason) { return Fail(reason, SystemText(errno)); }
+std::nullopt_t FailWithErrno(std::string& reason) { return Fail(reason, FailureText(errno)); }
+
+// The reason of a finishing step that failed with error, or (error 0) whose stamp the target did
+// not keep.
+std::string FinishFailureText(int error) {
+  return error != 0 ? FailureText(error) : kStampNotKeptText;
+}
+
+// A file system without symbolic links refuses to make one in these ways.
+bool HoldsNoLinks(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+// What naming an entry does to its stamp on a file system, once a copy has found out: some
+// drivers (fusefat) date an entry anew when it is renamed.
+enum class NamingStamp { Unknown, Kept, Renewed };
 
 // Where a run's replaced targets go, shared by the threads that make its copies.
 struct KeptVersions {
@@ -121,10 +143,12 @@ struct TargetSlot {
   std::string name;
   bool replacing = false;
   bool syncEach = false;  // the copy's data is synced on its own before it is named
-  std::atomic<bool>* noReplaceMissing = nullptr;  // the file system's, where known
-  std::string_view path;                          // the target's drive-letter path
-  KeptVersions* versions = nullptr;               // where a replaced target goes
-  HandleBudget* handles = nullptr;                // the run's, for a directory lent to a copy
+  std::atomic<bool>* noReplaceMissing = nullptr;    // the file system's, where known
+  std::atomic<bool>* modeNotKept = nullptr;         // the run's: set when a copy's bits were lost
+  std::atomic<NamingStamp>* namingStamp = nullptr;  // the file system's
+  std::string_view path;                            // the target's drive-letter path
+  KeptVersions* versions = nullptr;                 // where a replaced target goes
+  HandleBudget* handles = nullptr;                  // the run's, for a directory lent to a copy
 
   int Dir() const { return level->fd.Get(); }
   dev_t Device() const { return level->device; }
@@ -182,14 +206,21 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
                                       const TargetSlot& slot, std::string& reason) {
   const int dir = slot.Dir();
   std::string tempName;
-  if (!CreateTempLink(dir, text, tempName)) return FailWithErrno(reason);
-  const CopyFinish finish{
-      .fd = dir, .link = tempName.c_str(), .stamp = slot.syncEach ? info.st_mtim : kOldest};
+  if (!CreateTempLink(dir, text, tempName)) {
+    if (!HoldsNoLinks(errno)) return FailWithErrno(reason);
+    return Fail(reason, std::string(kNoLinksText) + " (" + SystemText(errno) + ")");
+  }
+  const CopyFinish finish{.fd = dir,
+                          .link = tempName.c_str(),
+                          .access = info.st_atim,
+                          .stamp = slot.syncEach ? info.st_mtim : kOldest,
+                          .check = slot.syncEach ? StampCheck::Stamp : StampCheck::BeforeSource,
+                          .sourceTime = info.st_mtim};
   std::string versionFailure;
   if (!FinishCopy(finish, [&] { return NameTarget(slot, tempName, versionFailure); })) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
-    return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
+    return Fail(reason, versionFailure.empty() ? FinishFailureText(error) : versionFailure);
   }
   // A link holds no data: where files are synced on their own, it waits for no sync either.
   if (slot.syncEach) {
@@ -201,7 +232,8 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   return PendingCopy{.file = std::move(directory),
                      .linkName = slot.name,
                      .device = slot.Device(),
-                     .sourceTime = info.st_mtim};
+                     .sourceTime = info.st_mtim,
+                     .sourceAccess = info.st_atim};
 }
 
 // The text of the link name in dir; nothing when it cannot be read whole.
@@ -231,6 +263,50 @@ std::shared_ptr<const LentDirectory> LendDirectory(const TargetSlot& slot) {
   return lent;
 }
 
+// Removes the temporary file of a failed copy, emptied and closed first: a driver may keep the
+// space of an open file (ntfs-3g even refuses to remove one on a full volume), and a full disk
+// must get back what the failed copy took. Empty when it has gone; else what the row's reason
+// adds, naming the file left behind.
+std::string RemoveTempFile(int dir, const std::string& tempName, UniqueFd& file) {
+  if (file.Valid()) {
+    // Emptied even where the close fails: the removal below tells whether the file went.
+    static_cast<void>(ftruncate(file.Get(), 0));
+    file.Close();
+  }
+  if (unlinkat(dir, tempName.c_str(), 0) == 0 || errno == ENOENT) return {};
+  const int error = errno;
+  struct stat info {};
+  if (fstatat(dir, tempName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return {};
+  return "; file temporaneo rimasto: " + tempName + " (" + SystemText(error) + ")";
+}
+
+// A copy stamped before its name still holds its source's time once named, or is stamped again
+// by name. One that cannot hold it fails (reason), keeping its data but the oldest stamp, so that
+// the next pass copies it again; where even that stamp does not hold, it is removed rather than
+// left looking current.
+bool StampHeldThroughName(const TargetSlot& slot, const struct stat& info, std::string& reason) {
+  const int dir = slot.Dir();
+  std::atomic<NamingStamp>& naming = *slot.namingStamp;
+  if (naming == NamingStamp::Kept) return true;
+  if (naming == NamingStamp::Unknown && HoldsTime(dir, slot.name, info.st_mtim)) {
+    naming = NamingStamp::Kept;
+    return true;
+  }
+  naming = NamingStamp::Renewed;
+  CopyFinish again{.fd = dir,
+                   .link = slot.name.c_str(),
+                   .access = info.st_atim,
+                   .stamp = info.st_mtim,
+                   .check = StampCheck::Stamp};
+  if (FinishAttributes(again)) return true;
+  reason = kStampNotKeptText;
+  again.stamp = kOldest;
+  again.check = StampCheck::BeforeSource;
+  again.sourceTime = info.st_mtim;
+  if (!FinishAttributes(again)) unlinkat(dir, slot.name.c_str(), 0);
+  return false;
+}
+
 // The data in a file beside the target that has not its name yet, the source's permission bits,
 // the oldest time stamp there is, then the name. A new target is written into a file without a
 // name, named by a link once complete (a link never replaces a file that appeared meanwhile: the
@@ -251,9 +327,10 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   std::string tempName;
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
-  // A copy synced before its name takes its source's stamp at once, and one with a temporary
-  // name is closed before it: nothing of it is left for the run's sync. On a network share each
-  // step is a round trip, which the copies in flight then take together.
+  // A copy synced before its name takes its source's stamp at once; where the run's sync does
+  // not reach the disk, one with a temporary name is closed before it: nothing of it is left for
+  // the run's sync. Elsewhere it stays open for the run's sync of its name. On a network share
+  // each step is a round trip, which the copies in flight then take together.
   const bool syncNow = slot.syncEach || KeepsVersion(slot);
   if (unnamed && !syncNow) {
     if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
@@ -261,30 +338,42 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
       return PendingCopy{.file = std::move(out),
                          .device = slot.Device(),
                          .sourceTime = info.st_mtim,
+                         .sourceAccess = info.st_atim,
                          .nameDirectory = std::move(nameDirectory),
                          .laterName = slot.name,
-                         .mode = info.st_mode & 0777};
+                         .mode = info.st_mode & 0777,
+                         .modeNotKept = slot.modeNotKept};
     }
   }
+  // The stamp is read back before the copy takes its name: one that the target did not keep
+  // (a driver that answers success and keeps nothing, a date it cannot hold) fails the copy,
+  // which then leaves the old target as it was.
   std::string versionFailure;
   const CopyFinish finish{.fd = out.Get(),
                           .mode = info.st_mode & 0777,
                           .sync = syncNow,
-                          .stamp = syncNow ? info.st_mtim : kOldest};
+                          .access = info.st_atim,
+                          .stamp = syncNow ? info.st_mtim : kOldest,
+                          .check = syncNow ? StampCheck::Stamp : StampCheck::BeforeSource,
+                          .sourceTime = info.st_mtim,
+                          .modeNotKept = slot.modeNotKept};
   const bool named =
       CopyData(in, out.Get(), info.st_size, stopRequested) && FinishCopy(finish, [&] {
         if (unnamed) return NameUnnamedFile(out.Get(), dir, slot.name.c_str());
-        return (!syncNow || out.Close()) && NameTarget(slot, tempName, versionFailure);
+        return (!slot.syncEach || out.Close()) && NameTarget(slot, tempName, versionFailure);
       });
   if (!named) {
     const int error = errno;
-    if (!unnamed) unlinkat(dir, tempName.c_str(), 0);
-    return Fail(reason, versionFailure.empty() ? SystemText(error) : versionFailure);
+    std::string why = versionFailure.empty() ? FinishFailureText(error) : versionFailure;
+    if (!unnamed) why += RemoveTempFile(dir, tempName, out);
+    return Fail(reason, std::move(why));
   }
+  if (!unnamed && syncNow && !StampHeldThroughName(slot, info, reason)) return std::nullopt;
   return PendingCopy{.file = std::move(out),
                      .device = slot.Device(),
                      .synced = syncNow,
-                     .sourceTime = info.st_mtim};
+                     .sourceTime = info.st_mtim,
+                     .sourceAccess = info.st_atim};
 }
 
 }  // namespace
@@ -309,8 +398,8 @@ struct CopyRun::State {
   const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;  // copies named so far
-  // Copies that an end request left unsynced and that failed to take their names then: handed
-  // over once the syncer's run under way (of earlier copies) has been.
+  // Copies that an end request left unsynced: handed over once the syncer's run under way (of
+  // earlier copies) has been.
   std::vector<LostCopy> lostAtEnd;
 
   // The directories whose stray temporary files an earlier run left are removed, once a run; a
@@ -319,9 +408,12 @@ struct CopyRun::State {
   // What the copying threads learnt of each file system, under the lock.
   std::mutex fileSystemsLock;
   struct FileSystemTraits {
-    bool syncEach = false;  // its own sync does not reach the disk
+    bool syncEach = false;                     // its own sync does not reach the disk
+    std::optional<std::uint64_t> largestFile;  // what its kind holds, where that is a limit
     std::atomic<bool> noReplaceMissing{false};
+    std::atomic<NamingStamp> namingStamp{NamingStamp::Unknown};
   };
+  std::atomic<bool> modeNotKept{false};  // a copy's target held no permission bits
   std::unordered_map<dev_t, FileSystemTraits> fileSystems;
 
   CopySyncer syncer;  // last, so that it ends first: it may still hold a run
@@ -335,8 +427,8 @@ struct CopyRun::State {
   void Count(PendingCopy copy);
   // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
   // oldest stamp, so the next pass copies them again; a new file takes its name now, as one named
-  // at once would have); with wait, until the disk has them all. Either way, the copies lost so
-  // far go to the lost handler, in order, on this thread.
+  // at once would have; each is handed over as stopped); with wait, until the disk has them all.
+  // Either way, the copies lost so far go to the lost handler, in order, on this thread.
   void SyncWaiting(bool wait);
 };
 
@@ -348,9 +440,14 @@ CopyRun::State::FileSystemTraits& CopyRun::State::TraitsOf(dev_t device, int dir
     }
   }
   const bool syncEach = !WholeSystemSyncReachesDisk(dir);
+  const std::optional<std::uint64_t> largestFile =
+      LargestFile(FileSystemKindOfDevice(major(device), minor(device)));
   std::lock_guard lock(fileSystemsLock);
   const auto [place, first] = fileSystems.try_emplace(device);
-  if (first) place->second.syncEach = syncEach;
+  if (first) {
+    place->second.syncEach = syncEach;
+    place->second.largestFile = largestFile;
+  }
   return place->second;
 }
 
@@ -391,6 +488,13 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   FileSystemTraits& traits = TraitsOf(slot->Device(), slot->Dir());
   slot->syncEach = traits.syncEach;
   slot->noReplaceMissing = &traits.noReplaceMissing;
+  slot->modeNotKept = &modeNotKept;
+  slot->namingStamp = &traits.namingStamp;
+  // A file larger than the target's kind holds is refused before it fills the disk in vain.
+  if (!linkText && traits.largestFile &&
+      static_cast<std::uint64_t>(info.st_size) > *traits.largestFile) {
+    return Fail(reason, "file troppo grande per FAT32");
+  }
   cleanedDirectories.Do(std::string(DirectoryPart(target)),
                         [&] { RemoveStrayTempFiles(slot->Dir()); });
   std::optional<PendingCopy> copy = linkText
@@ -399,6 +503,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   if (copy) {
     copy->source = source;
     copy->target = target;
+    copy->syncedWhole = !slot->syncEach;
   }
   return copy;
 }
@@ -471,14 +576,16 @@ void CopyRun::Add(MadeCopy made) {
 
 void CopyRun::Flush() { state_->SyncWaiting(true); }
 
+bool CopyRun::PermissionsNotKept() const { return state_->modeNotKept; }
+
 void CopyRun::State::SyncWaiting(bool wait) {
   std::vector<LostCopy> found;
   if (Stopped(stopRequested)) {
     for (PendingCopy& copy : waiting) {
-      if (copy.AwaitsName() && !copy.Finish(kOldest)) {
-        lostAtEnd.push_back(
-            {copy.number, std::move(copy.source), std::move(copy.target), SystemText(errno)});
-      }
+      std::string failure;
+      const bool hasName = !copy.AwaitsName() || copy.Finish(kOldest, false, failure);
+      lostAtEnd.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                           std::move(failure), hasName});
     }
     waiting.clear();
   } else if (!waiting.empty()) {

@@ -233,4 +233,8 @@ void CopyRun::Add(MadeCopy) {}
 
 void CopyRun::Flush() {}
 
+// The system's copy keeps the read-only attribute wherever the volume holds one; there are no
+// other permission bits to lose.
+bool CopyRun::PermissionsNotKept() const { return false; }
+
 }  // namespace platform

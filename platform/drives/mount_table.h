@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/drives/drive_table.h"
+#include "platform/drives/file_system_kind.h"
 
 namespace platform {
 
@@ -44,6 +45,10 @@ const Mount* MountHolding(const std::vector<Mount>& mounts, const std::string& p
                           unsigned minor);
 
 DriveType TypeOfVolume(const Mount& volume);
+
+// The kind of the file system mounted from the device major:minor, as the mount table names it
+// (for "fuseblk", as udev or the volume's first sector tells); Other when none is mounted.
+FileSystemKind FileSystemKindOfDevice(unsigned major, unsigned minor);
 std::string NetworkNameOfVolume(const Mount& volume);  // "\\srv\share", empty when not network
 
 // [Drives] entries (c=/, g=/media/x, g.label=, g.type=, g.network=; a root must be absolute)

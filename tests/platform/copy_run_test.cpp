@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/system/handle_budget.h"
 #include "platform/system/open_file_limit.h"
 #include "support/lowered_open_file_limit.h"
@@ -28,6 +29,11 @@ namespace {
 using testsupport::MountedVolume;
 
 std::string SystemText(int error) { return std::system_category().message(error); }
+
+// The row's reason for a copy that the system failed with error.
+std::string ReasonOf(int error) {
+  return platform::CopyFailureText(std::error_code(error, std::system_category()));
+}
 
 struct stat LinkStat(const std::string& path) {
   struct stat info {};
@@ -214,7 +220,7 @@ TEST_F(CopyRunTest, ALinkOntoADiskWithoutLinksFails) {
   platform::CopyRun run;
   std::string reason;
   EXPECT_FALSE(run.Copy(diskWalk, "d:\\link", "g:\\link", &reason));
-  EXPECT_EQ(reason, SystemText(EPERM));
+  EXPECT_EQ(reason, std::string(platform::kNoLinksText) + " (" + SystemText(EPERM) + ")");
   run.Flush();
   struct stat info {};
   EXPECT_NE(lstat((disk.Path() + "/link").c_str(), &info), 0);
@@ -259,8 +265,9 @@ TEST_F(CopyRunTest, AnEndRequestStopsTheCopyUnderWay) {
 }
 
 // A new file takes its name only once its run is synced; an end request names the copies still
-// waiting with the oldest stamp (the next pass copies them again), never over a name taken
-// meanwhile: that copy is handed over as lost. A made copy never counted leaves nothing.
+// waiting with the oldest stamp (the next pass copies them again) and hands them over as stopped,
+// never over a name taken meanwhile: that copy is handed over as lost. A made copy never counted
+// leaves nothing.
 TEST_F(CopyRunTest, NewCopiesShowOnlyOnceSyncedOrStoppedAndNeverOverANameTakenMeanwhile) {
   tree.File("src/a.txt", "a", 1'600'000'000);
   tree.Dir("dst");
@@ -290,10 +297,15 @@ TEST_F(CopyRunTest, NewCopiesShowOnlyOnceSyncedOrStoppedAndNeverOverANameTakenMe
   EXPECT_EQ(LinkStat(tree.Native("dst/mine.txt")).st_mtim.tv_sec, 0);
   EXPECT_EQ(tree.Read("dst/taken.txt"), "someone else's");
   EXPECT_EQ(LinkStat(tree.Native("dst/taken.txt")).st_mtim.tv_sec, 1'700'000'000);
-  ASSERT_EQ(lost.size(), 1u);
-  EXPECT_EQ(lost[0].number, 1u);
-  EXPECT_EQ(lost[0].target, "g:\\taken.txt");
-  EXPECT_EQ(lost[0].reason, SystemText(EEXIST));
+  ASSERT_EQ(lost.size(), 2u);
+  EXPECT_EQ(lost[0].number, 0u);
+  EXPECT_EQ(lost[0].target, "g:\\mine.txt");
+  EXPECT_TRUE(lost[0].stopped);
+  EXPECT_EQ(lost[0].reason, "");
+  EXPECT_EQ(lost[1].number, 1u);
+  EXPECT_EQ(lost[1].target, "g:\\taken.txt");
+  EXPECT_FALSE(lost[1].stopped);
+  EXPECT_EQ(lost[1].reason, SystemText(EEXIST));
 }
 
 // What a copy cut short by a crash left (its temporary files, and links) goes the first time a
@@ -364,8 +376,8 @@ TEST_F(CopyRunTest, CopiesWhoseSyncFailsAreLost) {
     EXPECT_EQ(copy.target, "g:\\" + name);
     // The failing writes' own error, as the disk's driver passed it on, or for a copy whose own
     // data got through, that the file system then refused its name (it turned read-only).
-    EXPECT_TRUE(copy.reason == SystemText(EIO) || copy.reason == SystemText(ENOSPC) ||
-                copy.reason == SystemText(EROFS))
+    EXPECT_TRUE(copy.reason == ReasonOf(EIO) || copy.reason == ReasonOf(ENOSPC) ||
+                copy.reason == ReasonOf(EROFS))
         << copy.reason;
   }
   EXPECT_EQ(next, lost.size()) << "lost copies out of order or handed over twice";
