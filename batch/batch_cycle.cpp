@@ -48,7 +48,7 @@ void BatchCycle::AddError(const std::string& row, const std::string& reason) {
 }
 
 bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start) {
-  if (host_.Closing()) return false;
+  if (Stopping()) return false;
   report_.BeginStep(name);
   const int nextStepsBefore = nextSteps_;
   const std::size_t failuresBefore = host_.ReportedErrors().size();
@@ -61,7 +61,7 @@ bool BatchCycle::RunJobStep(const char* name, const std::function<void()>& start
   for (std::size_t k = failuresBefore; k < failures.size(); ++k) {
     report_.Error(std::string(name) + ": " + failures[k]);
   }
-  return nextSteps_ > nextStepsBefore && failures.size() == failuresBefore && !host_.Closing();
+  return nextSteps_ > nextStepsBefore && failures.size() == failuresBefore && !Stopping();
 }
 
 bool BatchCycle::Run(const CycleChoice& choice) {
@@ -69,23 +69,22 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   exclusions_.rules = choice.exclusions;
   counts_.excluded = choice.exclusions.Empty() ? -1 : 0;
   std::string lastScanRoot;
-  if (!RunJobStep("Leggi Sorgente",
-                  [&] { engine::LeggiSRCClick(controls_, choice.editSrc, lastScanRoot); })) {
-    return false;
-  }
+  // Each step's counts are what its lists hold, also when a stop ended it early.
+  const bool scanned = RunJobStep(
+      "Leggi Sorgente", [&] { engine::LeggiSRCClick(controls_, choice.editSrc, lastScanRoot); });
   counts_.read = listBoxSRC_.Count();
+  if (!scanned) return false;
   report_.EndStep(ScanOutcome(counts_.read));
 
   errorHeading_ = "NON Copiato: ";
-  if (!RunJobStep("Esegui Aggiornamento", [&] {
-        versions_ = engine::StartVersionsRun(controls_.frame.drives, choice.editTrg,
-                                             choice.versionDays, std::time(nullptr));
-        engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati, versions_);
-      })) {
-    return false;
-  }
+  const bool updated = RunJobStep("Esegui Aggiornamento", [&] {
+    versions_ = engine::StartVersionsRun(controls_.frame.drives, choice.editTrg, choice.versionDays,
+                                         std::time(nullptr));
+    engine::ConfrontaClick(controls_, choice.editTrg, choice.cancellaSeCopiati, versions_);
+  });
   counts_.copied = listBoxCopiati_.Count();
   counts_.failed = static_cast<int>(errorRows_.size());
+  if (!updated) return false;
   report_.EndStep(std::to_string(counts_.copied) + " copiati, " + std::to_string(counts_.failed) +
                   " non copiati");
   errorHeading_.clear();
@@ -98,11 +97,10 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   report_.EndStep(ScanOutcome(listBoxTRG_.Count()));
 
   // The search empties the error list; the run keeps the update's failures all the same.
-  if (!RunJobStep("Ricerca Orfani da cancellare",
-                  [&] { engine::CercaOrfaniTRGClick(controls_, choice.editSrc); })) {
-    return false;
-  }
+  const bool searched = RunJobStep("Ricerca Orfani da cancellare",
+                                   [&] { engine::CercaOrfaniTRGClick(controls_, choice.editSrc); });
   counts_.orphans = listBoxDaCancellare_.Count();
+  if (!searched) return false;
   report_.EndStep(std::to_string(counts_.orphans) + " orfani");
 
   if (!choice.deleteOrphans) {
@@ -111,14 +109,14 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   }
   if (!WithinDeletionLimit(choice)) return true;
   const std::size_t errorsBefore = errorRows_.size();
-  if (!RunJobStep("Cancella Files Orfani",
-                  [&] { engine::CancellaOrfaniTRGClick(controls_, choice.editSrc, versions_); })) {
-    return false;
-  }
+  const bool deleted = RunJobStep("Cancella Files Orfani", [&] {
+    engine::CancellaOrfaniTRGClick(controls_, choice.editSrc, versions_);
+  });
   const int notDeleted = static_cast<int>(errorRows_.size() - errorsBefore);
   counts_.failed = static_cast<int>(errorRows_.size());
   counts_.deleted = counts_.orphans - listBoxDaCancellare_.Count();
   counts_.keptByGuard = listBoxDaCancellare_.Count() - notDeleted;
+  if (!deleted) return false;
   report_.EndStep(std::to_string(counts_.deleted) + " cancellati, " +
                   std::to_string(counts_.keptByGuard) + " lasciati, " + std::to_string(notDeleted) +
                   " non cancellati");
@@ -136,7 +134,7 @@ bool BatchCycle::WithinDeletionLimit(const CycleChoice& choice) {
   int deleting = 0;
   for (int row = 0; row < listBoxDaCancellare_.Count(); ++row) {
     // Each row is two looks: a stop meanwhile ends the count, and nothing is deleted.
-    if (host_.Closing()) return false;
+    if (Stopping()) return false;
     bool sourceDirExists = false;
     if (engine::OrphanMayGo(walk, listBoxDaCancellare_.Row(row), choice.editSrc, sourceDirExists)) {
       ++deleting;

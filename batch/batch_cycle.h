@@ -57,6 +57,8 @@ class BatchCycle {
   // NextStep ran) without a failure.
   bool RunJobStep(const char* name, const std::function<void()>& start);
   void AddError(const std::string& row, const std::string& reason);
+  // A request to end came (or the host closes): no further step or row is begun.
+  bool Stopping() const { return host_.Closing() || host_.StopRequested(); }
   // A scan step's outcome: its files, and with exclusion rules the entries it left out.
   std::string ScanOutcome(int files) const;
   // The brake: whether the deletion stays within the limit; when not, says so on the error output.

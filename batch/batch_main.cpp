@@ -79,10 +79,11 @@ engine::ExclusionRules WithGivenExclusions(const Options& options, engine::Exclu
 
 int RunBatch(const Options& options, RunEnd& end) {
   // Made before any thread, so that every thread holds the requests back for the watcher; the
-  // watcher goes before the host it closes.
+  // watcher goes before the host it stops. A stop, not a close: the jobs' hand-overs still run,
+  // so that the lists, the summary and the record tell what was done up to the stop.
   engine::LoopFreeJobHost host;
   StopRequests stop;
-  stop.Watch([&host] { host.Close(); });
+  stop.Watch([&host] { host.RequestStop(); });
   platform::RaiseOpenFileLimit();
 
   // Everything the run needs is checked before anything is touched. The settings are only read.

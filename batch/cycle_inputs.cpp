@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
@@ -89,7 +88,7 @@ std::string TargetText(const platform::DriveTable& drives, const std::string& gi
   if (drive == nullptr) {
     throw UsageError("la destinazione \"" + given + "\" non e' la lettera di un disco");
   }
-  const std::string text(1, drive->letter);
+  std::string text(1, drive->letter);
   if (!DirectoryExists(drives, text + ":\\")) {
     throw UsageError("il disco di destinazione " + text + ": non si puo' aprire");
   }
@@ -104,7 +103,7 @@ void MakeListsDirectory(const std::string& directory) {
   if (!fs::is_directory(Utf8Path(directory), error))
     throw UsageError(named + "non e' una cartella");
   if (access(directory.c_str(), W_OK) != 0) {
-    throw UsageError(named + "non si puo' scrivere: " + std::strerror(errno));
+    throw UsageError(named + "non si puo' scrivere: " + std::generic_category().message(errno));
   }
 }
 

@@ -64,7 +64,7 @@ bool ShowDesktopNotice(const std::string& summary, const std::string& body) {
       sd_bus_message_append(call.get(), "i", -1) < 0) {
     return false;
   }
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
   sd_bus_message* reply = nullptr;
   const int result = sd_bus_call(bus.get(), call.get(), kCallTimeoutUs, &error, &reply);
   sd_bus_error_free(&error);

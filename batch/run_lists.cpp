@@ -21,6 +21,7 @@ exporting::RowReader Reader(const engine::TextList& list) {
 std::vector<std::string> WriteRunLists(const std::string& directory, std::time_t started,
                                        const RunLists& lists) {
   // Only the run's main thread turns the clock into local time here.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   const std::tm* parts = std::localtime(&started);
   const std::tm local = parts != nullptr ? *parts : std::tm{};
   char stamp[32];

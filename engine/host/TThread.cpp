@@ -13,6 +13,10 @@ TThread::~TThread() = default;
 
 bool TThread::ClosingHost() const { return host_ != nullptr && host_->Closing(); }
 
+bool TThread::HostStops() const {
+  return host_ != nullptr && (host_->StopRequested() || host_->Closing());
+}
+
 void TThread::Run() {
   platform::RaiseThisThreadsPriority();
   try {
@@ -27,7 +31,7 @@ void TThread::Run() {
 void TThread::HandOversDone() noexcept { host_->Finish(*this); }
 
 bool TThread::Synchronize(const std::function<void()>& action) {
-  if (Terminated()) return false;
+  if (Refused()) return false;
   std::exception_ptr failure;
   const bool ran = host_->queue_.RunAndWait(*this, [&] {
     try {
@@ -45,7 +49,7 @@ bool TThread::Synchronize(const std::function<void()>& action) {
 }
 
 bool TThread::Queue(std::function<void()> action) {
-  if (Terminated()) return false;
+  if (Refused()) return false;
   if (host_->queue_.Queue(*this, std::move(action))) return true;
   stop_.request_stop();
   return false;

@@ -25,7 +25,7 @@ class TThread : private HandOverSender {
 
   // Set once the job was asked to stop (one of its actions threw, or the host asked) or the
   // program is closing: the body ends at its next check.
-  bool Terminated() const { return stop_.stop_requested() || ClosingHost(); }
+  bool Terminated() const { return stop_.stop_requested() || HostStops(); }
 
  protected:
   TThread() = default;
@@ -33,12 +33,14 @@ class TThread : private HandOverSender {
   virtual void Execute() = 0;
 
   // Runs action on the serving thread and waits. False, with Terminated set, when the host
-  // refused it (the action did not run). An exception thrown by action is passed back here.
+  // refused it (the action did not run): the program is closing, or one of the job's actions
+  // threw. After the host's stop request the actions still run. An exception thrown by action
+  // is passed back here.
   bool Synchronize(const std::function<void()>& action);
 
   // Hands action to the serving thread and goes on at once; the actions run there in the order
   // handed over, before any later Synchronize. False, with Terminated set, when the host refused
-  // it (the program is closing). An action that throws is reported and stops the job.
+  // it (as for Synchronize). An action that throws is reported and stops the job.
   bool Queue(std::function<void()> action);
 
   // What a job's end does: its unit (returns the text of a failure it met, else ""), and the
@@ -59,6 +61,8 @@ class TThread : private HandOverSender {
 
   void Run();  // the body of the job's thread: priority, Execute, the end marker
   bool ClosingHost() const;
+  bool HostStops() const;  // closing, or asked to stop
+  bool Refused() const { return stop_.stop_requested() || ClosingHost(); }
   void AskToStop() noexcept override { stop_.request_stop(); }
   void HandOversDone() noexcept override;
 

@@ -31,7 +31,7 @@ std::string CallNextStep(const CompletionCall& nextStep) noexcept {
 }
 
 std::string RunJobEnd(const JobEndActions& end) noexcept {
-  const std::string failure = CallNextStep(*end.nextStep);
+  std::string failure = CallNextStep(*end.nextStep);
   if (end.counter != nullptr) end.counter->SetCaption(CountToText(end.counted->Count()));
   ShowIdle(end, end.note);
   return failure;

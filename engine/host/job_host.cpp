@@ -35,7 +35,8 @@ void JobHost::Start(std::unique_ptr<TThread> job) {
 }
 
 void JobHost::RequestStop() {
-  for (const std::unique_ptr<TThread>& job : jobs_) job->AskToStop();
+  stopRequested_ = true;
+  Wake(HandOverQueue::Wake::Now);
 }
 
 void JobHost::Finish(TThread& job) noexcept {

@@ -4,8 +4,9 @@
 // its thread has ended and every action it handed over has run, deletes the job on the serving
 // thread, so that the job's end (its destructor) runs there. Each host adds only how its serving
 // thread is woken and how a failure is shown (the window's event loop, the batch mode's loop).
-// Thread contract: Close, Closing and the jobs' hand-overs from any thread; everything else on
-// the serving thread, the one that created the host.
+// Thread contract: Close, Closing, RequestStop, StopRequested and the jobs' hand-overs from any
+// thread; everything else on the serving thread, the one that created the host.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,8 +34,11 @@ class JobHost {
   // Whether a job is running: from Start until its end begins.
   bool JobRunning() const { return !jobs_.empty(); }
 
-  // Asks every running job to stop at its next check; each still goes through its end.
+  // From any thread: every running job, and any started later, is to stop at its next check;
+  // unlike a close, their hand-overs still run and each goes through its end, so that the lists
+  // tell what the jobs did up to the stop.
   void RequestStop();
+  bool StopRequested() const { return stopRequested_.load(); }
 
   // As at shut-down, from any thread: every waiting hand-over is dropped, every later one refused;
   // the jobs stop at their next check and their ends change nothing of the window. Returns once
@@ -72,6 +76,7 @@ class JobHost {
 
   ThreadLauncher launcher_;
   HandOverQueue queue_;
+  std::atomic<bool> stopRequested_{false};
   std::vector<std::unique_ptr<TThread>> jobs_;  // serving thread only
 };
 

@@ -125,7 +125,9 @@ void TTrovasco::Execute() {
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
     source = rows_.Row(row);
-    steps_.push_back(RowStep{std::move(previous), counter, row});
+    // The previous row's outcome goes with this step and leaves none behind: a pass that stops
+    // here shows nothing twice.
+    steps_.push_back(RowStep{std::exchange(previous, {}), counter, row});
     if (!QueueLostCopies(counter, copied)) break;
     previous =
         Settle(source, HandleRow(row, source, looks, own, flight ? &*flight : nullptr), counter);
@@ -138,9 +140,11 @@ void TTrovasco::Execute() {
       });
     }
   }
+  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
   if (!HandOverSteps() || !Queue([this, shown = std::move(previous)] { Show(shown); })) return;
-  // The copies take their sources' time stamps before the pass reports its end; those whose data
-  // did not reach the disk are failures after all.
+  // The copies take their sources' time stamps, and their names reach the disk, before the pass
+  // reports its end; those that did not reach it are failures after all, and those that a stop
+  // left unsynced are not copied.
   copies_.Flush();
   QueueLostCopies(counter, copied);
 }
@@ -222,7 +226,7 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
 }
 
 bool TTrovasco::HandOverSteps() {
-  if (steps_.empty()) return !Terminated();
+  if (steps_.empty()) return true;
   return Queue([this, steps = std::move(steps_)] {
     for (const RowStep& step : steps) {
       Show(step.shown);
@@ -245,7 +249,7 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
     if (backToSource) ++counter;
     if (!Queue([this, copiedRow, backToSource, copy] {
           FListCopiati.Delete(copiedRow);
-          FListError.AddWithReason(copy.source, copy.reason);
+          if (!copy.stopped) FListError.AddWithReason(copy.source, copy.reason);
           if (backToSource) FListSRC.Add(copy.source);
           FListCopiati.RepaintNow();
           FListError.RepaintNow();

@@ -73,8 +73,9 @@ class TTrovasco final : public TThread {
   void Show(const Outcome& outcome);
   // Hands the steps gathered so far to the window as one action; false when the program closes.
   bool HandOverSteps();
-  // Moves the rows of the copies whose data did not reach the disk from the copied list to the
-  // error list (and, with the option, back into the source list); false when the program closes.
+  // Moves the rows of the copies that did not reach the disk from the copied list to the error
+  // list, and takes those that a stop left unsynced out of it (and, with the option, puts both
+  // back into the source list); false when the program closes.
   bool QueueLostCopies(int& counter, int& copied);
 
   TextList& FListError;

@@ -36,7 +36,7 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
   RunEnd(End{.unit =
                  [this] {
                    FListDaCancellare.SetColour(ListColour::Idle);
-                   const std::string failure = CallNextStep(frame_.nextStep);
+                   std::string failure = CallNextStep(frame_.nextStep);
                    frame_.statusBar.SetProgress("");
                    frame_.statusBar.SetPanel(
                        1, JoinedNote(DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_),

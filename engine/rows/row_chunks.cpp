@@ -64,7 +64,7 @@ void RowChunks::Insert(int index, std::string row) {
     std::vector<std::string> tail(std::make_move_iterator(full.begin() + keep),
                                   std::make_move_iterator(full.end()));
     full.erase(full.begin() + keep, full.end());
-    chunks_.insert(chunks_.begin() + place.chunk + 1, std::move(tail));
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(place.chunk) + 1, std::move(tail));
     RebuildIndex();
     if (place.offset >= keep) {
       ++place.chunk;
@@ -84,7 +84,7 @@ void RowChunks::Erase(int index) {
   chunk.erase(chunk.begin() + place.offset);
   --count_;
   if (chunk.empty()) {
-    chunks_.erase(chunks_.begin() + place.chunk);
+    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(place.chunk));
     RebuildIndex();
     return;
   }
@@ -163,7 +163,7 @@ void RowChunks::MergeIfSparse(std::size_t chunk) {
   auto& source = chunks_[chunk];
   target.insert(target.end(), std::make_move_iterator(source.begin()),
                 std::make_move_iterator(source.end()));
-  chunks_.erase(chunks_.begin() + chunk);
+  chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(chunk));
   RebuildIndex();
 }
 

@@ -17,14 +17,17 @@ namespace platform {
 class HandleBudget;
 struct PendingCopy;  // the system's own: what a made copy holds until its run counts it
 
-// A copy whose data is not known to have reached the disk (the sync that should have made it
-// durable failed), or that could not take its name once synced. A new file then never shows; a
-// replaced one keeps the oldest time stamp, so the next pass copies it again.
+// A counted copy that is not known to be on the disk, name included: the sync that should have
+// made its data, or its name and stamp, durable failed, or it could not take its name once
+// synced; or an end request came before its run was synced (stopped: no failure of its own, it
+// is simply not done). A new file then never shows, or shows with the oldest time stamp; a
+// replaced one keeps the oldest stamp, so the next pass copies it again.
 struct LostCopy {
   std::size_t number;  // which of the run's counted copies it was: 0 for the first
   std::string source;
   std::string target;
-  std::string reason;  // the system's words
+  std::string reason;  // the system's words; empty when stopped
+  bool stopped = false;
 };
 
 // A copy that CopyRun::MakeCopy made, until its run counts it (CopyRun::Add). One dropped
@@ -60,20 +63,23 @@ class MadeCopy {
 // Until the run has synced the file systems written to, a copy is missing or counts as out of date,
 // so one that a crash emptied is copied again. Flush (at the latest when the run ends, or when many
 // copies wait, or when the budget of handles has none free for one more) syncs, then gives each
-// copy its source's last-write time; a copy whose sync failed is handed to the lost handler
-// instead. A copy that finds no descriptor free is tried once more when the waiting copies are
-// synced and the walk has closed the levels it can reopen. The first copy into a directory removes
-// the temporary files that an earlier run cut short left there (this run's own name pattern only).
-// stopRequested, when set, is asked between chunks of data: once it says yes, a copy under way
-// fails ("interrupted") leaving the old target, and Flush no longer waits for the disk: the
-// copies not yet synced keep the oldest stamp (a new file waiting for its name takes it then).
-// With versions, a target that a copy replaces goes into their run folder (see VersionStore)
-// once the copy's data is on the disk, never copied; when it cannot go there, the copy fails and
-// the old target stays. On a file system whose whole-system sync does not reach the disk (a
-// network share, a file system served by a user-space process), each copy is synced on its own
-// before it takes its name instead.
-// Thread contract: the run's own thread calls Copy, Add and Flush, and uses the versions only
-// through the run meanwhile; MakeCopy may run on several threads at once, each with its own walk.
+// copy its source's last-write time (and a new file its name); the next sync (of the next copies
+// waiting, or a last one when the run ends) makes names and stamps durable, so that a copy
+// handed to no lost handler is on the disk, name and stamp included, once its run is done; a copy
+// whose sync failed is handed to the lost handler instead, as is every one dropped by a stop. A
+// copy that finds no descriptor free is tried once more when the waiting copies are synced and the
+// walk has closed the levels it can reopen. The first copy into a directory removes the temporary
+// files that an earlier run cut short left there (this run's own name pattern only). stopRequested,
+// when set, is asked between chunks of data: once it says yes, a copy under way fails
+// ("interrupted") leaving the old target, and Flush no longer waits for the disk: the copies not
+// yet synced keep the oldest stamp (a new file waiting for its name takes it then) and go to the
+// lost handler as stopped; the run already being synced is finished. With versions, a target that a
+// copy replaces goes into their run folder (see VersionStore) once the copy's data is on the disk,
+// never copied; when it cannot go there, the copy fails and the old target stays. On a file system
+// whose whole-system sync does not reach the disk (a network share, a file system served by a
+// user-space process), each copy is synced on its own before it takes its name instead. Thread
+// contract: the run's own thread calls Copy, Add and Flush, and uses the versions only through the
+// run meanwhile; MakeCopy may run on several threads at once, each with its own walk.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;

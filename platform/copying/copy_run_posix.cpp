@@ -327,9 +327,10 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   std::string tempName;
   if (!unnamed) out = CreateTempFile(dir, kOwnerOnly, tempName);
   if (!out.Valid()) return FailWithErrno(reason);
-  // A copy synced before its name takes its source's stamp at once, and one with a temporary
-  // name is closed before it: nothing of it is left for the run's sync. On a network share each
-  // step is a round trip, which the copies in flight then take together.
+  // A copy synced before its name takes its source's stamp at once; where the run's sync does
+  // not reach the disk, one with a temporary name is closed before it: nothing of it is left for
+  // the run's sync. Elsewhere it stays open for the run's sync of its name. On a network share
+  // each step is a round trip, which the copies in flight then take together.
   const bool syncNow = slot.syncEach || KeepsVersion(slot);
   if (unnamed && !syncNow) {
     if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
@@ -359,7 +360,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   const bool named =
       CopyData(in, out.Get(), info.st_size, stopRequested) && FinishCopy(finish, [&] {
         if (unnamed) return NameUnnamedFile(out.Get(), dir, slot.name.c_str());
-        return (!syncNow || out.Close()) && NameTarget(slot, tempName, versionFailure);
+        return (!slot.syncEach || out.Close()) && NameTarget(slot, tempName, versionFailure);
       });
   if (!named) {
     const int error = errno;
@@ -397,8 +398,8 @@ struct CopyRun::State {
   const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 1024);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;  // copies named so far
-  // Copies that an end request left unsynced and that failed to take their names then: handed
-  // over once the syncer's run under way (of earlier copies) has been.
+  // Copies that an end request left unsynced: handed over once the syncer's run under way (of
+  // earlier copies) has been.
   std::vector<LostCopy> lostAtEnd;
 
   // The directories whose stray temporary files an earlier run left are removed, once a run; a
@@ -426,8 +427,8 @@ struct CopyRun::State {
   void Count(PendingCopy copy);
   // Hands the waiting copies to the syncer, unless an end request drops them (they keep the
   // oldest stamp, so the next pass copies them again; a new file takes its name now, as one named
-  // at once would have); with wait, until the disk has them all. Either way, the copies lost so
-  // far go to the lost handler, in order, on this thread.
+  // at once would have; each is handed over as stopped); with wait, until the disk has them all.
+  // Either way, the copies lost so far go to the lost handler, in order, on this thread.
   void SyncWaiting(bool wait);
 };
 
@@ -502,6 +503,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   if (copy) {
     copy->source = source;
     copy->target = target;
+    copy->syncedWhole = !slot->syncEach;
   }
   return copy;
 }
@@ -581,10 +583,9 @@ void CopyRun::State::SyncWaiting(bool wait) {
   if (Stopped(stopRequested)) {
     for (PendingCopy& copy : waiting) {
       std::string failure;
-      if (copy.AwaitsName() && !copy.Finish(kOldest, false, failure)) {
-        lostAtEnd.push_back(
-            {copy.number, std::move(copy.source), std::move(copy.target), std::move(failure)});
-      }
+      const bool hasName = !copy.AwaitsName() || copy.Finish(kOldest, false, failure);
+      lostAtEnd.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                           std::move(failure), hasName});
     }
     waiting.clear();
   } else if (!waiting.empty()) {

@@ -100,7 +100,7 @@ struct TargetSlot {
   std::wstring directory;
   std::wstring path;
   bool replacing = false;            // a file stands there, to be replaced
-  std::string_view target;           // the target's drive-letter path
+  std::string_view target{};         // the target's drive-letter path
   KeptVersions* versions = nullptr;  // where a replaced target goes
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -11,46 +12,101 @@
 namespace platform {
 namespace {
 
-void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
+std::string FailureText(int error) {
+  return CopyFailureText(std::error_code(error, std::system_category()));
+}
+
+}  // namespace
+
+// Through the descriptor of the first copy written to the file system in the round.
+struct CopySyncer::Synced {
+  dev_t device;
+  int file;
+  int error;  // 0 when the sync succeeded, -1 before it is made
+};
+
+int CopySyncer::SyncOnce(dev_t device, int file, std::vector<Synced>& round) {
+  auto done =
+      std::find_if(round.begin(), round.end(), [&](const Synced& s) { return s.device == device; });
+  if (done == round.end()) done = round.insert(round.end(), {device, file, -1});
+  if (done->error < 0) done->error = syncfs(done->file) == 0 ? 0 : errno;
+  return done->error;
+}
+
+void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost) {
   // One sync per file system written to, for all the copies at once, then the stamps (and the
   // names of the new files that wait for theirs: one whose sync failed never shows). A failed
   // sync may stem from data written after this run (the next run is being copied meanwhile):
-  // each copy on that file system is then synced alone and is lost only if its own data failed.
-  struct Synced {
-    dev_t device;
-    int error;  // 0 when the sync succeeded
-  };
-  std::vector<Synced> synced;
-  for (PendingCopy& copy : run) {
-    int error = 0;
-    std::string failure;
-    if (!copy.synced) {
-      auto done = std::find_if(synced.begin(), synced.end(),
-                               [&](const Synced& s) { return s.device == copy.device; });
-      if (done == synced.end()) {
-        synced.push_back({copy.device, syncfs(copy.file.Get()) == 0 ? 0 : errno});
-        done = synced.end() - 1;
-      }
-      // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
-      if (done->error != 0 && fdatasync(copy.file.Get()) != 0) error = done->error;
+  // each copy on that file system is then synced alone and is lost only if its own sync failed.
+  // A stamp the target did not keep fails the copy as a sync would.
+  std::vector<std::string> failures(run.size());
+  std::vector<Synced> round;
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    PendingCopy& copy = run[at];
+    if (copy.synced) continue;
+    // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
+    const int error = SyncOnce(copy.device, copy.file.Get(), round);
+    if (error != 0 && fdatasync(copy.file.Get()) != 0) failures[at] = FailureText(error);
+  }
+  // The same syncs made the names and stamps of the run before durable.
+  Confirm(round, lost);
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    PendingCopy& copy = run[at];
+    if (failures[at].empty() && !copy.synced) copy.Finish(copy.sourceTime, true, failures[at]);
+  }
+  // This run's names and stamps wait for the next sync of their file systems; each keeps its
+  // place in the order of the lost copies, which waits for them too.
+  for (std::size_t at = 0; at < run.size(); ++at) {
+    PendingCopy& copy = run[at];
+    const bool awaits = failures[at].empty() && copy.syncedWhole && copy.file.Valid();
+    unconfirmed_.push_back({copy.number, std::move(copy.source), std::move(copy.target),
+                            copy.device, copy.nameDirectory, std::move(failures[at]), awaits});
+    const bool anchored = std::any_of(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
+      return a.device == copy.device;
+    });
+    if (awaits && !anchored) {
+      anchors_.push_back(std::move(copy));
+      continue;
     }
-    // A stamp the target did not keep fails the copy as a sync would (failure tells why).
-    if (error == 0 && !copy.synced && !copy.Finish(copy.sourceTime, true, failure)) error = -1;
-    if (copy.file.Valid() && !copy.file.Close() && error == 0 && copy.linkName.empty()) {
-      error = errno;
-    }
-    if (error != 0) {
-      if (failure.empty()) {
-        failure = CopyFailureText(std::error_code(error, std::system_category()));
-      }
-      lost.push_back(
-          {copy.number, std::move(copy.source), std::move(copy.target), std::move(failure)});
+    if (copy.file.Valid() && !copy.file.Close() && unconfirmed_.back().failure.empty() &&
+        copy.linkName.empty()) {
+      unconfirmed_.back().failure = FailureText(errno);
+      unconfirmed_.back().awaits = false;
     }
   }
   run.clear();
 }
 
-}  // namespace
+void CopySyncer::Confirm(std::vector<Synced>& round, std::vector<LostCopy>& lost) {
+  // Where the round did not sync a file system that names wait on, it is synced now. Where a sync
+  // failed, a new file's name is durable all the same once its directory is synced.
+  std::vector<std::pair<const LentDirectory*, bool>> directories;
+  const auto directorySynced = [&](const LentDirectory* directory) {
+    auto known = std::find_if(directories.begin(), directories.end(),
+                              [&](const auto& d) { return d.first == directory; });
+    if (known == directories.end()) {
+      known = directories.insert(directories.end(), {directory, fsync(directory->fd.Get()) == 0});
+    }
+    return known->second;
+  };
+  for (Unconfirmed& copy : unconfirmed_) {
+    if (copy.awaits) {
+      const auto anchor = std::find_if(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
+        return a.device == copy.device;
+      });
+      const int error = SyncOnce(copy.device, anchor->file.Get(), round);
+      if (error != 0 && !(copy.nameDirectory && directorySynced(copy.nameDirectory.get()))) {
+        copy.failure = FailureText(error);
+      }
+    }
+    if (!copy.failure.empty()) {
+      lost.push_back(
+          {copy.number, std::move(copy.source), std::move(copy.target), std::move(copy.failure)});
+    }
+  }
+  unconfirmed_.clear();
+  anchors_.clear();
+}
 
 CopySyncer::~CopySyncer() {
   {
@@ -83,6 +139,9 @@ std::vector<LostCopy> CopySyncer::Start(std::vector<PendingCopy> run) {
 std::vector<LostCopy> CopySyncer::Finish() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
+  // The last run's names and stamps are synced before its copies count.
+  std::vector<Synced> round;
+  Confirm(round, lost_);
   return std::exchange(lost_, {});
 }
 

@@ -123,7 +123,7 @@ std::vector<StoredRunRecord> ReadRunRecords(const std::string& directory) {
 }
 
 bool NeedsAttention(const RunRecord& record, std::time_t now, int maxAgeDays) {
-  constexpr std::time_t kDay = 24 * 60 * 60;
+  constexpr std::time_t kDay = std::time_t{24} * 60 * 60;
   return record.status != kAllDone || record.lastSuccess == 0 ||
          now - record.lastSuccess > static_cast<std::time_t>(maxAgeDays) * kDay;
 }

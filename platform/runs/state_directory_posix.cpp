@@ -16,6 +16,8 @@ std::string BaseDirectory(const char* variable, const char* belowHome) {
   if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
     return std::string(home) + belowHome;
   }
+  // Read once, at the program's start, before any job's thread runs.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
   if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) {
     return std::string(user->pw_dir) + belowHome;
   }

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <system_error>
 
 #include "platform/runs/lock_file_name_p.h"
 #include "platform/runs/target_lock.h"
@@ -49,7 +49,8 @@ std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
   const std::string path = directory + "/" + LockFileName(driveRoot);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    failure = "il file di blocco " + path + " non si puo' aprire: " + std::strerror(errno);
+    failure = "il file di blocco " + path +
+              " non si puo' aprire: " + std::generic_category().message(errno);
     return nullptr;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -57,7 +58,8 @@ std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
     close(fd);
     failure = error == EWOULDBLOCK
                   ? "la destinazione e' gia' in uso da un'altra esecuzione di trovasco32"
-                  : "il file di blocco " + path + " non si puo' bloccare: " + std::strerror(error);
+                  : "il file di blocco " + path +
+                        " non si puo' bloccare: " + std::generic_category().message(error);
     return nullptr;
   }
   return std::unique_ptr<TargetLock>(new TargetLock(fd));

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "platform/settings/profile_syntax_p.h"
 #include "platform/system/whole_file_p.h"
@@ -99,7 +99,7 @@ bool ProfileFile::WriteStrings(const std::string& section, const Values& values,
   const auto writable = [&](const std::string& into, const Values& these) {
     for (const auto& [key, value] : these) {
       if (IsWritable(into, key, value)) continue;
-      if (reason != nullptr) *reason = std::strerror(EINVAL);
+      if (reason != nullptr) *reason = std::generic_category().message(EINVAL);
       return false;
     }
     return true;

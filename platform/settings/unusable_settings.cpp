@@ -179,6 +179,7 @@ std::vector<UnusableLine> UnusableSettingsLines(const ProfileText& settings) {
   std::stable_sort(found.begin(), found.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<UnusableLine> unusable;
+  unusable.reserve(found.size());
   for (auto& [index, line] : found) unusable.push_back(std::move(line));
   return unusable;
 }

@@ -14,7 +14,7 @@ class OncePerKey {
   template <typename Work>
   void Do(const Key& key, Work work) {
     std::unique_lock lock(mutex_);
-    // Not a structured binding: clang 14 (the fuzzing build) cannot capture one.
+    // Not a structured binding: clang 14 (clang-tidy's, the fuzzing build's) cannot capture one.
     const auto emplaced = done_.emplace(key, false);
     const auto place = emplaced.first;
     if (!emplaced.second) {

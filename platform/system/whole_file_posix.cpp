@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/copying/temp_file.h"
 #include "platform/copying/write_all.h"
@@ -58,7 +58,7 @@ std::optional<std::string> FinalFile(std::string path, bool& throughLink) {
 
 bool Failed(int error, std::string* reason) {
   // A short write sets no error of its own; the disk is then full or gone.
-  if (reason != nullptr) *reason = std::strerror(error != 0 ? error : EIO);
+  if (reason != nullptr) *reason = std::generic_category().message(error != 0 ? error : EIO);
   return false;
 }
 

@@ -130,7 +130,8 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
     entry.time = PackFileTime(info.ftLastWriteTime);
     entry.size = 0;
     entry.attributes =
-        kDirectory | (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? kReadOnly : 0);
+        kDirectory |
+        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? std::uint32_t{kReadOnly} : 0u);
     entry.name.clear();
     return Presence::Found;
   }

@@ -1,7 +1,7 @@
 // The host that owns the jobs: a job's end runs on the serving thread once its body has returned
 // and its last action has run, and the job no longer counts as running then; a job asked to stop
-// still ends; a job whose thread cannot start leaves the window idle and the step where it was; a
-// close from another thread ends every job without a window action.
+// still hands over and ends; a job whose thread cannot start leaves the window idle and the step
+// where it was; a close from another thread ends every job without a window action.
 #include "engine/host/job_host.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ namespace {
 using testsupport::EventLog;
 using testsupport::JobFixture;
 
-// A job that queues a few actions, then waits until it is asked to stop when told to.
+// A job that queues a few actions, then, when told to, waits until it is asked to stop and
+// queues one more.
 class RecordingJob final : public engine::TThread {
  public:
   RecordingJob(EventLog& log, engine::JobHost& host, bool untilStopped)
@@ -38,7 +39,9 @@ class RecordingJob final : public engine::TThread {
  private:
   void Execute() override {
     for (int k = 1; k <= 3; ++k) Queue([this, k] { log_.Add("action " + std::to_string(k)); });
-    while (untilStopped_ && !Terminated()) std::this_thread::yield();
+    if (!untilStopped_) return;
+    while (!Terminated()) std::this_thread::yield();
+    Queue([this] { log_.Add("after the stop"); });
   }
 
   EventLog& log_;
@@ -57,11 +60,15 @@ TEST_F(JobHostTest, TheEndRunsOnTheServingThreadAfterTheLastActionWithTheJobNoLo
   EXPECT_FALSE(host.JobRunning());
 }
 
-TEST_F(JobHostTest, AJobAskedToStopStillGoesThroughItsEnd) {
+// Asked from another thread, as the batch mode's signals ask: unlike a close, the stop lets what
+// the job hands over afterwards run, so that the lists tell what it did.
+TEST_F(JobHostTest, AJobAskedToStopStillHandsOverAndGoesThroughItsEnd) {
   host.Start(std::make_unique<RecordingJob>(window.log, host, true));
-  host.RequestStop();
+  std::thread asking([this] { host.RequestStop(); });
   host.RunUntilJobsEnd();
-  EXPECT_EQ(window.log.Entries().back(), "end, running: no");
+  asking.join();
+  EXPECT_EQ(window.log.Entries(), (std::vector<std::string>{"action 1", "action 2", "action 3",
+                                                            "after the stop", "end, running: no"}));
 }
 
 TEST_F(JobHostTest, ACloseFromAnotherThreadEndsTheJobsWithoutAnyWindowAction) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "engine/jobs/orphan_deletion.h"
 #include "platform/copying/copy_failure_text.h"
 #include "support/job_fixture.h"
+#include "support/lowered_open_file_limit.h"
 #include "support/mounted_volume.h"
 
 namespace {
@@ -114,20 +117,22 @@ struct stat OwnStat(const std::string& path) {
   return info;
 }
 
-// Copies are synced in runs, each run while the next one is copied. One copy at a time, the
-// first run is on the disk before the third begins; copies in flight may run ahead of the sync
-// by a few rows, so that the third's data can meet the first run's sync. The third does not all
-// fit on the disk. A copy whose data did not
-// reach the disk leaves the copied list for the error list with the system's reason and, with
-// the option, goes back to the source list; it keeps the oldest stamp, or was never named. The
-// second run is synced while the third fills the disk, so it may go either way too; each of
-// its copies is either durable and listed as copied, or listed as an error.
+// Copies are synced in runs, each run while the next one is copied, and a run's names and
+// stamps reach the disk with the next run's sync. One copy at a time, the first run is on the
+// disk, names included, before the big files begin; copies in flight may run ahead of the sync
+// by a few rows, so that the big files' data can meet an earlier run's sync. The big files do
+// not all fit on the disk. A copy whose data did not reach the disk, or whose name and stamp
+// did not, leaves the copied list for the error list with the system's reason and, with the
+// option, goes back to the source list; it keeps the oldest stamp, or was never named, or is
+// whole (only its name's sync failed). The runs synced while the big files fill the disk may go
+// either way too; each of their copies is either durable and listed as copied, or listed as an
+// error.
 TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   MountedVolume disk(MountedVolume::Kind::DyingDisk);
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
   TargetOn(disk);
   Rows rows;
-  for (const char* run : {"a", "c"}) {  // one run's worth each under the limit below
+  for (const char* run : {"a", "b", "c"}) {  // one run's worth each under the limit below
     for (int i = 0; i < 16; ++i) {
       const std::string name = run + std::to_string(100 + i);
       tree.File("src/usr/" + name, "small", kNew);
@@ -160,11 +165,20 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
     if (at < 16 && copiesInFlight_ == 1) {
       EXPECT_TRUE(isCopied) << source;
     }
-    // A failed copy is never stamped (or never named): the next pass copies it again.
+    // A failed copy is never named or keeps the oldest stamp (the next pass copies it again), or,
+    // when only the sync of its name and stamp failed, its data is whole: none looks current
+    // without being so.
     struct stat info {};
     const std::string native = disk.Path() + "/usr/" + source.substr(7);
-    const bool named = lstat(native.c_str(), &info) == 0;
-    EXPECT_TRUE(isCopied ? named && info.st_mtime == kNew : !named || info.st_mtime == 0) << source;
+    const bool looksCurrent = lstat(native.c_str(), &info) == 0 && info.st_mtime == kNew;
+    if (isCopied || !looksCurrent) {
+      EXPECT_EQ(looksCurrent, isCopied) << source;
+      continue;
+    }
+    std::ifstream in(native, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) ==
+                tree.Read("src/usr/" + source.substr(7)))
+        << source << " looks current but is not whole";
   }
   EXPECT_TRUE(holds(failed, rows.back())) << testing::PrintToString(failed);
   // The failing writes' own error, as the disk's driver passed it on; a copy that met the disk
@@ -183,6 +197,57 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   std::sort(sortedFailed.begin(), sortedFailed.end());
   EXPECT_EQ(window.listBoxSRC.Rows(), sortedFailed);
   EXPECT_EQ(window.labelContaCopiati.Caption(), std::to_string(copied.size()));
+}
+
+// The disk's power is cut in the middle of a pass, at another row each time, while runs of 16
+// copies are synced one after another; mounted again, with its journal replayed, it holds every
+// file of the copied list with its data and its source's stamp, and each file that it does not
+// hold so is in the error list: no row counts before its data, name and stamp are on the disk.
+TEST_P(CopyFaultsTest, ACutOfPowerLeavesEveryCopiedRowOnTheDisk) {
+  constexpr int kRuns = 20;
+  constexpr int kFiles = 120;
+  Rows rows;
+  for (int k = 0; k < kFiles; ++k) {
+    tree.File("src/usr/f" + std::to_string(k), "data of " + std::to_string(k), kNew);
+    rows.push_back("d:\\usr\\f" + std::to_string(k));
+  }
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    MountedVolume disk(MountedVolume::Kind::CutDisk);
+    if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+    TargetOn(disk);
+    // The copied rows shown when the power goes: the copies run ahead of the rows shown.
+    const int cutAt = 1 + run * kFiles / (2 * kRuns);
+    bool cut = false;
+    {
+      const testsupport::LoweredOpenFileLimit limit(64);
+      window.listBoxSRC.SetRows(rows);
+      engine::ConfrontaClick(controls, "g", false);
+      host.RunUntil([&] {
+        if (!cut && window.listBoxCopiati.Count() >= cutAt) cut = disk.CutPower();
+        return false;
+      });
+    }
+    ASSERT_TRUE(cut) << "the disk could not be shut down";
+    ASSERT_TRUE(disk.MountAgain());
+    const Rows copied = window.listBoxCopiati.Rows();
+    const Rows failed = window.listBoxError.Rows();
+    const auto holds = [](const Rows& list, const std::string& row) {
+      return std::find(list.begin(), list.end(), row) != list.end();
+    };
+    for (int k = 0; k < kFiles; ++k) {
+      const std::string& source = rows[static_cast<std::size_t>(k)];
+      const std::string native = disk.Path() + "/usr/f" + std::to_string(k);
+      struct stat info {};
+      std::ifstream in(native, std::ios::binary);
+      const std::string data(std::istreambuf_iterator<char>(in), {});
+      const bool onDisk = lstat(native.c_str(), &info) == 0 && info.st_mtime == kNew &&
+                          data == "data of " + std::to_string(k);
+      const bool isCopied = holds(copied, "g" + source.substr(1));
+      EXPECT_NE(isCopied, holds(failed, source)) << source;
+      EXPECT_TRUE(onDisk || !isCopied) << source << " is listed as copied but is not on the disk";
+    }
+  }
 }
 
 // The disk was pulled out after the drive table was built: its root is an empty directory on the

@@ -265,8 +265,9 @@ TEST_F(CopyRunTest, AnEndRequestStopsTheCopyUnderWay) {
 }
 
 // A new file takes its name only once its run is synced; an end request names the copies still
-// waiting with the oldest stamp (the next pass copies them again), never over a name taken
-// meanwhile: that copy is handed over as lost. A made copy never counted leaves nothing.
+// waiting with the oldest stamp (the next pass copies them again) and hands them over as stopped,
+// never over a name taken meanwhile: that copy is handed over as lost. A made copy never counted
+// leaves nothing.
 TEST_F(CopyRunTest, NewCopiesShowOnlyOnceSyncedOrStoppedAndNeverOverANameTakenMeanwhile) {
   tree.File("src/a.txt", "a", 1'600'000'000);
   tree.Dir("dst");
@@ -296,10 +297,15 @@ TEST_F(CopyRunTest, NewCopiesShowOnlyOnceSyncedOrStoppedAndNeverOverANameTakenMe
   EXPECT_EQ(LinkStat(tree.Native("dst/mine.txt")).st_mtim.tv_sec, 0);
   EXPECT_EQ(tree.Read("dst/taken.txt"), "someone else's");
   EXPECT_EQ(LinkStat(tree.Native("dst/taken.txt")).st_mtim.tv_sec, 1'700'000'000);
-  ASSERT_EQ(lost.size(), 1u);
-  EXPECT_EQ(lost[0].number, 1u);
-  EXPECT_EQ(lost[0].target, "g:\\taken.txt");
-  EXPECT_EQ(lost[0].reason, SystemText(EEXIST));
+  ASSERT_EQ(lost.size(), 2u);
+  EXPECT_EQ(lost[0].number, 0u);
+  EXPECT_EQ(lost[0].target, "g:\\mine.txt");
+  EXPECT_TRUE(lost[0].stopped);
+  EXPECT_EQ(lost[0].reason, "");
+  EXPECT_EQ(lost[1].number, 1u);
+  EXPECT_EQ(lost[1].target, "g:\\taken.txt");
+  EXPECT_FALSE(lost[1].stopped);
+  EXPECT_EQ(lost[1].reason, SystemText(EEXIST));
 }
 
 // What a copy cut short by a crash left (its temporary files, and links) goes the first time a

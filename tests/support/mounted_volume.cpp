@@ -1,9 +1,12 @@
 #include "support/mounted_volume.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +52,11 @@ bool MountedVolume::Mount(Kind kind, int megabytes, const std::string& label) {
       if (::mount("none", mountPoint_.c_str(), "mqueue", 0, nullptr) != 0) return Fail("mqueue");
       break;
     case Kind::DyingDisk:
-      if (!MakeImage(6, 64, "mkfs.ext4 -q -F", "mkfs.ext4 (e2fsprogs)")) return false;
+    case Kind::CutDisk:
+      if (!MakeImage(kind == Kind::DyingDisk ? 6 : 72, 64, "mkfs.ext4 -q -F",
+                     "mkfs.ext4 (e2fsprogs)")) {
+        return false;
+      }
       if (::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) != 0) {
         return Fail("mount of ext4 on " + loopDevice_);
       }
@@ -104,6 +111,24 @@ bool MountedVolume::Fail(const std::string& what) {
 bool MountedVolume::Missing(const std::string& tool) {
   why_ = "cannot set up a test file system: " + tool + " is missing or failed";
   return false;
+}
+
+bool MountedVolume::CutPower() {
+  // EXT4_IOC_SHUTDOWN and EXT4_GOING_FLAGS_NOLOGFLUSH, of a header the system does not install.
+  constexpr unsigned long kShutDown = _IOR('X', 125, std::uint32_t);
+  constexpr std::uint32_t kNoLogFlush = 0x2;
+  const int dir = open(mountPoint_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  std::uint32_t flags = kNoLogFlush;
+  const bool cut = ioctl(dir, kShutDown, &flags) == 0;
+  close(dir);
+  return cut;
+}
+
+bool MountedVolume::MountAgain() {
+  if (umount2(mountPoint_.c_str(), 0) != 0) return false;
+  mounted_ = ::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) == 0;
+  return mounted_;
 }
 
 void MountedVolume::Pull() {

@@ -15,6 +15,7 @@ class MountedVolume {
     DyingDisk,    // ext4 of 64 MB on a loop device whose store takes only 6 MB: writeback past
                   // that fails with I/O errors, as a failing disk's does
     NoLinksDisk,  // a file system that refuses symbolic links (mqueue: it also refuses data)
+    CutDisk,      // ext4 of 64 MB on a loop device, whose power can be cut (CutPower)
     ExFat,        // mkfs.exfat (exfatprogs), mount.exfat-fuse (exfat-fuse)
     Ntfs,         // mkntfs (ntfs-3g), ntfs-3g
     Fat32,        // mkfs.fat -F 32 (dosfstools), fusefat: slow, keep its cases few and small
@@ -37,6 +38,12 @@ class MountedVolume {
   void Pull();
   // Mounts a pulled Disk at its directory again, as when it is plugged back in; false when not.
   bool Remount();
+
+  // CutDisk: the disk stops at once, as at a cut of power: every later operation fails with an
+  // I/O error, and what the journal had not written out is lost (EXT4_IOC_SHUTDOWN, no log
+  // flush). MountAgain then mounts what the disk holds, replaying its journal. False on failure.
+  bool CutPower();
+  bool MountAgain();
 
  private:
   bool Mount(Kind kind, int megabytes, const std::string& label);

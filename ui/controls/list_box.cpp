@@ -224,12 +224,15 @@ void ListBox::SetTextColour(const QColor& colour) {
 }
 
 void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+  // Not QListView's, which lays the list out at once: the list does so at its own pace.
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call)
   QAbstractItemView::rowsInserted(parent, start, end);
   if (item_index_ >= start) item_index_ += end - start + 1;  // the selected row moved down
   ScheduleRelayout();
 }
 
 void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): as in rowsInserted
   QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
   if (item_index_ > end) {
     item_index_ -= end - start + 1;
@@ -246,7 +249,8 @@ void ListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end
 
 void ListBox::ScheduleRelayout() {
   if (relayout_.isActive()) return;
-  relayout_.start(std::max<qint64>(0, relayout_pause_ms_ - since_relayout_.elapsed()));
+  relayout_.start(
+      static_cast<int>(std::max<qint64>(0, relayout_pause_ms_ - since_relayout_.elapsed())));
 }
 
 void ListBox::Relayout() {

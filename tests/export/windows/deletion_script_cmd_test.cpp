@@ -196,7 +196,7 @@ TEST_P(DeletionScriptHardNames, DeleteExactlyTheirFilesAndNoLookAlike) {
   for (const std::string& file : orphans) EXPECT_FALSE(ExactExists(root + file)) << file;
   for (const std::string& file : kept) EXPECT_TRUE(ExactExists(root + file)) << file;
   EXPECT_TRUE(ExactExists(root + tooLong));
-  for (const std::string& dir : {"usr\\d.", "usr\\caret^"}) {
+  for (const char* dir : {"usr\\d.", "usr\\caret^"}) {
     EXPECT_FALSE(ExactExists(root + dir)) << dir;  // emptied, so removed
   }
   EXPECT_TRUE(ExactExists(root + "usr\\d"));
@@ -204,7 +204,7 @@ TEST_P(DeletionScriptHardNames, DeleteExactlyTheirFilesAndNoLookAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DelayedExpansion, DeletionScriptHardNames, testing::Values(L"", L"/v:on "),
-                         [](const auto& info) { return *info.param ? "On" : "Off"; });
+                         [](const auto& instance) { return *instance.param ? "On" : "Off"; });
 
 TEST(DeletionScriptUnderCmd, DeletesExactlyTheOrphansAndTheirEmptiedDirectories) {
   testsupport::TempTree tree;

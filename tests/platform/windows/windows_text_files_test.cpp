@@ -28,7 +28,9 @@ TEST(ScriptText, LinesTheCodePageHoldsReadBackExactlyAndTheOthersAreLeftOut) {
   const std::string ascii = "rd \"g:\\usr\"";
   const std::string beyond = "del \"g:\\字\\a.txt\"";  // no OEM page of the West holds it
   // "łódź": the Western OEM pages would hold it only as a best fit ("lodz"), another name.
-  const std::string bestFit = "del \"g:\\\xC5\x82\xC3\xB3d\xC5\xBA.txt\"";
+  const std::string bestFit =
+      "del \"g:\\\xC5\x82\xC3\xB3"
+      "d\xC5\xBA.txt\"";
   const std::string noText = "del \"g:\\\xFF.txt\"";  // bytes that are no UTF-8
   const std::string script = "\r\n" + held + "\r\n" + beyond + "\r\n" + ascii + "\r\n" + bestFit +
                              "\r\n" + noText + "\r\npause";
