@@ -14,6 +14,7 @@
 #include "platform/system/handle_budget.h"
 #include "platform/system/open_file_limit.h"
 #include "platform/system/unique_fd.h"
+#include "platform/versions/run_folder_end_p.h"
 #include "platform/versions/version_names.h"
 #include "platform/versions/version_purge.h"
 #include "platform/walking/path_walk.h"
@@ -57,7 +58,7 @@ int ListNames(int fd, std::vector<std::string>& names) {
 // name from the nearest open one above it, and must still be the directory it was.
 class RunFolderRemoval {
  public:
-  enum class End { Removed, Stopped, Left };
+  using End = RunFolderEnd;
 
   RunFolderRemoval(int versionsFd, dev_t device, HandleBudget& handles,
                    const std::function<bool()>& stopRequested)
@@ -283,16 +284,9 @@ PurgeOutcome PurgeVersions(const DriveTable& drives, char letter, int days, std:
       continue;
     }
     std::string reason;
-    switch (removal.Remove(name, reason)) {
-      case RunFolderRemoval::End::Removed:
-        ++outcome.removed;
-        break;
-      case RunFolderRemoval::End::Left:
-        outcome.left.push_back({versionsText + name + "\\", std::move(reason)});
-        break;
-      case RunFolderRemoval::End::Stopped:
-        outcome.stopped = true;
-        return outcome;
+    const RunFolderEnd end = removal.Remove(name, reason);
+    if (!CountRunFolder(outcome, end, versionsText + name + "\\", std::move(reason))) {
+      return outcome;
     }
   }
   return outcome;

@@ -6,6 +6,7 @@
 
 #include "platform/system/system_reason_windows.h"
 #include "platform/system/wide_text_windows.h"
+#include "platform/versions/run_folder_end_p.h"
 #include "platform/versions/version_names.h"
 #include "platform/versions/version_purge.h"
 #include "platform/walking/path_walk.h"
@@ -40,7 +41,7 @@ DWORD ListEntries(const std::wstring& directory, std::vector<Entry>& entries) {
 // too.
 class RunFolderRemoval {
  public:
-  enum class End { Removed, Stopped, Left };
+  using End = RunFolderEnd;
 
   explicit RunFolderRemoval(const std::function<bool()>& stopRequested)
       : stopRequested_(stopRequested) {}
@@ -138,16 +139,9 @@ PurgeOutcome PurgeVersions(const DriveTable& drives, char letter, int days, std:
       continue;
     }
     std::string reason;
-    switch (removal.Remove(versions->Child(entry.name), reason)) {
-      case RunFolderRemoval::End::Removed:
-        ++outcome.removed;
-        break;
-      case RunFolderRemoval::End::Left:
-        outcome.left.push_back({versionsText + name + "\\", std::move(reason)});
-        break;
-      case RunFolderRemoval::End::Stopped:
-        outcome.stopped = true;
-        return outcome;
+    const RunFolderEnd end = removal.Remove(versions->Child(entry.name), reason);
+    if (!CountRunFolder(outcome, end, versionsText + name + "\\", std::move(reason))) {
+      return outcome;
     }
   }
   return outcome;
