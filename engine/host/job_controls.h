@@ -3,11 +3,13 @@
 // here; every reference is used on the user-interface thread only (jobs reach it through the
 // actions they hand over, TThread::Queue and Synchronize).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/exclusion/exclusion_rules.h"
 #include "engine/host/job_host.h"
 #include "engine/host/job_window.h"
+#include "engine/moves/move_switch.h"
 #include "platform/drives/drive_table.h"
 
 namespace engine {
@@ -26,6 +28,9 @@ struct JobFrame {
   // What an update pass found its target drive cannot keep ("il disco g: non conserva i permessi
   // dei file"), told once at the pass's end, when set; the status bar shows it either way.
   std::function<void(const std::string&)> driveNote{};
+  // With the switch on, the update pass first renames on the target what was moved on the
+  // source.
+  std::optional<MoveDetection> moves{};
 };
 
 // The window's controls as the command logic needs them.

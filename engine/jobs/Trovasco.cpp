@@ -7,6 +7,7 @@
 
 #include "engine/host/failure_text.h"
 #include "engine/host/job_end.h"
+#include "engine/moves/move_detection.h"
 #include "engine/paths/folded_names.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
@@ -76,6 +77,16 @@ void TTrovasco::Execute() {
                                    frame_.targetWasMounted);
   // Nothing is purged below a disk that is not there: the folder left behind is another disk's.
   if (versions_ && FDriveTRG.size() == 1 && !guard.Lost() && !PurgeVersions()) return;
+  // What was moved on the source is renamed into place before any look: the looks find it current.
+  if (frame_.moves && !guard.Lost()) {
+    std::vector<MovedRow> moved =
+        RenameMoved(frame_.drives, rows_, *frame_.moves, FDriveTRG,
+                    frame_.exclusions ? frame_.exclusions->rules : ExclusionRules(), handles_,
+                    [this] { return Terminated(); });
+    moved_ = static_cast<int>(moved.size());
+    if (moved_ > 0 && !Queue([this, moved = std::move(moved)] { ShowMoved(FListCopiati, moved); }))
+      return;
+  }
   const int total = rows_.Count();
   // Onto a target that ignores letter case from a source that does not, names are matched to
   // the source's before any look or copy; asked once, where the first row goes.
@@ -120,7 +131,7 @@ void TTrovasco::Execute() {
         copyMade_);
   }
   int counter = 1;
-  int copied = 0;
+  int copied = moved_;
   Outcome previous;
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
@@ -242,7 +253,7 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   for (; lostShown_ < lost_.size(); ++lostShown_) {
     const platform::LostCopy& copy = lost_[lostShown_];
     // The copied list holds one row per named copy, in order, less the rows already moved.
-    const int copiedRow = static_cast<int>(copy.number - lostShown_);
+    const int copiedRow = static_cast<int>(copy.number - lostShown_) + moved_;
     --copied;
     const bool backToSource = FCancellaSeCopiati;
     // Back at its sorted place, before the rows still to come.

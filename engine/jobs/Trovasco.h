@@ -97,6 +97,7 @@ class TTrovasco final : public TThread {
   bool driveGoneShown_ = false;           // a row settled as failed for it: so do the later ones
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
+  int moved_ = 0;  // rows renamed into place at the start: the first rows of the copied list
   VersionsRun versionsRun_;
   std::string purgeNote_;  // the run folders the purge left, for the end's note
   std::unique_ptr<platform::VersionStore> versions_;  // null with versions off
