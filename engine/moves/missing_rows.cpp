@@ -38,8 +38,7 @@ MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
   const auto isAbsent = [&](const std::string& below) {
     const auto known = absent.find(below);
     if (known != absent.end()) return known->second;
-    const bool none =
-        DirectoryPresence(target, targetRoot + below) == platform::Presence::Absent;
+    const bool none = DirectoryPresence(target, targetRoot + below) == platform::Presence::Absent;
     absent.emplace(below, none);
     return none;
   };
@@ -49,8 +48,7 @@ MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
     if (stopped()) break;
     if (below.empty() || !isAbsent(below)) {
       platform::Presence why = platform::Presence::Unknown;
-      const platform::PathWalk::Level* level =
-          target.Directory(targetRoot + below, why);
+      const platform::PathWalk::Level* level = target.Directory(targetRoot + below, why);
       if (!level) continue;
       std::optional<std::unordered_set<std::string>> listed;
       if (const auto names = platform::NativeNamesIn(*level)) {
@@ -64,8 +62,8 @@ MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
         const std::string_view name = path.substr(path.rfind('\\') + 1);
         const bool lacking =
             listed ? !listed->contains(platform::FoldedName(name))
-                   : target.Look(targetRoot + std::string(path.substr(sourceRoot.size())),
-                                 entry) == platform::Presence::Absent;
+                   : target.Look(targetRoot + std::string(path.substr(sourceRoot.size())), entry) ==
+                         platform::Presence::Absent;
         if (lacking) found.push_back(row);
       }
       continue;

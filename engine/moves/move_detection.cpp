@@ -34,10 +34,11 @@ bool MissingSide(platform::PathWalk& source, const RowSnapshot& rows, const Miss
   for (const int row : missing.rows) {
     const std::string_view path = rows.Row(row);
     const bool found = FindEntry(source, path, entry);
-    MoveFile file{.path = std::string(path.substr(detection.sourceRoot.size())),
-                  .size = entry.size,
-                  .time = entry.time,
-                  .plain = found && (entry.attributes & (platform::kDirectory | platform::kSystem)) == 0};
+    MoveFile file{
+        .path = std::string(path.substr(detection.sourceRoot.size())),
+        .size = entry.size,
+        .time = entry.time,
+        .plain = found && (entry.attributes & (platform::kDirectory | platform::kSystem)) == 0};
     if (file.plain && file.size >= kRenamedFileLeast) due = true;
     sides.missing.push_back(std::move(file));
   }
@@ -77,13 +78,14 @@ std::vector<MovedRow> RenameMoved(const platform::DriveTable& drives, const RowS
   sides.spareFolders = std::move(spare.folders);
 
   std::unordered_map<std::string_view, std::size_t> missingAt;  // path below the root -> place
-  for (std::size_t k = 0; k < sides.missing.size(); ++k) missingAt.emplace(sides.missing[k].path, k);
+  for (std::size_t k = 0; k < sides.missing.size(); ++k)
+    missingAt.emplace(sides.missing[k].path, k);
   std::vector<std::pair<int, MovedRow>> moved;
   const auto noteMoved = [&](const Move& move, std::size_t k) {
     const std::string& below = sides.missing[k].path;
-    moved.emplace_back(missing.rows[k],
-                       MovedRow{targetRoot + below,
-                                targetRoot + move.from + below.substr(move.to.size())});
+    moved.emplace_back(
+        missing.rows[k],
+        MovedRow{targetRoot + below, targetRoot + move.from + below.substr(move.to.size())});
   };
   for (const Move& move : MatchMoves(sides)) {
     if (stopped()) break;

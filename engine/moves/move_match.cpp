@@ -110,7 +110,8 @@ std::vector<Move> MatchFolders(const MoveSides& sides) {
 
 std::string_view NameOf(const std::string& path) {
   const std::size_t slash = path.rfind('\\');
-  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  return slash == std::string::npos ? std::string_view(path)
+                                    : std::string_view(path).substr(slash + 1);
 }
 
 std::string StampKey(const MoveFile& file) {

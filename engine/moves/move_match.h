@@ -23,10 +23,10 @@ struct MoveFile {
 };
 
 struct MoveSides {
-  std::vector<MoveFile> missing;            // source files missing on the target
-  std::vector<std::string> missingFolders;  // source folders missing on the target ("a\b\")
-  std::vector<MoveFile> spare;              // target files without a source counterpart
-  std::vector<std::string> spareFolders;    // target folders without a source counterpart
+  std::vector<MoveFile> missing{};            // source files missing on the target
+  std::vector<std::string> missingFolders{};  // source folders missing on the target ("a\b\")
+  std::vector<MoveFile> spare{};              // target files without a source counterpart
+  std::vector<std::string> spareFolders{};    // target folders without a source counterpart
 };
 
 // A rename on the target, both paths below the mirror's root; a folder's end in a backslash.

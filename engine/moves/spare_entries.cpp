@@ -69,8 +69,7 @@ class SpareScan {
   // As the tree scan takes them: the names read, and the search closed, before descending.
   std::vector<std::string> Subdirectories(const std::string& below) {
     std::vector<std::string> names;
-    platform::DirectorySearch search(target_, targetRoot_ + below + "*.*",
-                                     platform::kDirectoryMask,
+    platform::DirectorySearch search(target_, targetRoot_ + below + "*.*", platform::kDirectoryMask,
                                      platform::DirectorySearch::Detail::NamesAndKinds);
     platform::FileEntry entry;
     while (search.Next(entry)) {

@@ -1,8 +1,7 @@
 // What both systems' moves share: the paths without a folder's closing backslash, and the
 // directory that the new path needs.
-#include "platform/walking/entry_move_p.h"
-
 #include "platform/walking/directory_part.h"
+#include "platform/walking/entry_move_p.h"
 
 namespace platform {
 

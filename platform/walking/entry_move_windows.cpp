@@ -30,7 +30,8 @@ bool MoveEntry(PathWalk& walk, std::string_view from, std::string_view to, std::
   // A junction or a link is never moved for a folder: it leads elsewhere.
   const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-  if (folder != paths.folder) return Fail(reason, paths.folder ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
+  if (folder != paths.folder)
+    return Fail(reason, paths.folder ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
   if (!walk.MakeDirectories(paths.toDirectory)) return Fail(reason, ERROR_PATH_NOT_FOUND);
   std::string toName;
   const PathWalk::Level* toLevel = walk.Parent(paths.to, toName, why);
