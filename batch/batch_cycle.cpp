@@ -15,6 +15,11 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
                        ProgressReport& report)
     : host_(host),
       report_(report),
+      // A row with a reason is a moved one: a copy comes without.
+      listBoxCopiati_(engine::RowList::Order::AsAdded,
+                      [this](const std::string& row, const std::string& reason) {
+                        if (!reason.empty()) movedRows_.push_back(row + " (" + reason + ")");
+                      }),
       listBoxError_(
           engine::RowList::Order::AsAdded,
           [this](const std::string& row, const std::string& reason) { AddError(row, reason); }),
@@ -33,6 +38,10 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
     lastExcluded_ = excluded;
     counts_.excluded += excluded;
   };
+}
+
+std::string MovedCount(const CycleCounts& counts) {
+  return counts.moved >= 0 ? ", " + std::to_string(counts.moved) + " spostati" : std::string();
 }
 
 std::string BatchCycle::ScanOutcome(int files) const {
@@ -77,6 +86,10 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   report_.EndStep(ScanOutcome(counts_.read));
 
   errorHeading_ = "NON Copiato: ";
+  if (choice.detectMoves) {
+    // The batch mode reads the target anyway: any file missing there is worth the read.
+    controls_.frame.moves = engine::MoveDetection{choice.editSrc, engine::MoveTrigger::AnyMissing};
+  }
   const bool updated = RunJobStep("Esegui Aggiornamento", [&] {
     versions_ = engine::StartVersionsRun(controls_.frame.drives, choice.editTrg, choice.versionDays,
                                          std::time(nullptr));
@@ -84,9 +97,10 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   });
   counts_.copied = listBoxCopiati_.Count();
   counts_.failed = static_cast<int>(errorRows_.size());
+  if (choice.detectMoves) counts_.moved = static_cast<int>(movedRows_.size());
   if (!updated) return false;
   report_.EndStep(std::to_string(counts_.copied) + " copiati, " + std::to_string(counts_.failed) +
-                  " non copiati");
+                  " non copiati" + MovedCount(counts_));
   errorHeading_.clear();
 
   if (!RunJobStep("Leggi Destinazione", [&] {

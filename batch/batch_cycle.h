@@ -26,13 +26,19 @@ struct CycleChoice {
   int versionDays = 0;                // 0: no versions
   DeletionLimit maxDelete;            // the brake on the deletion
   bool targetWasMounted = false;      // a volume was mounted at its root at the last mirror
+  bool detectMoves = false;           // what was moved on the source is renamed on the target
 };
 
 // What the summary and the run's record tell.
 struct CycleCounts : platform::RunCounts {
   bool braked = false;   // the deletion did not run: it would have deleted more than the limit
   int linksNotHeld = 0;  // failed rows: symbolic links onto a drive that holds none
+  int moved = -1;        // rows of the copied list renamed into place; -1 with moves off
 };
+
+// With moves on, how many rows of the copied list were renamed into place: ", 3 spostati";
+// empty with moves off.
+std::string MovedCount(const CycleCounts& counts);
 
 class BatchCycle {
  public:
@@ -49,6 +55,9 @@ class BatchCycle {
   const engine::TextList& Copied() const { return listBoxCopiati_; }
   const engine::TextList& Orphans() const { return listBoxDaCancellare_; }
   const std::vector<std::string>& ErrorRows() const { return errorRows_; }
+  // The copied list's rows renamed into place, each with where it came from, as the list of
+  // moves tells them.
+  const std::vector<std::string>& MovedRows() const { return movedRows_; }
   // The versions of the run: off, or the run folder that the update pass and the deletion used.
   const engine::VersionsRun& Versions() const { return versions_; }
 
@@ -68,6 +77,7 @@ class BatchCycle {
   ProgressReport& report_;
   std::string errorHeading_;  // what the error output puts before an error row of this step
   std::vector<std::string> errorRows_;
+  std::vector<std::string> movedRows_;
   int nextSteps_ = 0;
   CycleCounts counts_;
   engine::ScanExclusions exclusions_;
@@ -76,7 +86,7 @@ class BatchCycle {
 
   engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};
   engine::RowList listBoxTRG_{engine::RowList::Order::Sorted};
-  engine::RowList listBoxCopiati_{engine::RowList::Order::AsAdded};
+  engine::RowList listBoxCopiati_;
   engine::RowList listBoxError_;
   engine::RowList listBoxDaCancellare_{engine::RowList::Order::AsAdded};
   class Caption final : public engine::CounterLabel {

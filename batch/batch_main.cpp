@@ -49,7 +49,8 @@ void RequireStoredChoices(const Options& options, const platform::CycleChoices& 
                    ": nessun ciclo sui valori predefiniti");
 }
 
-// With exclusion rules it tells the entries left out; with versions on, how many files the run
+// With exclusion rules it tells the entries left out; with moves on, the rows renamed into place;
+// with versions on, how many files the run
 // put into its versions folder; the symbolic links that the target could not hold, when any;
 // onto another disk than last time, which one.
 std::string Summary(const CycleCounts& counts, const std::vector<std::string>* versioned,
@@ -60,6 +61,7 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
          std::to_string(counts.deleted) + " cancellati, " + std::to_string(counts.keptByGuard) +
          " lasciati" +
          (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
+         MovedCount(counts) +
          (counts.linksNotHeld > 0 ? ", " + std::to_string(counts.linksNotHeld) +
                                         " collegamenti simbolici che il disco non puo' contenere"
                                   : std::string()) +
@@ -115,6 +117,7 @@ int RunBatch(const Options& options, RunEnd& end) {
   choice.exclusions = WithGivenExclusions(options, std::move(storedRules));
   choice.versionDays = options.versionDays.value_or(stored.versioniGiorni);
   choice.maxDelete = options.maxDelete;
+  choice.detectMoves = options.detectMoves.value_or(stored.rilevaSpostamenti);
   const engine::TargetCheck target =
       engine::CheckTarget(drives, platform::StateDirectoryPath(), choice.editSrc, choice.editTrg);
   end.volume = target.volume;
@@ -150,7 +153,8 @@ int RunBatch(const Options& options, RunEnd& end) {
     for (const std::string& failure :
          WriteRunLists(*options.listsDir, started,
                        RunLists{cycle.Copied(), cycle.ErrorRows(), cycle.Orphans(),
-                                versioned ? &*versioned : nullptr})) {
+                                versioned ? &*versioned : nullptr,
+                                choice.detectMoves ? &cycle.MovedRows() : nullptr})) {
       report.Error("lista non scritta: " + failure);
       listsWritten = false;
     }

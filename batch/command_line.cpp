@@ -129,6 +129,9 @@ Options ParseCommandLine(const std::vector<std::string>& arguments, std::optiona
       } else if (name == "--no-excludes") {
         noValue();
         options.noExcludes = true;
+      } else if (name == "--detect-moves" || name == "--no-detect-moves") {
+        noValue();
+        options.detectMoves = name == "--detect-moves";
       } else if (name == "--versions") {
         options.versionDays = DaysOf(name, takeValue(), 999999);
       } else if (name == "--max-delete") {
@@ -147,7 +150,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments, std::optiona
   if (batch && status) throw UsageError("--batch e --batch-status non vanno insieme");
   if (maxAge && !status) throw UsageError("--max-age vale solo con --batch-status");
   if (status && (options.source || options.target || options.listsDir || options.deleteOrphans ||
-                 options.versionDays || maxDelete)) {
+                 options.versionDays || maxDelete || options.detectMoves)) {
     throw UsageError("--batch-status non esegue un ciclo: le sue opzioni non valgono qui");
   }
   if (status) {
@@ -176,6 +179,10 @@ std::string HelpText() {
          "  --versions DAYS    tiene per DAYS giorni, in Trovasco32-versioni alla radice del\n"
          "                     disco di destinazione, i file sostituiti o cancellati\n"
          "                     (predefinito: VersioniGiorni; 0 non li tiene)\n"
+         "  --detect-moves     rinomina sulla destinazione le cartelle e i file spostati o\n"
+         "                     rinominati nella sorgente, invece di copiarli di nuovo\n"
+         "                     (predefinito: RilevaSpostamenti; spento se manca)\n"
+         "  --no-detect-moves  copia di nuovo cio' che e' stato spostato\n"
          "  --max-delete N|P%  non cancella nessun orfano se ne andrebbero cancellati piu' di N,\n"
          "                     o piu' del P% delle righe della lista di destinazione\n"
          "                     (predefinito: 50%; 100% toglie il limite)\n"

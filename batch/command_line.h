@@ -36,6 +36,7 @@ struct Options {
   int maxAgeDays = platform::kStaleDays;  // --max-age DAYS, of --batch-status
   std::vector<std::string> excludes;      // --exclude RULE, each one
   bool noExcludes = false;                // --no-excludes: not the settings file's rules
+  std::optional<bool> detectMoves;        // --detect-moves or --no-detect-moves, the last one
 };
 
 // A command line or a setting that leaves the run nothing sound to do: the run ends before

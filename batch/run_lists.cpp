@@ -38,11 +38,13 @@ std::vector<std::string> WriteRunLists(const std::string& directory, std::time_t
   };
   const std::string errors = rowsText(lists.errors);
   const std::string versioned = lists.versioned ? rowsText(*lists.versioned) : std::string();
+  const std::string moved = lists.moved ? rowsText(*lists.moved) : std::string();
 
   std::vector<std::string> failures;
   std::vector<std::pair<const char*, const std::string*>> files = {
       {"copiati.txt", &copied}, {"errori.txt", &errors}, {"cancella-orfani.bat", &script}};
   if (lists.versioned) files.emplace_back("versioni.txt", &versioned);
+  if (lists.moved) files.emplace_back("spostati.txt", &moved);
   for (const auto& [suffix, content] : files) {
     const std::string name = stamp + std::string(suffix);
     const std::string failure = WriteListFile(directory, name, *content);

@@ -85,7 +85,13 @@ void TForm1::ConfrontaClick(QObject*) {
   StartWritingJob([this] {
     versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
                                             std::time(nullptr));
-    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
+    engine::JobControls controls = Controls();
+    // The target is read for it only when a folder or a large file is missing there.
+    if (rilevaSpostamenti_) {
+      controls.frame.moves =
+          engine::MoveDetection{EditText(EditSrc), engine::MoveTrigger::FolderOrLargeFile};
+    }
+    engine::ConfrontaClick(controls, EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
                            versionsRun_);
   });
 }

@@ -47,6 +47,8 @@ void TForm1::LoadSettings() {
   Opz_CancellaSeCopiati->setChecked(cycle.cancellaSeCopiati);
   versioniGiorniText_ = cycle.versioniGiorniText;
   versioniGiorni_ = cycle.versioniGiorni;
+  rilevaSpostamentiText_ = cycle.rilevaSpostamentiText;
+  rilevaSpostamenti_ = cycle.rilevaSpostamenti;
   // Each value is applied as it is read, and the next one defaults to the window as it now is.
   const auto applyOuter = [&](const char* key, int (QRect::*get)() const, void (QRect::*set)(int)) {
     QRect outer = ui::OuterOfClient(geometry());
@@ -100,6 +102,9 @@ void TForm1::SaveSettings() {
   };
   // The window has no control for it: the value read goes back as it was, only where it was.
   if (!versioniGiorniText_.empty()) values.emplace_back("VersioniGiorni", versioniGiorniText_);
+  if (!rilevaSpostamentiText_.empty()) {
+    values.emplace_back("RilevaSpostamenti", rilevaSpostamentiText_);
+  }
   // The described text first, then where the file is and why it failed, so the user can act.
   std::string reason;
   // The exclusion rules are the user's to edit: written only into a file the program creates.

@@ -192,6 +192,9 @@ class TForm1 : public QWidget {
   // "VersioniGiorni" as read at start-up: its text, written back as it is, and its days.
   std::string versioniGiorniText_;
   int versioniGiorni_ = 0;
+  // "RilevaSpostamenti" as read at start-up: its text, written back as it is, and the switch.
+  std::string rilevaSpostamentiText_;
+  bool rilevaSpostamenti_ = false;
   // The lines of the settings file that start-up found it cannot use, until they are shown.
   std::vector<platform::UnusableLine> unusableSettings_;
   // The versions of the last update pass, which its cycle's deletion shares.

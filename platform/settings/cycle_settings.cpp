@@ -10,6 +10,7 @@ namespace platform {
 CycleChoices ReadCycleChoices(const ProfileText& settings) {
   std::string versioniGiorni = settings.Value(kSettingsSection, "VersioniGiorni", "");
   const int days = ReadWholeNumber(versioniGiorni, 0);
+  std::string rilevaSpostamenti = settings.Value(kSettingsSection, "RilevaSpostamenti", "");
   const std::optional<std::string> srcPath = settings.Find(kSettingsSection, "SrcPath");
   const std::optional<std::string> trgDrive = settings.Find(kSettingsSection, "TrgDrive");
   return CycleChoices{
@@ -18,6 +19,9 @@ CycleChoices ReadCycleChoices(const ProfileText& settings) {
       .cancellaSeCopiati = ReadFlag(settings.Value(kSettingsSection, "ShowCancellaSeCopiati", "1")),
       .versioniGiorniText = std::move(versioniGiorni),
       .versioniGiorni = days > 0 ? days : 0,
+      .rilevaSpostamentiText = rilevaSpostamenti,
+      // Off unless the file says otherwise in a number: a word there switches nothing on.
+      .rilevaSpostamenti = ReadWholeNumber(rilevaSpostamenti, 0) != 0,
       .srcPathStored = srcPath.has_value(),
       .trgDriveStored = trgDrive.has_value(),
   };

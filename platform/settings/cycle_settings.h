@@ -15,9 +15,12 @@ struct CycleChoices {
   std::string trgDrive;            // "TrgDrive", the target drive text
   bool cancellaSeCopiati;          // "ShowCancellaSeCopiati": handled rows leave the source list
   std::string versioniGiorniText;  // "VersioniGiorni" as the file holds it, empty when missing
-  int versioniGiorni;   // its days of versions; 0 (the default, and for a negative value): none
-  bool srcPathStored;   // the file holds "SrcPath" (else srcPath is the built-in default)
-  bool trgDriveStored;  // the file holds "TrgDrive"
+  int versioniGiorni;  // its days of versions; 0 (the default, and for a negative value): none
+  std::string
+      rilevaSpostamentiText;  // "RilevaSpostamenti" as the file holds it, empty when missing
+  bool rilevaSpostamenti;  // the update pass renames on the target what was moved (off by default)
+  bool srcPathStored;      // the file holds "SrcPath" (else srcPath is the built-in default)
+  bool trgDriveStored;     // the file holds "TrgDrive"
 };
 
 // The stored choices, each with its default where the file or the key is missing.

@@ -27,9 +27,10 @@ const char* const kKnownSections[] = {kSettingsSection, kDrivesSection, kExclusi
 // The keys of [Defaults] that the program reads, and those of them read as whole numbers (the
 // flags take any text).
 const char* const kDefaultsKeys[] = {
-    "SrcPath",   "TrgDrive",   "ShowTips", "ShowAutoTRG", "ShowCancellaSeCopiati",
-    "TopCorner", "LeftCorner", "Height",   "Width",       "VersioniGiorni"};
-const char* const kNumberKeys[] = {"TopCorner", "LeftCorner", "Height", "Width", "VersioniGiorni"};
+    "SrcPath",    "TrgDrive", "ShowTips", "ShowAutoTRG",    "ShowCancellaSeCopiati", "TopCorner",
+    "LeftCorner", "Height",   "Width",    "VersioniGiorni", "RilevaSpostamenti"};
+const char* const kNumberKeys[] = {"TopCorner", "LeftCorner",     "Height",
+                                   "Width",     "VersioniGiorni", "RilevaSpostamenti"};
 
 bool IsOneOf(const std::string& name, std::span<const char* const> names) {
   return std::any_of(names.begin(), names.end(),
