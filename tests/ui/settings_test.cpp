@@ -298,13 +298,15 @@ TEST(Settings, APlaceAndSizeWrittenAndReadBackGiveTheSameWindow) {
 
 namespace {
 
-// The window has no control for the days of versions: the value read goes back as it was, and a
-// file without it stays without it (see the first run above).
+// The window has no control for the days of versions or the switch for moves: the values read go
+// back as they were, and a file without them stays without them (see the first run above).
 TEST(Settings, TheDaysOfVersionsAreWrittenBackAsRead) {
-  WindowFixture window("SrcPath=d:\\usr\\\nShowTips=0\nVersioniGiorni=0x0E\n");
+  WindowFixture window(
+      "SrcPath=d:\\usr\\\nShowTips=0\nVersioniGiorni=0x0E\nRilevaSpostamenti=01\n");
   window.Open();
   window.form->SaveSettings();
   EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nVersioniGiorni=0x0E\n"), std::string::npos);
+  EXPECT_NE(window.tree.Read("TROVASCO32.INI").find("\nRilevaSpostamenti=01\n"), std::string::npos);
 }
 
 }  // namespace
