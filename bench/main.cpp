@@ -18,6 +18,7 @@
 #include "batch_command.h"
 #include "bench_tree.h"
 #include "memory.h"
+#include "moves_run.h"
 #include "peers.h"
 #include "platform/copying/copies_in_flight.h"
 #include "platform/system/open_file_limit.h"
@@ -34,6 +35,7 @@ struct Options {
   int scanRulesRounds = 0;  // --scan-rules N: only the source read, with and without rules
   int versionDays = 0;     // --versions DAYS: the window's cycles keep versions; 0 (off) by default
   int copiesInFlight = 0;  // --parallel N: onto the target drive; 0: not set (by its type)
+  int movesRounds = 0;     // --moves N: only a renamed folder's pass, with moves on and off
 };
 
 // More days than a century's would keep versions for ever all the same.
@@ -43,13 +45,15 @@ constexpr long long kMostVersionDays = 36'500;
   std::fprintf(stderr,
                "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delete-share N]\n"
                "          [--program-dir DIR] [--scan-rules ROUNDS] [--versions DAYS]\n"
-               "          [--parallel N]\n"
+               "          [--parallel N] [--moves ROUNDS]\n"
                "  defaults: 100000 files, 500 per directory, 1024 bytes each, the third cycle\n"
                "  deletes one file in 100; --scan-rules times only the source read, ROUNDS\n"
                "  times with ten exclusion rules and as often without; --versions runs the\n"
                "  window's cycles with versions kept DAYS days (0, the default: none);\n"
                "  --parallel runs them with N copies in flight onto the target (1 to %d;\n"
-               "  by default the drive's type decides)\n",
+               "  by default the drive's type decides); --moves times the pass over a folder\n"
+               "  of the tree renamed, with moves on and off, and ROUNDS passes with nothing\n"
+               "  changed in each\n",
                program, platform::kMostCopiesInFlight);
   std::exit(2);
 }
@@ -78,6 +82,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (name == "--parallel" && isNumber && number > 0 &&
                number <= platform::kMostCopiesInFlight) {
       options.copiesInFlight = static_cast<int>(number);
+    } else if (name == "--moves" && isNumber && number > 0) {
+      options.movesRounds = static_cast<int>(number);
     } else if (name == "--program-dir") {
       options.programDirectory = QString::fromLocal8Bit(value);
     } else {
@@ -467,6 +473,17 @@ void CompareScansWithRules(const Options& options, const std::string& scratch) {
   std::fflush(stdout);
 }
 
+void PrintMoves(const bench::MoveFigures& figures) {
+  std::printf("first copy of the folder: %.3f s\n", figures.firstCopy);
+  std::printf("renamed, moves on: %.3f s; renamed again, moves off (copied again): %.3f s\n",
+              figures.moved, figures.copiedAgain);
+  std::printf("nothing changed, median: moves on %.3f s, moves off %.3f s\n", figures.unchangedOn,
+              figures.unchangedOff);
+  std::printf("bench: moves_speedup=%.1f moves_nochange=%.2f\n",
+              figures.copiedAgain / figures.moved, figures.unchangedOn / figures.unchangedOff);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -480,11 +497,16 @@ int main(int argc, char** argv) {
   try {
     std::fprintf(stderr, "building %lld files in %s\n", static_cast<long long>(options.shape.files),
                  scratch.c_str());
-    Benchmark::Prepare(scratch, options.shape);
-    if (options.scanRulesRounds > 0) {
-      CompareScansWithRules(options, scratch);
+    if (options.movesRounds > 0) {
+      PrintMoves(bench::CompareMoves(Drives(scratch), scratch, options.shape,
+                                     options.programDirectory, options.movesRounds));
     } else {
-      Benchmark(options, scratch).Run();
+      Benchmark::Prepare(scratch, options.shape);
+      if (options.scanRulesRounds > 0) {
+        CompareScansWithRules(options, scratch);
+      } else {
+        Benchmark(options, scratch).Run();
+      }
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench: FAILED: %s\n", error.what());

@@ -1,6 +1,7 @@
 #include "engine/moves/missing_rows.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,34 @@
 
 namespace engine {
 namespace {
+
+// What one target directory holds, from its listing: a name stands there as it is, or else in
+// another letter case (which is the case plan's, no move). Folded only when a name is not there
+// as it is, which is rare: most names are.
+class HeldNames {
+ public:
+  explicit HeldNames(const std::vector<std::string>& native) {
+    for (const std::string& name : native) exact_.insert(platform::NativeNameToPathForm(name));
+  }
+  bool Holds(std::string_view name) {
+    if (exact_.contains(name)) return true;
+    if (!folded_) {
+      folded_.emplace();
+      for (const std::string& held : exact_) folded_->insert(platform::FoldedName(held));
+    }
+    return folded_->contains(platform::FoldedName(name));
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::unordered_set<std::string, Hash, std::equal_to<>> exact_;
+  std::optional<std::unordered_set<std::string>> folded_;
+};
 
 platform::Presence DirectoryPresence(platform::PathWalk& walk, const std::string& dir) {
   platform::Presence why = platform::Presence::Unknown;
@@ -26,13 +55,20 @@ MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
   if (DirectoryPresence(target, targetRoot) != platform::Presence::Found) return missing;
   // The rows of each directory below the root; sorted rows leave a directory and come back.
   std::map<std::string, std::vector<int>> byDirectory;
+  std::vector<int>* current = nullptr;
+  std::string_view currentDirectory;  // of current, in the rows' own text
   for (int row = 0; row < rows.Count(); ++row) {
     const std::string_view path = rows.Row(row);
     if (!path.starts_with(sourceRoot)) continue;
     const std::string_view below = path.substr(sourceRoot.size());
     const std::size_t slash = below.rfind('\\');
-    byDirectory[std::string(below.substr(0, slash == std::string_view::npos ? 0 : slash + 1))]
-        .push_back(row);
+    const std::string_view directory =
+        below.substr(0, slash == std::string_view::npos ? 0 : slash + 1);
+    if (!current || directory != currentDirectory) {
+      current = &byDirectory[std::string(directory)];
+      currentDirectory = directory;
+    }
+    current->push_back(row);
   }
   std::map<std::string, bool> absent;  // folders looked at, whether they stand nowhere
   const auto isAbsent = [&](const std::string& below) {
@@ -50,18 +86,13 @@ MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
       platform::Presence why = platform::Presence::Unknown;
       const platform::PathWalk::Level* level = target.Directory(targetRoot + below, why);
       if (!level) continue;
-      std::optional<std::unordered_set<std::string>> listed;
-      if (const auto names = platform::NativeNamesIn(*level)) {
-        listed.emplace();
-        for (const std::string& name : *names) {
-          listed->insert(platform::FoldedName(platform::NativeNameToPathForm(name)));
-        }
-      }
+      std::optional<HeldNames> listed;
+      if (const auto names = platform::NativeNamesIn(*level)) listed.emplace(*names);
       for (const int row : dirRows) {
         const std::string_view path = rows.Row(row);
         const std::string_view name = path.substr(path.rfind('\\') + 1);
         const bool lacking =
-            listed ? !listed->contains(platform::FoldedName(name))
+            listed ? !listed->Holds(name)
                    : target.Look(targetRoot + std::string(path.substr(sourceRoot.size())), entry) ==
                          platform::Presence::Absent;
         if (lacking) found.push_back(row);

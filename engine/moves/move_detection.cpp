@@ -25,26 +25,25 @@ void ShowMoved(TextList& listCopiati, const std::vector<MovedRow>& moved) {
 
 namespace {
 
-// The source's side of the rows missing on the target, with their sizes and stamps; true when
-// the trigger finds a reason to read the target.
-bool MissingSide(platform::PathWalk& source, const RowSnapshot& rows, const MissingRows& missing,
-                 const MoveDetection& detection, MoveSides& sides) {
-  bool due = detection.trigger == MoveTrigger::AnyMissing || !missing.folders.empty();
+// The source's side of the rows missing on the target, with their sizes and stamps.
+std::vector<MoveFile> SourceFiles(platform::PathWalk& source, const RowSnapshot& rows,
+                                  const MissingRows& missing, const std::string& sourceRoot) {
+  std::vector<MoveFile> files;
+  files.reserve(missing.rows.size());
   platform::FileEntry entry;
   for (const int row : missing.rows) {
     const std::string_view path = rows.Row(row);
     const bool found = FindEntry(source, path, entry);
-    MoveFile file{
-        .path = std::string(path.substr(detection.sourceRoot.size())),
+    files.push_back(MoveFile{
+        .path = std::string(path.substr(sourceRoot.size())),
         .size = entry.size,
         .time = entry.time,
-        .plain = found && (entry.attributes & (platform::kDirectory | platform::kSystem)) == 0};
-    if (file.plain && file.size >= kRenamedFileLeast) due = true;
-    sides.missing.push_back(std::move(file));
+        .plain = found && (entry.attributes & (platform::kDirectory | platform::kSystem)) == 0});
   }
-  sides.missingFolders = missing.folders;
-  return due;
+  return files;
 }
+
+bool Large(const MoveFile& file) { return file.plain && file.size >= kRenamedFileLeast; }
 
 // The folded paths below the root of every row, for the target's entries to be told by.
 std::unordered_set<std::string> ListedPaths(const RowSnapshot& rows, const std::string& root) {
@@ -70,9 +69,18 @@ std::vector<MovedRow> RenameMoved(const platform::DriveTable& drives, const RowS
   if (missing.rows.empty() || stopped()) return {};
   platform::PathWalk source(drives, &handles);
   MoveSides sides;
-  if (!MissingSide(source, rows, missing, detection, sides) || stopped()) return {};
+  sides.missingFolders = missing.folders;
+  // The source is looked at before the target is read only where its sizes decide the read.
+  const bool due = detection.trigger == MoveTrigger::AnyMissing || !missing.folders.empty();
+  if (!due) {
+    sides.missing = SourceFiles(source, rows, missing, sourceRoot);
+    if (std::none_of(sides.missing.begin(), sides.missing.end(), Large) || stopped()) return {};
+  }
   SpareEntries spare = FindSpareEntries(target, source, ListedPaths(rows, sourceRoot), sourceRoot,
                                         targetRoot, rules, stopped);
+  // Nothing on the target without a source counterpart: nothing can have been moved there.
+  if (stopped() || spare.files.empty()) return {};
+  if (due) sides.missing = SourceFiles(source, rows, missing, sourceRoot);
   if (stopped()) return {};
   sides.spare = std::move(spare.files);
   sides.spareFolders = std::move(spare.folders);
