@@ -2,8 +2,12 @@
 // renamed on the target (the same files, no copy, no version), and the orphan search that
 // follows finds nothing of it; anything that could be one of two is copied as without it.
 // Drive d is "src", drive g is "dst".
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -194,5 +198,43 @@ const MoveCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MovesPassTest, ::testing::ValuesIn(kCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Whether the directory could be made immutable (or mutable again): a rename of it fails then,
+// also for root; not every file system has the flag.
+bool SetImmutable(const std::string& native, bool on) {
+  const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return set;
+}
+
+class MovesFallbackTest : public testsupport::JobFixture {};
+
+TEST_F(MovesFallbackTest, ARenameThatFailsLeavesTheCopyAndTheOrphansOfToday) {
+  tree.File("src/usr/nuovo/a.jpg", "alpha", kStamp);
+  tree.File("dst/usr/vecchio/a.jpg", "alpha", kStamp);
+  if (!SetImmutable(tree.Native("dst/usr/vecchio"), true)) {
+    GTEST_SKIP() << "the temporary directory's file system has no immutable flag";
+  }
+  window.listBoxSRC.SetRows({"d:\\usr\\nuovo\\a.jpg"});
+  controls.frame.moves = engine::MoveDetection{kSource, engine::MoveTrigger::AnyMissing};
+  engine::ConfrontaClick(controls, "g", false);
+  RunJobs();
+  std::string root;
+  engine::LeggiTRGClick(controls, kSource, "g", root);
+  RunJobs();
+  engine::CercaOrfaniTRGClick(controls, kSource);
+  RunJobs();
+  ASSERT_TRUE(SetImmutable(tree.Native("dst/usr/vecchio"), false));
+  EXPECT_EQ(window.listBoxCopiati.Rows(), Rows{"g:\\usr\\nuovo\\a.jpg"});
+  EXPECT_EQ(window.listBoxCopiati.Reasons(), Rows{""});
+  EXPECT_TRUE(window.listBoxError.Rows().empty());
+  EXPECT_EQ(tree.Read("dst/usr/nuovo/a.jpg"), "alpha");
+  EXPECT_EQ(window.listBoxDaCancellare.Rows(), Rows{"g:\\usr\\vecchio\\a.jpg"});
+}
 
 }  // namespace
