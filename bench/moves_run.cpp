@@ -65,9 +65,15 @@ MoveFigures CompareMoves(const platform::DriveTable& drives, const std::string& 
   MoveFigures figures;
   figures.firstCopy = TimedPass(on, files, 0, "first copy");
   std::vector<double> onTimes, offTimes;
+  // In turns, each window first every other round: the first of two passes meets the disk as
+  // the cycle before left it.
   for (int round = 0; round < rounds; ++round) {
-    onTimes.push_back(TimedPass(on, 0, 0, "nothing changed, moves on"));
-    offTimes.push_back(TimedPass(off, 0, 0, "nothing changed, moves off"));
+    for (const bool movesOn : {round % 2 == 0, round % 2 != 0}) {
+      (movesOn ? onTimes : offTimes)
+          .push_back(
+              TimedPass(movesOn ? on : off, 0, 0,
+                        movesOn ? "nothing changed, moves on" : "nothing changed, moves off"));
+    }
   }
   figures.unchangedOn = Median(onTimes);
   figures.unchangedOff = Median(offTimes);

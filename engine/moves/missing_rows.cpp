@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/walking/directory_names.h"
 #include "platform/walking/letter_case.h"
@@ -14,30 +15,31 @@ namespace engine {
 namespace {
 
 // What one target directory holds, from its listing: a name stands there as it is, or else in
-// another letter case (which is the case plan's, no move). Folded only when a name is not there
-// as it is, which is rare: most names are.
+// another letter case (which is the case plan's, no move). Looked up in the native names as
+// listed, sorted, without a copy of each; folded only when a name is not there as it is, which
+// is rare: most names are.
 class HeldNames {
  public:
-  explicit HeldNames(const std::vector<std::string>& native) {
-    for (const std::string& name : native) exact_.insert(platform::NativeNameToPathForm(name));
+  explicit HeldNames(std::vector<std::string> native) : native_(std::move(native)) {
+    sorted_.assign(native_.begin(), native_.end());
+    std::sort(sorted_.begin(), sorted_.end());
   }
   bool Holds(std::string_view name) {
-    if (exact_.contains(name)) return true;
+    platform::PathFormNameToNative(name, room_);
+    if (std::binary_search(sorted_.begin(), sorted_.end(), std::string_view(room_))) return true;
     if (!folded_) {
       folded_.emplace();
-      for (const std::string& held : exact_) folded_->insert(platform::FoldedName(held));
+      for (const std::string& held : native_) {
+        folded_->insert(platform::FoldedName(platform::NativeNameToPathForm(held)));
+      }
     }
     return folded_->contains(platform::FoldedName(name));
   }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
-  std::unordered_set<std::string, Hash, std::equal_to<>> exact_;
+  std::vector<std::string> native_;
+  std::vector<std::string_view> sorted_;  // into native_
+  std::string room_;                      // the name looked up, in native form
   std::optional<std::unordered_set<std::string>> folded_;
 };
 
@@ -48,9 +50,9 @@ platform::Presence DirectoryPresence(platform::PathWalk& walk, const std::string
 
 }  // namespace
 
-MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
-                            const std::string& sourceRoot, const std::string& targetRoot,
-                            const std::function<bool()>& stopped) {
+MissingRows FindMissingRows(platform::PathWalk& source, platform::PathWalk& target,
+                            const RowSnapshot& rows, const std::string& sourceRoot,
+                            const std::string& targetRoot, const std::function<bool()>& stopped) {
   MissingRows missing;
   if (DirectoryPresence(target, targetRoot) != platform::Presence::Found) return missing;
   // The rows of each directory below the root; sorted rows leave a directory and come back.
@@ -80,14 +82,24 @@ MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
   };
   std::vector<int> found;
   platform::FileEntry entry;
+  platform::FileEntry sourceDirectory;
+  platform::FileEntry targetDirectory;
   for (const auto& [below, dirRows] : byDirectory) {
     if (stopped()) break;
     if (below.empty() || !isAbsent(below)) {
+      // A name added to a directory changes its stamp: a source directory last changed before
+      // its target was (by the pass that mirrored it) gained nothing since, and its listing is
+      // spared. Stamps of two seconds: a change within the same two counts as later.
+      if (source.Look(sourceRoot + below, sourceDirectory) == platform::Presence::Found &&
+          target.Look(targetRoot + below, targetDirectory) == platform::Presence::Found &&
+          sourceDirectory.time < targetDirectory.time) {
+        continue;
+      }
       platform::Presence why = platform::Presence::Unknown;
       const platform::PathWalk::Level* level = target.Directory(targetRoot + below, why);
       if (!level) continue;
       std::optional<HeldNames> listed;
-      if (const auto names = platform::NativeNamesIn(*level)) listed.emplace(*names);
+      if (auto names = platform::NativeNamesIn(*level)) listed.emplace(std::move(*names));
       for (const int row : dirRows) {
         const std::string_view path = rows.Row(row);
         const std::string_view name = path.substr(path.rfind('\\') + 1);

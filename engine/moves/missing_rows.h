@@ -1,8 +1,8 @@
 #pragma once
 // Which rows of the source list have no file on the target, read from one listing per target
-// directory (a look per file only where the system lists no cheaper): with nothing missing, the
-// pass's own looks are all that the target is asked. Thread contract: one thread, with a walk of
-// its own.
+// directory that may lack one (a look per file only where the system lists no cheaper): with
+// nothing changed on the source, two looks per directory are all that either drive is asked
+// besides the pass's own looks. Thread contract: one thread, with walks of its own.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,10 +19,12 @@ struct MissingRows {
 
 // The rows of rows below sourceRoot that the target, under targetRoot, does not hold under their
 // name (letter case aside: a name in another case is the case plan's). A directory that cannot be
-// reached or listed counts as holding everything, and a target root that does not stand leaves
-// nothing that could be moved: no rows then. Ends early, with what it has, once stopped says so.
-MissingRows FindMissingRows(platform::PathWalk& target, const RowSnapshot& rows,
-                            const std::string& sourceRoot, const std::string& targetRoot,
-                            const std::function<bool()>& stopped);
+// reached or listed counts as holding everything, and so does one whose source directory last
+// changed before it did (the pass that mirrored the change wrote into it later); a target root
+// that does not stand leaves nothing that could be moved: no rows then. Ends early, with what
+// it has, once stopped says so.
+MissingRows FindMissingRows(platform::PathWalk& source, platform::PathWalk& target,
+                            const RowSnapshot& rows, const std::string& sourceRoot,
+                            const std::string& targetRoot, const std::function<bool()>& stopped);
 
 }  // namespace engine

@@ -65,9 +65,10 @@ std::vector<MovedRow> RenameMoved(const platform::DriveTable& drives, const RowS
   if (rows.Count() == 0 || sourceRoot.empty() || driveTRG.empty()) return {};
   const std::string targetRoot = PathOnDrivePrefixing(sourceRoot, driveTRG);
   platform::PathWalk target(drives, &handles);
-  const MissingRows missing = FindMissingRows(target, rows, sourceRoot, targetRoot, stopped);
-  if (missing.rows.empty() || stopped()) return {};
   platform::PathWalk source(drives, &handles);
+  const MissingRows missing =
+      FindMissingRows(source, target, rows, sourceRoot, targetRoot, stopped);
+  if (missing.rows.empty() || stopped()) return {};
   MoveSides sides;
   sides.missingFolders = missing.folders;
   // The source is looked at before the target is read only where its sizes decide the read.

@@ -237,4 +237,21 @@ TEST_F(MovesFallbackTest, ARenameThatFailsLeavesTheCopyAndTheOrphansOfToday) {
   EXPECT_EQ(window.listBoxDaCancellare.Rows(), Rows{"g:\\usr\\vecchio\\a.jpg"});
 }
 
+// A source directory last changed before its target was gained no file since the pass that
+// mirrored it: its target is not listed, and a file in it that is missing there is copied.
+TEST_F(MovesFallbackTest, ADirectoryUnchangedSinceItsMirrorIsNotListed) {
+  tree.File("src/usr/b/x.txt", "x", kStamp);
+  tree.File("dst/usr/a/x.txt", "x", kStamp);
+  tree.Dir("dst/usr/b");
+  tree.SetMtime("src/usr/b", kStamp);
+  tree.SetMtime("dst/usr/b", kStamp + 3600);
+  window.listBoxSRC.SetRows({"d:\\usr\\b\\x.txt"});
+  controls.frame.moves = engine::MoveDetection{kSource, engine::MoveTrigger::AnyMissing};
+  engine::ConfrontaClick(controls, "g", false);
+  RunJobs();
+  EXPECT_EQ(window.listBoxCopiati.Rows(), Rows{"g:\\usr\\b\\x.txt"});
+  EXPECT_EQ(window.listBoxCopiati.Reasons(), Rows{""});
+  EXPECT_TRUE(tree.Exists("dst/usr/a/x.txt"));
+}
+
 }  // namespace
