@@ -252,7 +252,8 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   if (lostShown_ < lost_.size() && !HandOverSteps()) return false;
   for (; lostShown_ < lost_.size(); ++lostShown_) {
     const platform::LostCopy& copy = lost_[lostShown_];
-    // The copied list holds one row per named copy, in order, less the rows already moved.
+    // The copied list holds the rows renamed into place, then one row per named copy, in order,
+    // less the rows already moved out of it.
     const int copiedRow = static_cast<int>(copy.number - lostShown_) + moved_;
     --copied;
     const bool backToSource = FCancellaSeCopiati;
