@@ -46,4 +46,9 @@ double TimedShell(const std::string& command) {
   return elapsed.count();
 }
 
+CopyTime TimedCopyThenSync(const std::string& command) {
+  const double alone = TimedShell(command);
+  return {alone, alone + TimedShell("sync")};
+}
+
 }  // namespace bench

@@ -11,4 +11,13 @@ std::string ShellQuoted(const std::string& text);
 // cannot start or exits other than with 0 (a peer that failed gives no figure).
 double TimedShell(const std::string& command);
 
+// A peer's copy timed alone and with a sync of the disks right after it, as `command; sync`
+// (the sync's own seconds added): the copy with its writes on the disk, as the program's are
+// when its pass ends.
+struct CopyTime {
+  double alone = 0;
+  double synced = 0;
+};
+CopyTime TimedCopyThenSync(const std::string& command);
+
 }  // namespace bench

@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../batch_command.h"
 #include "../bench_tree.h"
+#include "../machine_load.h"
 #include "../peers.h"
 #include "delay_line.h"
 #include "loopback_ssh.h"
@@ -66,14 +66,6 @@ Options ParseOptions(int argc, char** argv) {
 
 void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("mkdir " + path);
-}
-
-// The system's load averages over 1, 5 and 15 minutes, as uptime shows them.
-std::string LoadAverages() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 // Settles the disk between timed steps, so that no step pays for the writes of the one before.
@@ -191,7 +183,7 @@ bool NothingMountedAt(const std::string& path, const std::string& parent) {
 }
 
 void Run(const Options& options, const std::string& scratch) {
-  const std::string loadBefore = LoadAverages();
+  const std::string loadBefore = bench::LoadAverages();
   for (const char* dir : {"/src", "/far", "/mnt", "/ssh"}) MakeDirectory(scratch + dir);
   bench::BuildTree(scratch + "/src/usr", options.shape);
   sync();
@@ -202,7 +194,7 @@ void Run(const Options& options, const std::string& scratch) {
   const bench::SshfsMount mount(settings, bench::LoopbackSsh::kHost, scratch + "/far",
                                 scratch + "/mnt");
   const Figures figures = Measure(scratch, settings, options.copiesInFlight);
-  Print(figures, options, loadBefore, LoadAverages());
+  Print(figures, options, loadBefore, bench::LoadAverages());
 }
 
 }  // namespace
