@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,6 +46,11 @@ const KindFacts& FactsOf(VolumeKind kind) {
     if (facts.kind == kind) return facts;
   }
   throw std::logic_error("unknown volume kind");
+}
+
+// The system's error of the call just failed, with what was tried.
+std::runtime_error SystemError(const std::string& what) {
+  return std::runtime_error(what + ": " + std::generic_category().message(errno));
 }
 
 // The first line a command prints; throws when it fails.
@@ -135,7 +140,7 @@ FreshVolume::FreshVolume(VolumeKind kind, const std::string& directory, const st
 
 void FreshVolume::Mount(VolumeKind kind, const TreeShape& shape) {
   if (mkdir(mountPoint_.c_str(), 0755) != 0) {
-    throw std::runtime_error("mkdir " + mountPoint_ + ": " + std::strerror(errno));
+    throw SystemError("mkdir " + mountPoint_);
   }
   Quietly("truncate -s " + std::to_string(VolumeMegabytes(kind, shape)) + "M " +
           ShellQuoted(image_));
@@ -146,7 +151,7 @@ void FreshVolume::Mount(VolumeKind kind, const TreeShape& shape) {
   switch (kind) {
     case VolumeKind::Ext4:
       if (::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) != 0) {
-        throw std::runtime_error("mount of ext4 on " + loopDevice_ + ": " + std::strerror(errno));
+        throw SystemError("mount of ext4 on " + loopDevice_);
       }
       break;
     case VolumeKind::ExFat:
@@ -190,7 +195,7 @@ ContenderRoots::ContenderRoots(VolumeKind kind, const std::string& directory,
                                const TreeShape& shape, bool fallbackAllowed)
     : kind_(kind), directory_(directory), shape_(shape) {
   if (mkdir(directory_.c_str(), 0755) != 0) {
-    throw std::runtime_error("mkdir " + directory_ + ": " + std::strerror(errno));
+    throw SystemError("mkdir " + directory_);
   }
   if (geteuid() != 0) {
     why_ = "mounting a loop device needs root";
@@ -222,7 +227,7 @@ const std::string& ContenderRoots::Root(const std::string& name) {
   if (found == directories_.end()) {
     const std::string path = directory_ + "/" + name;
     if (mkdir(path.c_str(), 0755) != 0) {
-      throw std::runtime_error("mkdir " + path + ": " + std::strerror(errno));
+      throw SystemError("mkdir " + path);
     }
     found = directories_.emplace(name, path).first;
   }

@@ -122,12 +122,7 @@ void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + path);
 }
 
-// Settles the disk between timed steps, so that no step pays for the writes of the one before.
-template <typename Time>
-Time Settled(Time time) {
-  sync();
-  return time;
-}
+using bench::Settled;
 
 // The key of [Defaults] that turns versions on, for the window's settings file; none when off, so
 // that the file is the one of a run without versions.
@@ -163,6 +158,7 @@ class Benchmark {
         source_(scratch + "/src/usr"),
         targetRoot_(roots_.Root("window")),
         target_(targetRoot_ + "/usr"),
+        peerCp_(roots_.Root("cp") + "/usr"),
         peerRsync_(roots_.Root("rsync") + "/usr"),
         scratch_(scratch),
         versionDays_(options.versionDays),
@@ -179,6 +175,7 @@ class Benchmark {
   }
 
   void Run() {
+    sync();  // the fresh volumes' own writes
     Cycle(1, shape_.files, 0);
     Cycle(2, 0, 0);
     const bench::Changes changes = bench::TouchAndDelete(source_, shape_);
@@ -223,8 +220,8 @@ class Benchmark {
     if (cycle == 1) {
       // The program's copies are on the disk when its pass ends; the peers' wait in memory. The
       // lines with "; sync" show the peer with its writes on the disk too.
-      const bench::CopyTime cpTime = Settled(bench::TimedCopyThenSync(
-          "cp -a " + q + " " + bench::ShellQuoted(roots_.Root("cp") + "/usr")));
+      const bench::CopyTime cpTime =
+          Settled(bench::TimedCopyThenSync("cp -a " + q + " " + bench::ShellQuoted(peerCp_)));
       roots_.Drop("cp");
       sync();
       const bench::CopyTime rsyncTime = Settled(
@@ -462,6 +459,7 @@ class Benchmark {
   const std::string source_;
   const std::string targetRoot_;  // the window's target drive g:
   const std::string target_;
+  const std::string peerCp_;
   const std::string peerRsync_;
   const std::string scratch_;
   const int versionDays_;

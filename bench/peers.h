@@ -1,6 +1,9 @@
 #pragma once
 // The peer tools, each run as a shell command and timed from start to exit. Single-threaded.
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -19,5 +22,24 @@ struct CopyTime {
   double synced = 0;
 };
 CopyTime TimedCopyThenSync(const std::string& command);
+
+// Settles the disks between timed steps, so that no step pays for the writes of the one before.
+template <typename Time>
+Time Settled(Time time) {
+  sync();
+  return time;
+}
+
+// One line of a table of the program's runs as whole processes against their peers.
+struct PeerLine {
+  std::string step;
+  double ours = 0;
+  std::string peer;
+  double peerSeconds = 0;
+  double Ratio() const { return peerSeconds > 0 ? ours / peerSeconds : 0; }
+};
+
+// The table: a head, then one line each, seconds and ratio ours / peer.
+void PrintPeerLines(const std::vector<PeerLine>& lines);
 
 }  // namespace bench

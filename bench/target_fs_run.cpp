@@ -1,7 +1,6 @@
 #include "target_fs_run.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -13,25 +12,6 @@
 
 namespace bench {
 namespace {
-
-struct Line {
-  std::string step;
-  double ours = 0;
-  std::string peer;
-  double peerSeconds = 0;
-  double Ratio() const { return peerSeconds > 0 ? ours / peerSeconds : 0; }
-};
-
-// Settles the disks between timed steps, so that no step pays for the writes of the one before.
-double Settled(double seconds) {
-  sync();
-  return seconds;
-}
-
-CopyTime Settled(CopyTime time) {
-  sync();
-  return time;
-}
 
 void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + path);
@@ -72,16 +52,12 @@ void CompareOntoVolumes(VolumeKind kind, const TreeShape& shape, const std::stri
   ExpectTrueCopy(source, batchRoot + "/usr", kind, "nothing changed");
 
   const std::string copy = "batch: first copy";
-  const std::vector<Line> lines = {{copy, first, "cp -a", cp.alone},
-                                   {copy, first, "cp -a; sync", cp.synced},
-                                   {copy, first, "rsync -rt", rsyncFirst.alone},
-                                   {copy, first, "rsync -rt; sync", rsyncFirst.synced},
-                                   {"batch: nothing changed", again, "rsync -rt", rsyncAgain}};
-  std::printf("%-24s %9s  %-18s %9s %7s\n", "step", "ours [s]", "peer", "peer [s]", "ratio");
-  for (const Line& line : lines) {
-    std::printf("%-24s %9.3f  %-18s %9.3f %7.2f\n", line.step.c_str(), line.ours, line.peer.c_str(),
-                line.peerSeconds, line.Ratio());
-  }
+  const std::vector<PeerLine> lines = {{copy, first, "cp -a", cp.alone},
+                                       {copy, first, "cp -a; sync", cp.synced},
+                                       {copy, first, "rsync -rt", rsyncFirst.alone},
+                                       {copy, first, "rsync -rt; sync", rsyncFirst.synced},
+                                       {"batch: nothing changed", again, "rsync -rt", rsyncAgain}};
+  PrintPeerLines(lines);
   std::printf("files %lld, %lld per directory, %lld bytes each, onto fresh %s volumes\n",
               static_cast<long long>(shape.files), static_cast<long long>(shape.filesPerDirectory),
               static_cast<long long>(shape.fileSize), VolumeKindName(kind));
