@@ -147,7 +147,7 @@ void FreshVolume::Mount(VolumeKind kind, const TreeShape& shape) {
   // Direct input and output: the loop device writes through to the disk below as a drive does,
   // instead of holding every block a second time in the page cache of the image.
   loopDevice_ = FirstLine("losetup --direct-io=on -f --show " + ShellQuoted(image_));
-  Quietly(Formatter(kind, shape) + " " + loopDevice_);
+  Quietly(Formatter(kind, shape) + " " + ShellQuoted(loopDevice_));
   switch (kind) {
     case VolumeKind::Ext4:
       if (::mount(loopDevice_.c_str(), mountPoint_.c_str(), "ext4", 0, nullptr) != 0) {
@@ -155,10 +155,10 @@ void FreshVolume::Mount(VolumeKind kind, const TreeShape& shape) {
       }
       break;
     case VolumeKind::ExFat:
-      Quietly("mount.exfat-fuse " + loopDevice_ + " " + ShellQuoted(mountPoint_));
+      Quietly("mount.exfat-fuse " + ShellQuoted(loopDevice_) + " " + ShellQuoted(mountPoint_));
       break;
     case VolumeKind::Ntfs:
-      Quietly("ntfs-3g " + loopDevice_ + " " + ShellQuoted(mountPoint_));
+      Quietly("ntfs-3g " + ShellQuoted(loopDevice_) + " " + ShellQuoted(mountPoint_));
       break;
   }
   mounted_ = true;
@@ -182,7 +182,7 @@ void FreshVolume::Release() {
   }
   // A device still held is detached by the kernel once its last user lets go.
   if (!loopDevice_.empty() &&
-      std::system(("losetup -d " + loopDevice_ + " > /dev/null 2>&1").c_str()) != 0) {
+      std::system(("losetup -d " + ShellQuoted(loopDevice_) + " > /dev/null 2>&1").c_str()) != 0) {
     std::fprintf(stderr, "bench: cannot detach %s\n", loopDevice_.c_str());
   }
   unlink(image_.c_str());
