@@ -141,6 +141,9 @@ void PathWalk::State::CloseLevels(const Chain* except) {
 
 // The directory of the first depth names of native, reached from the longest run of leading
 // levels that the path shares with the one reached before; with create, a missing level is made.
+// A directory that lies above the one reached before, and stands open, leaves the levels below
+// it open too: a look at a directory and then at a file in it (the orphan deletion's guard and
+// probe) opens nothing twice.
 PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable::NativePath& native,
                                         std::size_t depth, bool create, Presence& why) {
   Chain* chain = ChainOf(path, native.root, why);
@@ -151,6 +154,7 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
          levels[shared + 1].name == native.names[shared]) {
     ++shared;
   }
+  if (shared == depth && levels[depth].fd.Valid()) return &levels[depth];
   levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(shared + 1), levels.end());
   std::size_t from = shared;
   while (!levels[from].fd.Valid()) --from;
