@@ -86,9 +86,6 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
          levels[shared + 1].name == native.names[shared]) {
     ++shared;
   }
-  // A directory above the one reached before leaves the levels below it open (see the POSIX
-  // walk).
-  if (shared == depth) return &levels[depth];
   levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(shared + 1), levels.end());
   for (std::size_t at = shared + 1; at <= depth; ++at) {
     const std::string& name = native.names[at - 1];
