@@ -55,9 +55,11 @@ class MovesPassTest : public testsupport::JobFixture,
     EXPECT_EQ(lstat(tree.Native("dst/usr/" + below).c_str(), &info), 0) << below;
     return info.st_ino;
   }
+  // The target first: its directories are then no later than the source's, as after a mirror
+  // that the user's moves on the source followed.
   void Place(const MoveCase& c) {
-    for (const Placed& file : c.source) tree.File("src/usr/" + file.path, file.content, file.mtime);
     for (const Placed& file : c.target) tree.File("dst/usr/" + file.path, file.content, file.mtime);
+    for (const Placed& file : c.source) tree.File("src/usr/" + file.path, file.content, file.mtime);
   }
 
   // The pass, with or without moves, then the target read and the orphan search.

@@ -80,4 +80,23 @@ TEST(MovesWindow, ASmallFileMovedAloneIsCopiedAsWithoutTheSwitch) {
             (std::vector<std::string>{"g:\\usr\\a\\x.txt"}));
 }
 
+TEST(MovesWindow, ALargeFileRenamedAloneIsRenamed) {
+  WindowFixture window(kSettings);
+  const std::string film(1024 * 1024 + 7, 'f');
+  window.tree.File("dst/usr/film.mkv", film, kStamp);
+  window.tree.File("src/usr/film 2026.mkv", film, kStamp);
+  // Renamed on the source after the last mirror wrote into the target's folder.
+  window.tree.SetMtime("dst/usr", kStamp);
+  window.tree.SetMtime("src/usr", kStamp + 3600);
+  const ino_t before = Inode(window, "dst/usr/film.mkv");
+  ThroughTheOrphanSearch(window);
+  const TForm1& form = *window.form;
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxCopiati),
+            (std::vector<std::string>{"g:\\usr\\film 2026.mkv"}));
+  EXPECT_EQ(Reasons(form.ListBoxCopiati),
+            (std::vector<std::string>{"spostato da g:\\usr\\film.mkv"}));
+  EXPECT_EQ(Inode(window, "dst/usr/film 2026.mkv"), before);
+  EXPECT_EQ(form.ListBoxDaCancellare->Count(), 0);
+}
+
 }  // namespace
