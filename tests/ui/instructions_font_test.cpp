@@ -14,6 +14,7 @@
 
 #include "support/temp_tree.h"
 #include "ui/Info.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ TEST(InstructionsFont, FontsTheSystemLacksDrawInTheWindowsFamilyOrAFixedPitchOne
 TEST(InstructionsFont, TheInstructionsFileDrawsInItsFontsOrTheWindowsFamily) {
   if (QFontDatabase::families().isEmpty()) GTEST_SKIP() << "the platform has no fonts to draw";
   TFormInfo info(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY));
+  info.show();
+  windowtest::WindowFixture::Snapshot(info.grab(), "instructions");
   const QString windowFamily = QFontInfo(info.font()).family();
   int drawn = 0;
   for (const auto& [text, format] : Runs(info)) {
