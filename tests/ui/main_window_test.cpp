@@ -38,23 +38,20 @@ bool ShowsPicture(const QLabel* image, const QImage& file) {
 }
 
 void ExpectIndicators(const TForm1& form, const std::vector<Mark>& marks) {
-  const QLabel* images[] = {form.Image1, form.Image2, form.Image3,
-                            form.Image4, form.Image5, form.Image6};
+  const QLabel* images[] = {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5, form.Image6};
   for (size_t k = 0; k < 6; ++k) {
-    EXPECT_TRUE(
-        ShowsPicture(images[k], PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), marks[k])))
+    EXPECT_TRUE(ShowsPicture(images[k],
+                             PictureFile(QStringLiteral(TROVASCO_PROGRAM_DIRECTORY), marks[k])))
         << "indicator " << k + 1;
   }
 }
 
 // Names of the enabled controls among those the workflow switches.
 std::vector<std::string> EnabledCommands(const TForm1& form) {
-  const QWidget* controls[] = {
-      form.LeggiSRC,         form.Confronta,         form.LeggiTRG,
-      form.CercaOrfaniTRG,   form.CancellaOrfaniTRG, form.SalvaCopiati,
-      form.SalvaErrori,      form.SalvaCancellare,   form.DirectoryOutlineSRC,
-      form.DriveComboBoxSRC, form.DriveComboBoxTRG,  form.EditSrc,
-      form.EditTrg};
+  const QWidget* controls[] = {form.LeggiSRC, form.Confronta, form.LeggiTRG, form.CercaOrfaniTRG,
+                               form.CancellaOrfaniTRG, form.SalvaCopiati, form.SalvaErrori,
+                               form.SalvaCancellare, form.DirectoryOutlineSRC, form.DriveComboBoxSRC,
+                               form.DriveComboBoxTRG, form.EditSrc, form.EditTrg};
   std::vector<std::string> names;
   for (const QWidget* control : controls) {
     if (control->isEnabled()) names.push_back(control->objectName().toStdString());
@@ -75,9 +72,8 @@ TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
 
   // Step 1 at start-up.
   EXPECT_EQ(form.Step(), 1);
-  EXPECT_EQ(EnabledCommands(form),
-            (std::vector<std::string>{"LeggiSRC", "DirectoryOutlineSRC", "DriveComboBoxSRC",
-                                      "DriveComboBoxTRG"}));
+  EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"LeggiSRC", "DirectoryOutlineSRC",
+                                                              "DriveComboBoxSRC", "DriveComboBoxTRG"}));
   EXPECT_EQ(form.Tips->toPlainText().toStdString(),
             "IN ATTESA DI COMANDI: selezionare direttorio di origine, disco di destinazione quindi "
             "premere pulsante LEGGI SORGENTE");
@@ -108,8 +104,7 @@ TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
   EXPECT_EQ(form.ListBoxSRC->Count(), 0);
   EXPECT_EQ(form.LabelContaCopiati->text(), QStringLiteral("4"));
   EXPECT_EQ(window.tree.Read("dst/usr/sub/c.txt"), "cee");
-  EXPECT_EQ(EnabledCommands(form),
-            (std::vector<std::string>{"LeggiTRG", "SalvaCopiati", "SalvaErrori"}));
+  EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"LeggiTRG", "SalvaCopiati", "SalvaErrori"}));
   EXPECT_EQ(form.Tips->toPlainText().toStdString(),
             "Files Aggiornati: per verificare se ci sono files da rimuovere dal disco destinazione "
             "premere LEGGI DESTINAZIONE");
@@ -135,7 +130,7 @@ TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
             (std::vector<std::string>{"g:\\usr\\kept\\x.txt", "g:\\usr\\old\\gone.txt"}));
   EXPECT_EQ(form.LabelContaDaCancellare->text(), QStringLiteral("2"));
   EXPECT_EQ(EnabledCommands(form), (std::vector<std::string>{"CancellaOrfaniTRG", "SalvaCopiati",
-                                                             "SalvaErrori", "SalvaCancellare"}));
+                                                              "SalvaErrori", "SalvaCancellare"}));
   ExpectIndicators(form, {Ok, Ok, Ok, Ok, Red, White});
   ExpectIdle(form);
   window.Snapshot("step5");
@@ -146,14 +141,12 @@ TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
   EXPECT_FALSE(window.tree.Exists("dst/usr/old/gone.txt"));
   EXPECT_TRUE(window.tree.Exists("dst/usr/old"));
   EXPECT_TRUE(window.tree.Exists("dst/usr/kept/x.txt"));
-  EXPECT_EQ(WindowFixture::Rows(form.ListBoxDaCancellare),
-            (std::vector<std::string>{"g:\\usr\\kept\\x.txt"}));
+  EXPECT_EQ(WindowFixture::Rows(form.ListBoxDaCancellare), (std::vector<std::string>{"g:\\usr\\kept\\x.txt"}));
   EXPECT_EQ(form.LabelERROR->text(), QStringLiteral("Errori in cancellazioni files"));
   EXPECT_EQ(form.LabelContaDaCancellare->text(), QStringLiteral("2"));
-  EXPECT_EQ(
-      EnabledCommands(form),
-      (std::vector<std::string>{"LeggiSRC", "SalvaCopiati", "SalvaErrori", "SalvaCancellare",
-                                "DirectoryOutlineSRC", "DriveComboBoxSRC", "DriveComboBoxTRG"}));
+  EXPECT_EQ(EnabledCommands(form),
+            (std::vector<std::string>{"LeggiSRC", "SalvaCopiati", "SalvaErrori", "SalvaCancellare",
+                                      "DirectoryOutlineSRC", "DriveComboBoxSRC", "DriveComboBoxTRG"}));
   ExpectIndicators(form, {Ok, Ok, Ok, Ok, Ok, Red});
   window.Snapshot("step6");
 
@@ -301,8 +294,7 @@ TEST(MainWindow, AMissingStepPictureIsReportedAfterTheStepIsSet) {
   TForm1& form = *window.form;
 
   ASSERT_EQ(window.messages.Texts().size(), 1u);  // and no instructions window after it
-  EXPECT_EQ(window.messages.Texts()[0],
-            "Cannot open file " + pictures.Root() + "/FrecciaDestraBianca.bmp");
+  EXPECT_EQ(window.messages.Texts()[0], "Cannot open file " + pictures.Root() + "/FrecciaDestraBianca.bmp");
   EXPECT_EQ(window.messages.Captions()[0], "Trovasco32");
   EXPECT_EQ(form.Step(), 1);
   EXPECT_TRUE(form.LeggiSRC->isEnabled());
@@ -325,8 +317,7 @@ TEST(MainWindow, HintsAndLayoutAreThoseTheWindowIsBuiltWith) {
   EXPECT_EQ(form.DirectoryOutlineSRC->toolTip(), QStringLiteral("Seleziona Direttorio Sorgente"));
   EXPECT_TRUE(form.CercaOrfaniTRG->toolTip().isEmpty());
   EXPECT_EQ(form.SalvaErrori->toolTip(),
-            QStringLiteral("Salva il contenuto della lista negli appunti di windows: usare incolla "
-                           "in un programma"));
+            QStringLiteral("Salva il contenuto della lista negli appunti di windows: usare incolla in un programma"));
   EXPECT_EQ(form.findChildren<QWidget*>(QStringLiteral("Opz_AutoTRG")).size(), 1);
 }
 
@@ -336,8 +327,7 @@ namespace {
 
 TEST(MainWindow, ClosingTheWindowWhileAJobRunsEndsItPromptly) {
   WindowFixture window;
-  for (int k = 0; k < 2000; ++k)
-    window.tree.File("src/usr/d" + std::to_string(k % 20) + "/f" + std::to_string(k), "x");
+  for (int k = 0; k < 2000; ++k) window.tree.File("src/usr/d" + std::to_string(k % 20) + "/f" + std::to_string(k), "x");
   window.Open();
   QTest::mouseClick(window.form->LeggiSRC, Qt::LeftButton);
   // The job ends only in a hand-over that this thread serves: it runs until then.
