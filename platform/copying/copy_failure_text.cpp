@@ -21,6 +21,8 @@ const char* KnownText(int number) {
       return "nome non ammesso sul disco di destinazione";
     case EACCES:
       return "accesso negato";
+    case ECANCELED:  // a stop asked while the copy was under way
+      return "copia interrotta";
     default:
       return nullptr;
   }

@@ -103,6 +103,10 @@ TEST(UpdateStopVolume, AStopDuringALargeCopyDropsItKeepsTheOldTargetAndOffersThe
   if (!copied.empty()) {
     EXPECT_EQ(ReadFile(dir + "/a.txt"), "alpha");
   }
+  // The copy the stop cut fails as a copy does, saying so.
+  ASSERT_EQ(WindowFixture::Rows(form.ListBoxError), std::vector<std::string>{"d:\\usr\\big.bin"});
+  EXPECT_EQ(form.ListBoxError->Reason(0).rfind("copia interrotta", 0), 0u)
+      << form.ListBoxError->Reason(0);
   EXPECT_EQ(form.Step(), 2);
   EXPECT_TRUE(form.Confronta->isEnabled());
   EXPECT_EQ(form.Confronta->text(), QStringLiteral("Esegui Aggiornamento"));
