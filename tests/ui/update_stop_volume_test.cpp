@@ -23,15 +23,6 @@ using windowtest::WindowFixture;
 
 constexpr std::time_t kStamp = 1600000000;
 
-// The fixture's c and d, and g at the native root given.
-platform::DriveTable WithTargetAt(WindowFixture& window, const std::string& root) {
-  std::vector<platform::Drive> drives = window.Drives().Drives();
-  for (platform::Drive& drive : drives) {
-    if (drive.letter == 'g') drive.root = root;
-  }
-  return platform::DriveTable(std::move(drives));
-}
-
 // The names in dir that are no file of the mirror: a copy's temporary file.
 std::vector<std::string> TemporaryFiles(const std::string& dir) {
   std::vector<std::string> names;
@@ -63,7 +54,7 @@ TEST(UpdateStopVolume, AStopDuringALargeCopyDropsItKeepsTheOldTargetAndOffersThe
   // Older than its source: due for a copy.
   const timeval old[2] = {{kStamp - 86400, 0}, {kStamp - 86400, 0}};
   ASSERT_EQ(utimes((stick.Path() + "/usr/big.bin").c_str(), old), 0);
-  window.Open(WithTargetAt(window, stick.Path()));
+  window.Open(window.DrivesWithTargetAt(stick.Path()));
   TForm1& form = *window.form;
   window.ClickAndWait(form.LeggiSRC);
   ASSERT_EQ(form.Step(), 2);
