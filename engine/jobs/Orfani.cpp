@@ -74,8 +74,8 @@ void TOrfaniThread::Execute() {
   std::vector<Step> steps;
   int orphans = 0;
   // The steps gathered so far, to the window; with the progress when due.
-  const auto handOver = [&](bool progressDue, int counter) {
-    return Queue([this, steps = std::exchange(steps, {}), progressDue, counter, total, orphans] {
+  const auto handOver = [&](bool progressDue, int handled) {
+    return Queue([this, steps = std::exchange(steps, {}), progressDue, handled, total, orphans] {
       for (const Step& step : steps) {
         FListTRG.SetItemIndex(step.counter);
         if (step.orphan.empty()) continue;
@@ -83,7 +83,7 @@ void TOrfaniThread::Execute() {
         FListDaCancellare.RepaintNow();
       }
       if (!progressDue) return;
-      frame_.statusBar.SetProgress(RowsOfRows(counter, total));
+      frame_.statusBar.SetProgress(RowsOfRows(handled, total));
       labelContaDaCancellare_.SetCaption(CountToText(orphans));
     });
   };

@@ -191,10 +191,14 @@ TEST_P(StopDuringAStep, EndsTheJobKeepsTheStepAndOffersTheCommandAgain) {
   }
   ExpectNothingHalfWritten(window);
   if (step == 5) ExpectOrphansListedAsOnDisk(window);
+  // A pass cut short is no mirror to remember; the whole one is.
+  const std::string mirror = "state/window-mirror-g.ini";
+  EXPECT_EQ(window.tree.Exists(mirror), step > 2);
   window.Snapshot("stop-step" + std::to_string(step) + "-stopped");
 
   window.ClickAndWait(command);
   EXPECT_EQ(form.Step(), step + 1);
+  EXPECT_EQ(window.tree.Exists(mirror), step >= 2);
   EXPECT_EQ(command->text(), caption);
   windowtest::ExpectIdle(form);
   ExpectNothingHalfWritten(window);
