@@ -171,6 +171,8 @@ TEST_P(StopDuringAStep, EndsTheJobKeepsTheStepAndOffersTheCommandAgain) {
   ASSERT_TRUE(form.JobRunning());
   EXPECT_EQ(command->text(), QStringLiteral("Interrompi"));
   EXPECT_EQ(command->toolTip(), kStopHint);
+  // The caption fits the button in the window's own font, narrowed in nothing.
+  EXPECT_EQ(command->font(), command->parentWidget()->font());
   EXPECT_TRUE(command->isEnabled());
   window.Snapshot("stop-step" + std::to_string(step) + "-running");
   QApplication::processEvents();  // the first rows are shown
