@@ -155,6 +155,50 @@ void CheckDeletion(JobInterruptTest& test, bool whole, bool versions) {
   test.deletedBefore = gone;
 }
 
+// Source files due over old targets, all listed.
+void DueCopies(JobInterruptTest& test) {
+  SourceFiles(test);
+  for (int n = 0; n < kFiles; ++n) test.tree.File("dst/" + FileName(n), "old", kStamp - 60);
+  Rows rows;
+  for (int n = 0; n < kFiles; ++n) rows.push_back(RowOn('d', FileName(n)));
+  std::sort(rows.begin(), rows.end());
+  test.window.listBoxSRC.SetRows(rows);
+}
+
+void StartPass(JobInterruptTest&, const engine::JobControls& controls) {
+  engine::ConfrontaClick(controls, "g", true);
+}
+
+void CheckPass(JobInterruptTest& test, bool whole) {
+  // A handled row leaves the source list for the copied one; every target is its old file
+  // or a whole copy, and a listed copy is its source's.
+  const Rows copied = test.window.listBoxCopiati.Rows();
+  const Rows left = test.window.listBoxSRC.Rows();
+  EXPECT_EQ(left.empty(), whole);
+  if (!whole) {
+    EXPECT_EQ(copied.size() + left.size(), static_cast<std::size_t>(kFiles));
+  }
+  for (const std::string& row : copied) {
+    EXPECT_EQ(test.tree.Read("dst/" + NameOf(row)), NameOf(row)) << row;
+  }
+  for (int n = 0; n < kFiles; ++n) {
+    const std::string target = test.tree.Read("dst/" + FileName(n));
+    EXPECT_TRUE(target == "old" || target == FileName(n)) << FileName(n);
+  }
+  for (int d = 0; d < 3; ++d) {
+    for (const std::string& name : test.tree.List("dst/usr/d" + std::to_string(d))) {
+      EXPECT_FALSE(name.starts_with(".trovasco32-")) << name;
+    }
+  }
+  // The copy that the stop cut, if any, failed as a copy does, and is still to do.
+  const Rows errors = test.window.listBoxError.Rows();
+  EXPECT_LE(errors.size(), whole ? 0u : 1u);
+  for (const std::string& row : errors) {
+    EXPECT_NE(std::find(left.begin(), left.end(), row), left.end()) << row;
+    EXPECT_EQ(test.tree.Read("dst/" + NameOf(row)), "old") << row;
+  }
+}
+
 const InterruptCase kCases[] = {
     {"SourceRead", SourceFiles,
      [](JobInterruptTest& test, const engine::JobControls& controls) {
@@ -170,47 +214,13 @@ const InterruptCase kCases[] = {
        }
        for (const std::string& row : rows) EXPECT_TRUE(test.tree.Exists("src/" + NameOf(row)));
      }},
-    {"UpdatePass",
+    {"UpdatePass", DueCopies, StartPass, CheckPass},
+    {"UpdatePassWithCopiesInFlight",
      [](JobInterruptTest& test) {
-       SourceFiles(test);
-       for (int n = 0; n < kFiles; ++n) test.tree.File("dst/" + FileName(n), "old", kStamp - 60);
-       Rows rows;
-       for (int n = 0; n < kFiles; ++n) rows.push_back(RowOn('d', FileName(n)));
-       std::sort(rows.begin(), rows.end());
-       test.window.listBoxSRC.SetRows(rows);
+       test.CopiesInFlightOntoTarget(4);
+       DueCopies(test);
      },
-     [](JobInterruptTest&, const engine::JobControls& controls) {
-       engine::ConfrontaClick(controls, "g", true);
-     },
-     [](JobInterruptTest& test, bool whole) {
-       // A handled row leaves the source list for the copied one; every target is its old file
-       // or a whole copy, and a listed copy is its source's.
-       const Rows copied = test.window.listBoxCopiati.Rows();
-       const Rows left = test.window.listBoxSRC.Rows();
-       EXPECT_EQ(left.empty(), whole);
-       if (!whole) {
-         EXPECT_EQ(copied.size() + left.size(), static_cast<std::size_t>(kFiles));
-       }
-       for (const std::string& row : copied) {
-         EXPECT_EQ(test.tree.Read("dst/" + NameOf(row)), NameOf(row)) << row;
-       }
-       for (int n = 0; n < kFiles; ++n) {
-         const std::string target = test.tree.Read("dst/" + FileName(n));
-         EXPECT_TRUE(target == "old" || target == FileName(n)) << FileName(n);
-       }
-       for (int d = 0; d < 3; ++d) {
-         for (const std::string& name : test.tree.List("dst/usr/d" + std::to_string(d))) {
-           EXPECT_FALSE(name.starts_with(".trovasco32-")) << name;
-         }
-       }
-       // The copy that the stop cut, if any, failed as a copy does, and is still to do.
-       const Rows errors = test.window.listBoxError.Rows();
-       EXPECT_LE(errors.size(), whole ? 0u : 1u);
-       for (const std::string& row : errors) {
-         EXPECT_NE(std::find(left.begin(), left.end(), row), left.end()) << row;
-         EXPECT_EQ(test.tree.Read("dst/" + NameOf(row)), "old") << row;
-       }
-     }},
+     StartPass, CheckPass},
     {"TargetRead",
      [](JobInterruptTest& test) {
        for (int n = 0; n < kFiles; ++n) test.tree.File("dst/" + FileName(n), "copy");
