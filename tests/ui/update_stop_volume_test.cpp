@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,13 +24,18 @@ using windowtest::WindowFixture;
 
 constexpr std::time_t kStamp = 1600000000;
 
-// The names in dir that are no file of the mirror: a copy's temporary file.
-std::vector<std::string> TemporaryFiles(const std::string& dir) {
+// The names in dir that are no file of the mirror: a copy's temporary file; with least, only
+// those of at least that many bytes.
+std::vector<std::string> TemporaryFiles(const std::string& dir, std::uintmax_t least = 0) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".trovasco32-")) names.push_back(name);
+    std::error_code unsized;
+    const std::uintmax_t size = entry.file_size(unsized);
+    if (name.starts_with(".trovasco32-") && (least == 0 || (!unsized && size >= least))) {
+      names.push_back(name);
+    }
   }
   return names;
 }
@@ -62,10 +68,10 @@ TEST(UpdateStopVolume, AStopDuringALargeCopyDropsItKeepsTheOldTargetAndOffersThe
   QTest::mouseClick(form.Confronta, Qt::LeftButton);
   ASSERT_TRUE(form.JobRunning());
   EXPECT_EQ(form.Confronta->text(), QStringLiteral("Interrompi"));
-  // The large file's copy is under way once a.txt is copied and a temporary file stands beside
-  // the old big.bin.
+  // The large file's copy is under way once a temporary file beside the old big.bin holds a
+  // megabyte.
   const std::string dir = stick.Path() + "/usr";
-  while (!std::filesystem::exists(dir + "/a.txt") || TemporaryFiles(dir).empty()) {
+  while (TemporaryFiles(dir, std::uintmax_t{1} << 20).empty()) {
     ASSERT_TRUE(form.JobRunning()) << "the pass ended before its large copy was seen";
     QTest::qWait(1);
   }
