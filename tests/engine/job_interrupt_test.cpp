@@ -68,8 +68,8 @@ struct InterruptCase {
   const char* name;
   std::function<void(JobInterruptTest&)> prepare;
   std::function<void(JobInterruptTest&, const engine::JobControls&)> start;
-  // What the lists and the drives tell after the interrupted run: true for a job that did only
-  // part of its work, truthfully shown. Checked again after the run that follows, with whole.
+  // What the lists and the drives tell: after the interrupted run (whole false) a part of the
+  // work, truthfully shown; after the run that follows (whole true) all of it.
   std::function<void(JobInterruptTest&, bool whole)> check;
 };
 
