@@ -59,8 +59,6 @@ void TForm1::RunCommand(QPushButton* command, const std::function<void()>& start
     if (command == runningCommand_) jobHost_->Interrupt();
     return;
   }
-  // The word of an earlier stop goes: the deletion writes no state of its own.
-  statusPanels_->SetPanel(0, "in attesa di comandi");
   start();
   if (JobRunning()) ShowRunningCommand(command);
 }
@@ -147,6 +145,9 @@ void TForm1::CercaOrfaniTRGClick(QObject*) {
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
   RunCommand(CancellaOrfaniTRG, [this] {
+    // The deletion writes no state of its own: the word of an earlier stop goes (the search
+    // before it left the plain one).
+    statusPanels_->SetPanel(0, "in attesa di comandi");
     StartWritingJob([this] {
       // The deletion shares the run folder of its cycle's update pass, if one ran.
       if (!versionsRun_.On()) {
