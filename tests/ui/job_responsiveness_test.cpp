@@ -175,7 +175,8 @@ TEST_P(StopDuringAStep, EndsTheJobKeepsTheStepAndOffersTheCommandAgain) {
   EXPECT_EQ(command->font(), command->parentWidget()->font());
   EXPECT_TRUE(command->isEnabled());
   window.Snapshot("stop-step" + std::to_string(step) + "-running");
-  QApplication::processEvents();  // the first rows are shown
+  // Pressed again before this thread serves the job's end: the job, wherever it is, has not
+  // ended for the window.
   const auto pressed = std::chrono::steady_clock::now();
   QTest::mouseClick(command, Qt::LeftButton);
   window.WaitForJobs();
