@@ -1,0 +1,129 @@
+// The command line by the usual rules: which arguments open the window, the short forms of
+// --help and --version, usage errors (and only those) pointing to --help, and the accented
+// letters as the output can show them.
+#include "batch/command_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "batch/output_text.h"
+#include "batch_fixture.h"
+
+namespace {
+
+using batchtest::BatchFixture;
+using testing::HasSubstr;
+
+constexpr char kHint[] = "Prova 'trovasco32 --help'.\n";
+
+struct CallCase {
+  std::vector<std::string> arguments;
+  bool commandLine;
+};
+
+TEST(CommandLine, TheWindowOpensWithNoArgumentsOrTheToolkitsOwnOnly) {
+  const CallCase cases[] = {
+      {{}, false},
+      {{"-platform", "offscreen"}, false},
+      {{"-style", "fusion", "-reverse"}, false},
+      {{"-style=fusion", "-stylesheet=/tmp/a.qss"}, false},
+      {{"-platform", "xcb", "-display", ":1", "-qwindowgeometry", "800x600"}, false},
+      {{"-h"}, true},
+      {{"-V"}, true},
+      {{"-x"}, true},
+      {{"foo"}, true},
+      {{"-"}, true},
+      {{"--batch"}, true},
+      {{"-platform"}, true},  // an option that lacks its value
+      {{"-style="}, true},
+      {{"-platform", "offscreen", "foo"}, true},
+      {{"-reverse", "--help"}, true},
+  };
+  for (const CallCase& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    EXPECT_EQ(batch::IsCommandLineCall(c.arguments), c.commandLine) << shown;
+  }
+}
+
+TEST(CommandLine, AccentedLettersTakeTheirPlainFormOnlyWhereTheOutputIsNotUtf8) {
+  const std::string text = "la destinazione è già in uso; più di È, ciò né perché città";
+  EXPECT_EQ(batch::OutputText(text, true), text);
+  EXPECT_EQ(batch::OutputText(text, false),
+            "la destinazione e' gia' in uso; piu' di E', cio' ne' perche' citta'");
+  // Other letters beyond ASCII pass as they are; an empty text stays empty.
+  EXPECT_EQ(batch::OutputText("ñ ü 日本", false), "ñ ü 日本");
+  EXPECT_EQ(batch::OutputText("", false), "");
+}
+
+class CommandLineRunTest : public BatchFixture {};
+
+TEST_F(CommandLineRunTest, ShortFormsAnswerAsTheLongOnes) {
+  const auto help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.output, HasSubstr("-h, --help"));
+  const auto shortHelp = Run({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.output, help.output);
+  const auto version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(Run({"-V"}).output, version.output);
+  EXPECT_TRUE(version.output.starts_with("trovasco32 ") && version.output.ends_with("\n"))
+      << version.output;
+}
+
+struct MistakeCase {
+  std::vector<std::string> arguments;
+  const char* says;
+};
+
+TEST_F(CommandLineRunTest, AnUnknownOptionOrAnOperandIsAUsageErrorThatPointsToHelp) {
+  const MistakeCase cases[] = {
+      {{"-x"}, "trovasco32: opzione sconosciuta: -x\n"},
+      {{"-hV"}, "trovasco32: opzione sconosciuta: -hV\n"},
+      {{"--bogus"}, "trovasco32: opzione sconosciuta: --bogus\n"},
+      {{"foo"}, "trovasco32: argomento inatteso: foo\n"},
+      {{"-"}, "trovasco32: argomento inatteso: -\n"},
+      {{"--batch", "--", "foo"}, "trovasco32: argomento inatteso: foo\n"},
+  };
+  for (const MistakeCase& c : cases) {
+    const auto run = Run(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.errors, c.says + std::string(kHint));
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_TRUE(tree.List("g").empty());
+}
+
+TEST_F(CommandLineRunTest, ARunThatCannotStartForADiskDoesNotPointToHelp) {
+  tree.File("d/usr/a.txt", "alpha");
+  tree.File("cfg/TROVASCO32.INI", "[Drives]\nd=" + tree.Native("d") +
+                                      "\ng=" + tree.Native("unplugged") +
+                                      "\n[Defaults]\nSrcPath=d:\\usr\\\nTrgDrive=g\n");
+  const auto run = Run({"--batch"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.errors, HasSubstr("il disco di destinazione g: non si può aprire"));
+  EXPECT_THAT(run.errors, testing::Not(HasSubstr("--help")));
+}
+
+TEST_F(CommandLineRunTest, TheOutputWritesAccentedLettersAsSuchOnlyWhenItIsUtf8) {
+  const auto utf8 = Run({"--help"});
+  EXPECT_THAT(utf8.output, HasSubstr("non cancella nessun orfano se ne andrebbero cancellati più"));
+  EXPECT_THAT(utf8.output, HasSubstr("è solo\nletto"));
+  std::vector<std::string> plainLocale = {"LC_ALL=C"};
+  for (const std::string& variable : Environment()) plainLocale.push_back(variable);
+  const auto plain = testsupport::RunProgram(TROVASCO_PROGRAM, {"--help"}, plainLocale);
+  EXPECT_THAT(plain.output, HasSubstr("cancellati piu' di N"));
+  EXPECT_TRUE(std::all_of(plain.output.begin(), plain.output.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  // The same in an error of the run.
+  const auto refused =
+      testsupport::RunProgram(TROVASCO_PROGRAM, {"--batch", "--target", "q"}, plainLocale);
+  EXPECT_THAT(refused.errors, HasSubstr("la destinazione \"q\" non e' la lettera di un disco"));
+}
+
+}  // namespace
