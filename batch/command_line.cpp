@@ -187,6 +187,7 @@ std::string HelpText() {
          "legge la sorgente, aggiorna la destinazione, legge la destinazione, cerca gli orfani\n"
          "e, solo con --delete-orphans, li cancella.\n"
          "\n"
+         "  --batch            esegue il ciclo completo senza finestra\n"
          "  --source PATH      directory sorgente, come d:\\usr\\ o come directory del sistema\n"
          "                     (predefinita: SrcPath del file di impostazioni)\n"
          "  --target LETTER    lettera del disco di destinazione (predefinita: TrgDrive)\n"
@@ -209,7 +210,9 @@ std::string HelpText() {
          "\n"
          "  --batch-status     mostra l'esito dell'ultimo ciclo di ogni disco di destinazione;\n"
          "                     stato d'uscita 1 se un ciclo non è riuscito o se l'ultimo\n"
-         "                     riuscito ha più di GIORNI giorni (--max-age, predefinito " +
+         "                     riuscito ha più di GIORNI giorni\n"
+         "  --max-age GIORNI   con --batch-status: dopo quanti giorni l'ultimo ciclo riuscito\n"
+         "                     è troppo vecchio (predefinito " +
          std::to_string(platform::kStaleDays) +
          ")\n"
          "  --list-drives      mostra le lettere dei dischi e le directory che rappresentano\n"
