@@ -39,10 +39,10 @@ std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
   if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
     const DWORD error = GetLastError();
     CloseHandle(file);
-    failure = error == ERROR_LOCK_VIOLATION
-                  ? "la destinazione è già in uso da un'altra esecuzione di trovasco32"
-                  : "il file di blocco " + path + " non si può bloccare: errore " +
-                        std::to_string(error);
+    failure =
+        error == ERROR_LOCK_VIOLATION
+            ? "la destinazione è già in uso da un'altra esecuzione di trovasco32"
+            : "il file di blocco " + path + " non si può bloccare: errore " + std::to_string(error);
     return nullptr;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);

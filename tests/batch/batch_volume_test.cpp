@@ -39,8 +39,7 @@ TEST_F(BatchVolumeTest, PermissionBitsTheStickCannotKeepAreToldAndLinksAreCounte
   EXPECT_THAT(first.errors, HasSubstr("NON Copiato: d:\\usr\\collegamento (il disco non può "
                                       "contenere collegamenti simbolici ("));
   EXPECT_THAT(first.output, HasSubstr("1 copiati, 1 errori"));
-  EXPECT_THAT(first.output,
-              HasSubstr(", 1 collegamenti simbolici che il disco non può contenere"));
+  EXPECT_THAT(first.output, HasSubstr(", 1 collegamenti simbolici che il disco non può contenere"));
 
   // Without the link, a run that copies onto the stick ends well, the note said all the same.
   std::filesystem::remove(tree.Native("d/usr/collegamento"));
