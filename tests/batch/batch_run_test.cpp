@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch_fixture.h"
@@ -223,6 +224,12 @@ TEST_F(BatchRunTest, HelpAndVersionAnswerWithoutAWindow) {
   const auto version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.output.starts_with("trovasco32 ")) << version.output;
+  // The short forms answer the same.
+  for (const auto& [shortForm, answer] : {std::pair{"-h", help}, std::pair{"-V", version}}) {
+    const auto run = Run({shortForm});
+    EXPECT_EQ(run.status, 0) << shortForm;
+    EXPECT_EQ(run.output, answer.output) << shortForm;
+  }
 }
 
 TEST_F(BatchRunTest, TheSourceMayBeGivenAsADriveLetterPathOrANativeDirectory) {

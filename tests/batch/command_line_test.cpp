@@ -1,6 +1,6 @@
-// The command line by the usual rules: which arguments open the window, the short forms of
-// --help and --version, usage errors (and only those) pointing to --help, and the accented
-// letters as the output can show them.
+// The command line by the usual rules: which arguments open the window, usage errors (and only
+// those) pointing to --help, the drive letters listed, and the accented letters as the output can
+// show them.
 #include "batch/command_line.h"
 
 #include <gmock/gmock.h>
@@ -62,20 +62,6 @@ TEST(CommandLine, AccentedLettersTakeTheirPlainFormOnlyWhereTheOutputIsNotUtf8) 
 
 class CommandLineRunTest : public BatchFixture {};
 
-TEST_F(CommandLineRunTest, ShortFormsAnswerAsTheLongOnes) {
-  const auto help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_THAT(help.output, HasSubstr("-h, --help"));
-  const auto shortHelp = Run({"-h"});
-  EXPECT_EQ(shortHelp.status, 0);
-  EXPECT_EQ(shortHelp.output, help.output);
-  const auto version = Run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(Run({"-V"}).output, version.output);
-  EXPECT_TRUE(version.output.starts_with("trovasco32 ") && version.output.ends_with("\n"))
-      << version.output;
-}
-
 struct MistakeCase {
   std::vector<std::string> arguments;
   const char* says;
@@ -108,6 +94,27 @@ TEST_F(CommandLineRunTest, ARunThatCannotStartForADiskDoesNotPointToHelp) {
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.errors, HasSubstr("il disco di destinazione g: non si può aprire"));
   EXPECT_THAT(run.errors, testing::Not(HasSubstr("--help")));
+}
+
+TEST_F(CommandLineRunTest, ListDrivesPrintsTheLettersOfTheSettingsAndOfTheSystem) {
+  tree.File("cfg/TROVASCO32.INI",
+            "[Drives]\nd=" + tree.Native("d") + "\ng=" + tree.Native("g") + "\ng.label=Backup\n");
+  const auto run = Run({"--list-drives"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("c: /\n"));
+  EXPECT_THAT(run.output, HasSubstr("d: " + tree.Native("d") + "\n"));
+  EXPECT_THAT(run.output, HasSubstr("g: " + tree.Native("g") + " (Backup)\n"));
+  // One drive per line, in letter order, the letter first.
+  std::vector<char> letters;
+  for (std::size_t at = 0; at < run.output.size(); at = run.output.find('\n', at) + 1) {
+    letters.push_back(run.output[at]);
+    EXPECT_EQ(run.output.substr(at + 1, 2), ": ");
+  }
+  EXPECT_TRUE(std::is_sorted(letters.begin(), letters.end()));
+  const auto mixed = Run({"--list-drives", "--batch"});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.errors,
+            "trovasco32: --list-drives non vuole altre opzioni\n" + std::string(kHint));
 }
 
 TEST_F(CommandLineRunTest, TheOutputWritesAccentedLettersAsSuchOnlyWhenItIsUtf8) {
