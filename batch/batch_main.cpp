@@ -167,6 +167,14 @@ int RunBatch(const Options& options, RunEnd& end) {
   return clean ? kAllDone : kSomeRowsFailed;
 }
 
+// The drive letters as a run sees them: the settings file's [Drives], then the mounted volumes.
+int ListDrives() {
+  const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
+  const platform::ProfileText settings = platform::ProfileFile(settingsFile).Read();
+  Write(stdout, DriveListText(platform::DriveTable::FromSystem(settings)));
+  return kAllDone;
+}
+
 int RunCommandLine(const CommandLine& line, RunEnd& end) {
   try {
     if (line.mistake) throw UsageError(*line.mistake);
@@ -179,12 +187,7 @@ int RunCommandLine(const CommandLine& line, RunEnd& end) {
         Write(stdout, VersionText());
         return kAllDone;
       case Options::Action::ListDrives:
-        Write(
-            stdout,
-            DriveListText(platform::DriveTable::FromSystem(
-                platform::ProfileFile(platform::ConfigurationFilePath(platform::kSettingsFileName))
-                    .Read())));
-        return kAllDone;
+        return ListDrives();
       case Options::Action::BatchStatus:
         return PrintBatchStatus(platform::StateDirectoryPath(), std::time(nullptr),
                                 options.maxAgeDays, stdout);

@@ -117,20 +117,44 @@ TEST_F(CommandLineRunTest, ListDrivesPrintsTheLettersOfTheSettingsAndOfTheSystem
             "trovasco32: --list-drives non vuole altre opzioni\n" + std::string(kHint));
 }
 
+struct LocaleCase {
+  std::vector<std::string> variables;  // ahead of the fixture's LC_ALL=C.UTF-8
+  bool utf8;
+};
+
 TEST_F(CommandLineRunTest, TheOutputWritesAccentedLettersAsSuchOnlyWhenItIsUtf8) {
-  const auto utf8 = Run({"--help"});
-  EXPECT_THAT(utf8.output, HasSubstr("non cancella nessun orfano se ne andrebbero cancellati più"));
-  EXPECT_THAT(utf8.output, HasSubstr("è solo\nletto"));
-  std::vector<std::string> plainLocale = {"LC_ALL=C"};
-  for (const std::string& variable : Environment()) plainLocale.push_back(variable);
-  const auto plain = testsupport::RunProgram(TROVASCO_PROGRAM, {"--help"}, plainLocale);
-  EXPECT_THAT(plain.output, HasSubstr("cancellati piu' di N"));
-  EXPECT_TRUE(std::all_of(plain.output.begin(), plain.output.end(),
-                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-  // The same in an error of the run.
-  const auto refused =
-      testsupport::RunProgram(TROVASCO_PROGRAM, {"--batch", "--target", "q"}, plainLocale);
-  EXPECT_THAT(refused.errors, HasSubstr("la destinazione \"q\" non e' la lettera di un disco"));
+  const LocaleCase cases[] = {
+      {{}, true},
+      {{"LC_ALL=C"}, false},
+      {{"LC_ALL=POSIX"}, false},
+      // A locale named but not installed: its name tells the character set.
+      {{"LC_ALL=zz_ZZ.UTF-8"}, true},
+      {{"LC_ALL=zz_ZZ.utf8"}, true},
+      {{"LC_ALL=zz_ZZ"}, false},
+      // Without LC_ALL, LC_CTYPE decides before LANG.
+      {{"LC_ALL=", "LC_CTYPE=C", "LANG=C.UTF-8"}, false},
+      {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, true},
+  };
+  for (const LocaleCase& c : cases) {
+    std::vector<std::string> environment = c.variables;
+    for (const std::string& variable : Environment()) environment.push_back(variable);
+    const std::string shown = c.variables.empty() ? "LC_ALL=C.UTF-8" : c.variables.back();
+    const auto help = testsupport::RunProgram(TROVASCO_PROGRAM, {"--help"}, environment);
+    EXPECT_THAT(help.output, HasSubstr(c.utf8 ? "cancellati più di N" : "cancellati piu' di N"))
+        << shown;
+    if (!c.utf8) {
+      EXPECT_TRUE(std::all_of(help.output.begin(), help.output.end(), [](char k) {
+        return static_cast<unsigned char>(k) < 0x80;
+      })) << shown;
+    }
+    // The same in an error of the run.
+    const auto refused =
+        testsupport::RunProgram(TROVASCO_PROGRAM, {"--batch", "--target", "q"}, environment);
+    EXPECT_THAT(refused.errors,
+                HasSubstr(c.utf8 ? "la destinazione \"q\" non è la lettera di un disco"
+                                 : "la destinazione \"q\" non e' la lettera di un disco"))
+        << shown;
+  }
 }
 
 }  // namespace
