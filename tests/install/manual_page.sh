@@ -23,7 +23,7 @@ done
 
 # The options of --help: the names that open its option lines ("  -h, --help   ...").
 help_options=$("$prefix/bin/trovasco32" --help | sed -n 's/^  \(-[^ ].*\)/\1/p' |
-  sed 's/   .*//' | grep -oE -- '--?[A-Za-z][A-Za-z-]*' | sort -u)
+  sed 's/  .*//' | grep -oE -- '--?[A-Za-z][A-Za-z-]*' | sort -u)
 # Those of the manual page: the tags of its OPTIONS section, one per .TP paragraph.
 page_options=$(zcat "$page" | sed -n '/^\.SH OPTIONS/,/^\.SH /p' | sed -n '/^\.TP/{n;p}' |
   sed 's/\\-/-/g' | grep -oE -- '--?[A-Za-z][A-Za-z-]*' | sort -u)
