@@ -26,12 +26,18 @@ complete_line() {
   fail "--ta completes to: $(complete_line trovasco32 --ta)"
 [ "$(complete_line trovasco32 --batch --no-)" = "$(printf -- '--no-excludes\n--no-notify')" ] ||
   fail "--no- completes to: $(complete_line trovasco32 --batch --no-)"
-letters=$(complete_line trovasco32 --batch --target "")
-for letter in c q x; do
-  grep -qx "$letter" <<<"$letters" || fail "--target offers no $letter: $(tr '\n' ' ' <<<"$letters")"
-done
+# The letters of the settings file and "c" for "/"; the other volumes' letters may change while
+# other tests mount and unmount theirs.
+check_letters() {
+  local letters letter
+  letters=$(complete_line "$@")
+  for letter in c q x; do
+    grep -qx "$letter" <<<"$letters" || fail "$* offers no $letter: $(tr '\n' ' ' <<<"$letters")"
+  done
+}
+check_letters trovasco32 --batch --target ""
+check_letters trovasco32 --target = ""
 [ "$(complete_line trovasco32 --target q)" = "q" ] || fail "--target q completes to another letter"
-[ "$(complete_line trovasco32 --target = "")" = "$letters" ] || fail "--target= offers other letters"
 [ "$(complete_line trovasco32 --batch --lists a)" = "$(printf 'alpha\nalso')" ] ||
   fail "--lists a completes to: $(complete_line trovasco32 --batch --lists a)"
 
