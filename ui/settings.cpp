@@ -105,13 +105,15 @@ void TForm1::SaveSettings() {
   if (!rilevaSpostamentiText_.empty()) {
     values.emplace_back("RilevaSpostamenti", rilevaSpostamentiText_);
   }
-  // The described text first, then where the file is and why it failed, so the user can act.
+  // The described text first, the same in the window's Italian below it, then where the file is
+  // and why it failed, so the user can act.
   std::string reason;
   // The exclusion rules are the user's to edit: written only into a file the program creates.
   if (!file.WriteStrings(kSection, values, &reason,
                          {{platform::kExclusionSection, platform::DefaultExclusionValues()}})) {
     throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName + "\n" +
-                            environment_.settingsFile + "\n" + reason);
+                            "Impossibile scrivere nel file delle impostazioni " + kSettingsName +
+                            "\n" + environment_.settingsFile + "\n" + reason);
   }
 }
 

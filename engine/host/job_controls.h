@@ -28,6 +28,9 @@ struct JobFrame {
   // What an update pass found its target drive cannot keep ("il disco g: non conserva i permessi
   // dei file"), told once at the pass's end, when set; the status bar shows it either way.
   std::function<void(const std::string&)> driveNote{};
+  // What ends a job that was interrupted, in place of nextStep: the workflow keeps its step.
+  // Nothing when empty.
+  CompletionCall stoppedStep{};
   // With the switch on, the update pass first renames on the target what was moved on the
   // source.
   std::optional<MoveDetection> moves{};
