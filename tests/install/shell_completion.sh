@@ -24,7 +24,7 @@ complete_line() {
 
 [ "$(complete_line trovasco32 --ta)" = "--target" ] ||
   fail "--ta completes to: $(complete_line trovasco32 --ta)"
-[ "$(complete_line trovasco32 --batch --no-)" = "$(printf -- '--no-excludes\n--no-notify')" ] ||
+[ "$(complete_line trovasco32 --batch --no-)" = "$(printf -- '--no-detect-moves\n--no-excludes\n--no-notify')" ] ||
   fail "--no- completes to: $(complete_line trovasco32 --batch --no-)"
 # The letters of the settings file and "c" for "/"; the other volumes' letters may change while
 # other tests mount and unmount theirs.
