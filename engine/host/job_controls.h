@@ -2,6 +2,7 @@
 // What the commands and the jobs are given of the window. The window owns everything referred to
 // here; every reference is used on the user-interface thread only (jobs reach it through the
 // actions they hand over, TThread::Queue and Synchronize).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,8 @@ struct JobFrame {
   // What an update pass found its target drive cannot keep ("il disco g: non conserva i permessi
   // dei file"), told once at the pass's end, when set; the status bar shows it either way.
   std::function<void(const std::string&)> driveNote{};
+  // The bytes an update pass's copies wrote, told once at the pass's end, when set.
+  std::function<void(std::uint64_t)> bytesCopied{};
 };
 
 // The window's controls as the command logic needs them.

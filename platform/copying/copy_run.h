@@ -3,7 +3,9 @@
 // walk (see PathWalk): a directory level below the drive's root that is a symbolic link is never
 // followed, the operation fails instead; any depth is reached. Re-entrant: job threads and the
 // user-interface thread call them at once, each with a walk of its own.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,14 @@ class MadeCopy {
   std::unique_ptr<PendingCopy> copy_;
 };
 
+// The bytes of data that a run's copies have written so far, from every copying thread: bumped
+// once a chunk, read by whoever shows how far the copies have come.
+using ByteCounter = std::atomic<std::uint64_t>;
+
+inline void CountWritten(ByteCounter* written, std::uint64_t bytes) {
+  if (written) written->fetch_add(bytes, std::memory_order_relaxed);
+}
+
 // A run of copies whose data reaches the disk together, as a pass makes them.
 // Copy copies source over target (replacing it unless it is read-only). Never in place: the data
 // goes to a file beside the target (without a name, or with a temporary one), takes the source's
@@ -73,7 +83,9 @@ class MadeCopy {
 // when set, is asked between chunks of data: once it says yes, a copy under way fails
 // ("interrupted") leaving the old target, and Flush no longer waits for the disk: the copies not
 // yet synced keep the oldest stamp (a new file waiting for its name takes it then) and go to the
-// lost handler as stopped; the run already being synced is finished. With versions, a target that a
+// lost handler as stopped; the run already being synced is finished. Each chunk of data written
+// is added to written, when given, as it is written (a copy that then fails keeps its count).
+// With versions, a target that a
 // copy replaces goes into their run folder (see VersionStore) once the copy's data is on the disk,
 // never copied; when it cannot go there, the copy fails and the old target stays. On a file system
 // whose whole-system sync does not reach the disk (a network share, a file system served by a
@@ -85,9 +97,11 @@ class CopyRun {
   using StopRequest = std::function<bool()>;
   using LostHandler = std::function<void(const LostCopy&)>;
 
-  // The budget and the versions outlive the run; without a budget it has one of its own.
+  // The budget, the versions and the counter outlive the run; without a budget it has one of its
+  // own.
   explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {},
-                   HandleBudget* handles = nullptr, VersionStore* versions = nullptr);
+                   HandleBudget* handles = nullptr, VersionStore* versions = nullptr,
+                   ByteCounter* written = nullptr);
   ~CopyRun();  // flushes
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;

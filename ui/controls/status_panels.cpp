@@ -20,6 +20,10 @@ StatusPanels::StatusPanels(QStatusBar* bar, int width0, int width1) {
   progress_->setTextFormat(Qt::PlainText);
   progress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   progress_->setGeometry(panels_[0]->contentsRect().adjusted(0, 0, -3, 0));
+  moreProgress_ = new QLabel(panels_[1]);
+  moreProgress_->setTextFormat(Qt::PlainText);
+  moreProgress_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  moreProgress_->setGeometry(panels_[1]->contentsRect().adjusted(0, 0, -3, 0));
   showTexts_.setSingleShot(true);
   QObject::connect(&showTexts_, &QTimer::timeout, panels_[0], [this] { ShowTexts(); });
 }
@@ -41,7 +45,20 @@ void StatusPanels::ShowTexts() {
 }
 
 void StatusPanels::SetProgress(const std::string& text) {
-  progress_->setText(QString::fromStdString(text));
+  progressText_ = QString::fromStdString(text);
+  const std::size_t rowsEnd = text.find(engine::kProgressPartBreak);
+  const std::string more = rowsEnd == std::string::npos
+                               ? std::string()
+                               : text.substr(rowsEnd + engine::kProgressPartBreak.size());
+  progress_->setText(QString::fromStdString(text.substr(0, rowsEnd)));
+  const QString moreText = QString::fromStdString(more);
+  if (moreProgress_->text() == moreText) return;
+  moreProgress_->setText(moreText);
+  // The file name ends short of the progress; its room only grows while a job runs, so that the
+  // name does not move back and forth with the figures.
+  const int room = more.empty() ? 0 : moreProgress_->fontMetrics().horizontalAdvance(moreText) + 12;
+  const int margin = panels_[1]->contentsMargins().right();
+  if (room == 0 ? margin != 0 : room > margin) panels_[1]->setContentsMargins(0, 0, room, 0);
 }
 
 void StatusPanels::Warn(const std::string& text) { ShowNotice(text, true); }
@@ -58,7 +75,7 @@ void StatusPanels::ShowNotice(const std::string& text, bool alarming) {
 
 QString StatusPanels::PanelText(int panel) const { return QString::fromStdString(texts_[panel]); }
 
-QString StatusPanels::ProgressText() const { return progress_->text(); }
+QString StatusPanels::ProgressText() const { return progressText_; }
 
 CaptionLabel::CaptionLabel(QLabel* label, bool keepRightEdge)
     : label_(label), keepRightEdge_(keepRightEdge) {}
