@@ -12,7 +12,8 @@ void CopyMeter::BeginFile(std::uint64_t size) {
 
 CopyReading CopyMeter::Read(Clock::time_point now) {
   CopyReading reading;
-  reading.handled = handled_.load(std::memory_order_relaxed);
+  // Rows seen handled show no file of theirs still being copied.
+  reading.handled = handled_.load(std::memory_order_acquire);
   reading.total = total_.load(std::memory_order_relaxed);
   reading.due = due_.load(std::memory_order_relaxed);
   reading.fileSize = fileSize_.load(std::memory_order_acquire);

@@ -27,7 +27,7 @@ struct CopyReading {
   std::uint64_t fileSize = 0;
   std::uint64_t fileDone = 0;
   // Bytes a second over the last seconds; unknown until the meter has watched for a second.
-  std::optional<double> speed;
+  std::optional<double> speed{};
 };
 
 class CopyMeter {
@@ -45,7 +45,7 @@ class CopyMeter {
   void BeginFile(std::uint64_t size);
   void EndFile() { fileSize_.store(0, std::memory_order_release); }
   void SetRows(int handled, int total) {
-    handled_.store(handled, std::memory_order_relaxed);
+    handled_.store(handled, std::memory_order_release);
     total_.store(total, std::memory_order_relaxed);
   }
 
