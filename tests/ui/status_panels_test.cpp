@@ -36,6 +36,7 @@ TEST(StatusPanelsTest, AProgressOfSeveralPartsSharesBothPanels) {
   ui::StatusPanels panels(&bar, 250, 550);
   const auto labels = bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(labels.size(), 2);
+  const QMargins nameMargins = labels[1]->contentsMargins();
   const auto overlays = [&](int panel) {
     return labels[panel]->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   };
@@ -54,6 +55,16 @@ TEST(StatusPanelsTest, AProgressOfSeveralPartsSharesBothPanels) {
       bytes->geometry().right() - bytes->fontMetrics().horizontalAdvance(bytes->text());
   EXPECT_LT(labels[1]->contentsRect().right(), figuresLeft);
   EXPECT_GT(labels[1]->contentsRect().width(), 0);
+  // A name longer than its room keeps its start and its end.
+  const std::string longName = "d:\\usr\\" + std::string(200, 'x') + "\\film.mkv";
+  panels.SetPanel(1, longName);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(labels[1]->text().startsWith(QStringLiteral("d:\\usr\\x")))
+      << labels[1]->text().toStdString();
+  EXPECT_TRUE(labels[1]->text().endsWith(QStringLiteral("\\film.mkv")));
+  EXPECT_LE(labels[1]->fontMetrics().horizontalAdvance(labels[1]->text()),
+            labels[1]->contentsRect().width());
+  EXPECT_EQ(panels.PanelText(1), QString::fromStdString(longName));
 
   // Shorter figures leave the name where it ended: it does not move with them.
   const int nameRight = labels[1]->contentsRect().right();
@@ -65,8 +76,11 @@ TEST(StatusPanelsTest, AProgressOfSeveralPartsSharesBothPanels) {
     panels.SetProgress(single);
     EXPECT_EQ(rows->text(), QString::fromStdString(single));
     EXPECT_EQ(bytes->text(), QString());
-    EXPECT_EQ(labels[1]->contentsMargins().right(), 0) << single;
+    EXPECT_EQ(labels[1]->contentsMargins(), nameMargins) << single;
   }
+  // Without the figures the name shows whole again, cut only by the panel's end.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(labels[1]->text(), QString::fromStdString(longName));
 }
 
 }  // namespace
