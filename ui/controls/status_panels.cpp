@@ -49,7 +49,7 @@ void StatusPanels::ShowTexts() {
 }
 
 QString StatusPanels::ShownText(int panel) const {
-  const QString text = PanelText(panel);
+  QString text = PanelText(panel);
   QLabel* label = panels_[panel];
   if (panel != 1 || label->contentsMargins() == nameMargins_) return text;
   // Beside the figures a file's name keeps both of its ends: its drive and folder, and its name.
