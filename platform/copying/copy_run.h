@@ -83,15 +83,15 @@ inline void CountWritten(ByteCounter* written, std::uint64_t bytes) {
 // when set, is asked between chunks of data: once it says yes, a copy under way fails
 // ("interrupted") leaving the old target, and Flush no longer waits for the disk: the copies not
 // yet synced keep the oldest stamp (a new file waiting for its name takes it then) and go to the
-// lost handler as stopped; the run already being synced is finished. Each chunk of data written
-// is added to written, when given, as it is written (a copy that then fails keeps its count).
-// With versions, a target that a
+// lost handler as stopped; the run already being synced is finished. With versions, a target that a
 // copy replaces goes into their run folder (see VersionStore) once the copy's data is on the disk,
 // never copied; when it cannot go there, the copy fails and the old target stays. On a file system
 // whose whole-system sync does not reach the disk (a network share, a file system served by a
-// user-space process), each copy is synced on its own before it takes its name instead. Thread
-// contract: the run's own thread calls Copy, Add and Flush, and uses the versions only through the
-// run meanwhile; MakeCopy may run on several threads at once, each with its own walk.
+// user-space process), each copy is synced on its own before it takes its name instead. Each
+// chunk of data written is added to written, when given, as it is written (a copy that then fails
+// keeps its count). Thread contract: the run's own thread calls Copy, Add and Flush, and uses the
+// versions only through the run meanwhile; MakeCopy may run on several threads at once, each with
+// its own walk.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;
