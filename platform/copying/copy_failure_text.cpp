@@ -4,7 +4,7 @@
 
 namespace platform {
 
-const char* const kNoLinksText = "il disco non puo' contenere collegamenti simbolici";
+const char* const kNoLinksText = "il disco non può contenere collegamenti simbolici";
 
 namespace {
 

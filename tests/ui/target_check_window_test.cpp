@@ -44,7 +44,7 @@ TEST(TargetCheckWindow, ADiskNotPluggedInIsRefusedByTheUpdateAndTheDeletion) {
   EXPECT_TRUE(window.messages.Texts().empty());
 
   const std::string why =
-      "il disco di g: non e' montato: l'ultimo mirror riuscito era sul volume BACKUP";
+      "il disco di g: non è montato: l'ultimo mirror riuscito era sul volume BACKUP";
   disk.Pull();
   QTest::mouseClick(form.CancellaOrfaniTRG, Qt::LeftButton);
   window.WaitForJobs();
