@@ -7,10 +7,12 @@
 
 #include "engine/host/failure_text.h"
 #include "engine/host/job_end.h"
+#include "engine/host/progress_ticker.h"
 #include "engine/moves/move_detection.h"
 #include "engine/paths/folded_names.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
+#include "engine/update/copy_progress_text.h"
 #include "engine/update/row_looks.h"
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_guard.h"
@@ -54,6 +56,7 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
 
 TTrovasco::~TTrovasco() {
   if (frame_.driveNote && !DriveNote().empty()) frame_.driveNote(DriveNote());
+  if (frame_.bytesCopied) frame_.bytesCopied(meter_.Written().load());
   RunEnd(JobEndActions{
       .nextStep = &frame_.nextStep,
       .stoppedStep = &frame_.stoppedStep,
@@ -113,7 +116,14 @@ void TTrovasco::Execute() {
                     return std::string_view(room);
                   }},
                  handles_, inFlight,
-                 inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{});
+                 inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{},
+                 // The bytes due are known as far as the looks have gone.
+                 [this](const RowLook* rowLooks) {
+                   if (rowLooks[0].presence == platform::Presence::Found &&
+                       !RowCopier::LooksCurrent(rowLooks[0], rowLooks[1])) {
+                     meter_.AddDue(rowLooks[0].size);
+                   }
+                 });
   const PassShare pass{.drives = frame_.drives,
                        .handles = handles_,
                        .copies = copies_,
@@ -131,6 +141,9 @@ void TTrovasco::Execute() {
         inFlight, pass, rows_, looks, [this](std::string_view source) { return TargetOf(source); },
         copyMade_);
   }
+  meter_.SetRows(0, total);
+  // The progress moves on a beat of its own too: the loop waits while a large file is copied.
+  const ProgressTicker ticker(kProgressBeat, [this] { return TickProgress(); });
   int counter = 1;
   int copied = moved_;
   Outcome previous;
@@ -146,8 +159,9 @@ void TTrovasco::Execute() {
     if (previous.kind == Outcome::Kind::Copied) ++copied;
     if (pace_.Due() || row + 1 == total || steps_.size() >= kRowsPerHandOver) {
       if (!HandOverSteps()) break;
-      Queue([this, handled = row + 1, total, copied] {
-        frame_.statusBar.SetProgress(RowsOfRows(handled, total));
+      meter_.SetRows(row + 1, total);
+      Queue([this, copied] {
+        ShowProgress();
         labelContaCopiati_.SetCaption(CountToText(copied));
       });
     }
@@ -196,7 +210,15 @@ RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLo
     if (driveLost_) return DriveGone();
     const RowLook* rowLooks = looks.At(row);
     const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
-    return own.Handle(source, TargetOf(source), rowLooks[0], target, false, showCopy);
+    // The pass's own copies go one at a time: what the run writes meanwhile is this file's.
+    const std::uint64_t size = rowLooks[0].size;
+    RowCopier::Result result =
+        own.Handle(source, TargetOf(source), rowLooks[0], target, false, [&] {
+          meter_.BeginFile(size);
+          showCopy();
+        });
+    meter_.EndFile();
+    return result;
   }
   CopyFlight::Row taken = flight->Take(row, showCopy);
   if (!taken.handled) {
@@ -235,6 +257,19 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
     ++counter;
   }
   return outcome;
+}
+
+void TTrovasco::ShowProgress() {
+  frame_.statusBar.SetProgress(CopyProgressText(meter_.Read(CopyMeter::Clock::now())));
+}
+
+bool TTrovasco::TickProgress() {
+  // One picture waits at a time: a window that is behind is not handed a pile of them.
+  if (tickWaiting_.exchange(true)) return true;
+  return Queue([this] {
+    tickWaiting_ = false;
+    ShowProgress();
+  });
 }
 
 bool TTrovasco::HandOverSteps() {
