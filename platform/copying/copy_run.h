@@ -75,9 +75,11 @@ class MadeCopy {
 // yet synced keep the oldest stamp (a new file waiting for its name takes it then) and go to the
 // lost handler as stopped; the run already being synced is finished. With versions, a target that a
 // copy replaces goes into their run folder (see VersionStore) once the copy's data is on the disk,
-// never copied; when it cannot go there, the copy fails and the old target stays. On a file system
-// whose whole-system sync does not reach the disk (a network share, a file system served by a
-// user-space process), each copy is synced on its own before it takes its name instead. Thread
+// never copied; when it cannot go there, the copy fails and the old target stays. The run's sync of
+// a file system served by a driver of this machine from a block device (exfat-fuse, ntfs-3g) is
+// one file's sync, which has the driver write out all it holds, and a flush of the device. On a
+// file system whose sync reaches the disk neither way (a network share, a driver of no device of
+// its own), each copy is synced on its own before it takes its name instead. Thread
 // contract: the run's own thread calls Copy, Add and Flush, and uses the versions only through the
 // run meanwhile; MakeCopy may run on several threads at once, each with its own walk.
 class CopyRun {
