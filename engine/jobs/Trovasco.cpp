@@ -16,19 +16,6 @@
 #include "platform/versions/version_purge.h"
 
 namespace engine {
-namespace {
-
-RowCopier::Result FailedFor(std::string reason, bool driveGone = false) {
-  RowCopier::Result result;
-  result.attempt = RowCopier::Attempt::Failed;
-  result.reason = std::move(reason);
-  result.driveGone = driveGone;
-  return result;
-}
-
-RowCopier::Result DriveGone() { return FailedFor(kDriveGoneText, true); }
-
-}  // namespace
 
 TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError,
                      std::string driveTRG, bool cancellaSeCopiati, CounterLabel& labelContaCopiati,
@@ -76,23 +63,12 @@ void TTrovasco::Execute() {
                                    frame_.targetWasMounted);
   // Nothing is purged below a disk that is not there: the folder left behind is another disk's.
   if (versions_ && FDriveTRG.size() == 1 && !guard.Lost() && !PurgeVersions()) return;
-  const int total = rows_.Count();
-  // Onto a target that ignores letter case from a source that does not, names are matched to
-  // the source's before any look or copy; asked once, where the first row goes.
-  if (total > 0 && !guard.Lost()) {
-    platform::PathWalk walk(frame_.drives, &handles_);
-    const std::string first(rows_.Row(0));
-    if (TargetAloneIgnoresCase(walk, DirOfPath(first), DirOfPath(TargetOf(first)), true)) {
-      casePlan_.emplace(
-          walk, rows_, [this](std::string_view source) { return TargetOf(source); },
-          [this] { return Terminated(); });
-    }
-  }
+  if (!guard.Lost()) PlanLetterCase();
   // Onto a drive where every file operation waits for a round trip, several copies and looks
   // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
   const int inFlight = platform::CopiesInFlight(frame_.drives, FDriveTRG);
-  // Each row's source and target are looked at ahead, on threads of their own; onto a drive of
-  // round trips, a target missing from its directory's listing needs no look of its own.
+  // Each row's source and target are looked at ahead, on threads of their own; with copies in
+  // flight, a target missing from its directory's listing needs no look of its own.
   ListedAbsence targetAbsence;
   RowLooks looks(frame_.drives, rows_,
                  {[](std::string_view row, std::string&) { return row; },
@@ -112,41 +88,50 @@ void TTrovasco::Execute() {
                                                        : platform::FileSystemKindOfDrive(
                                                              frame_.drives, FDriveTRG[0]),
                        .casePlan = casePlan_ ? &*casePlan_ : nullptr};
-  RowCopier own(pass);
   std::optional<CopyFlight> flight;
   if (inFlight > 1) {
     flight.emplace(
         inFlight, pass, rows_, looks, [this](std::string_view source) { return TargetOf(source); },
         copyMade_);
   }
-  int counter = 1;
-  int copied = 0;
-  Outcome previous;
+  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
+  if (!SettleRows(looks, pass, flight ? &*flight : nullptr)) return;
+  // The copies take their sources' time stamps, and their names reach the disk, before the pass
+  // reports its end; those that did not reach it are failures after all, and those that a stop
+  // left unsynced are not copied.
+  copies_.Flush();
+  QueueLostCopies();
+}
+
+void TTrovasco::PlanLetterCase() {
+  if (rows_.Count() == 0) return;
+  platform::PathWalk walk(frame_.drives, &handles_);
+  const std::string first(rows_.Row(0));
+  if (TargetAloneIgnoresCase(walk, DirOfPath(first), DirOfPath(TargetOf(first)), true)) {
+    casePlan_.emplace(
+        walk, rows_, [this](std::string_view source) { return TargetOf(source); },
+        [this] { return Terminated(); });
+  }
+}
+
+bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* flight) {
+  RowCopier own(pass);
+  const int total = rows_.Count();
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
     source = rows_.Row(row);
-    // The previous row's outcome goes with this step and leaves none behind: a pass that stops
-    // here shows nothing twice.
-    steps_.push_back(RowStep{std::exchange(previous, {}), counter, row});
-    if (!QueueLostCopies(counter, copied)) break;
-    previous =
-        Settle(source, HandleRow(row, source, looks, own, flight ? &*flight : nullptr), counter);
-    if (previous.kind == Outcome::Kind::Copied) ++copied;
-    if (pace_.Due() || row + 1 == total || steps_.size() >= kRowsPerHandOver) {
-      if (!HandOverSteps()) break;
-      Queue([this, handled = row + 1, total, copied] {
+    steps_.emplace_back(RowStart{counter_, row});
+    if (!QueueLostCopies()) return false;
+    steps_.emplace_back(Settle(source, HandleRow(row, source, looks, pass, own, flight)));
+    if (pace_.Due() || row + 1 == total || steps_.size() >= 2 * kRowsPerHandOver) {
+      if (!HandOverSteps()) return false;
+      Queue([this, handled = row + 1, total, copied = copied_] {
         frame_.statusBar.SetProgress(RowsOfRows(handled, total));
         labelContaCopiati_.SetCaption(CountToText(copied));
       });
     }
   }
-  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
-  if (!HandOverSteps() || !Queue([this, shown = std::move(previous)] { Show(shown); })) return;
-  // The copies take their sources' time stamps, and their names reach the disk, before the pass
-  // reports its end; those that did not reach it are failures after all, and those that a stop
-  // left unsynced are not copied.
-  copies_.Flush();
-  QueueLostCopies(counter, copied);
+  return HandOverSteps();
 }
 
 bool TTrovasco::PurgeVersions() {
@@ -174,26 +159,19 @@ std::string TTrovasco::TargetOf(std::string_view source) const {
 }
 
 RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLooks& looks,
-                                       RowCopier& own, CopyFlight* flight) {
+                                       const PassShare& pass, RowCopier& own, CopyFlight* flight) {
   // The window shows the file being copied while it is copied.
   const auto showCopy = [this] { HandOverSteps(); };
-  const std::string* refusal = casePlan_ ? casePlan_->Refusal(row) : nullptr;
   if (!flight) {
-    if (refusal) return FailedFor(*refusal);
-    // Once the target's disk has gone, nothing more is looked at or written under its root.
-    if (driveLost_) return DriveGone();
     const RowLook* rowLooks = looks.At(row);
     const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
+    if (std::optional<RowCopier::Result> ahead =
+            RowCopier::SettledAhead(pass, row, rowLooks[0], target)) {
+      return std::move(*ahead);
+    }
     return own.Handle(source, TargetOf(source), rowLooks[0], target, false, showCopy);
   }
   CopyFlight::Row taken = flight->Take(row, showCopy);
-  if (!taken.handled) {
-    // Not handed out: refused, the looks showed it current, or the disk had gone before its
-    // turn.
-    if (refusal) return FailedFor(*refusal);
-    if (RowCopier::LooksCurrent(taken.source, taken.target)) return {};
-    return DriveGone();
-  }
   // A copy that found no handle free while the run's copies held them is made here, where the
   // run can make room.
   if (taken.result.attempt == RowCopier::Attempt::Deferred) {
@@ -202,25 +180,25 @@ RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLo
   return std::move(taken.result);
 }
 
-TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result,
-                                     int& counter) {
+TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result) {
   // Once a row has failed for the lost disk, so does every later one, even one copied in flight
   // meanwhile: that copy is left uncounted, with the oldest time stamp.
-  if (driveGoneShown_) return Failed(source, kDriveGoneText, counter);
+  if (driveGoneShown_) return Failed(source, kDriveGoneText);
   if (result.attempt == RowCopier::Attempt::Failed) {
     driveGoneShown_ = result.driveGone;
-    return Failed(source, std::move(result.reason), counter);
+    return Failed(source, std::move(result.reason));
   }
   Outcome outcome;
   if (result.attempt == RowCopier::Attempt::Copied) {
     copies_.Add(std::move(result.made));
+    ++copied_;
     outcome.kind = Outcome::Kind::Copied;
     outcome.row = TargetOf(source);
   }
   if (FCancellaSeCopiati) {
-    outcome.removeIndex = counter - 1;
+    outcome.removeIndex = counter_ - 1;
   } else {
-    ++counter;
+    ++counter_;
   }
   return outcome;
 }
@@ -228,25 +206,28 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
 bool TTrovasco::HandOverSteps() {
   if (steps_.empty()) return true;
   return Queue([this, steps = std::move(steps_)] {
-    for (const RowStep& step : steps) {
-      Show(step.shown);
-      FListSRC.SetItemIndex(step.counter);
-      frame_.statusBar.SetPanel(1, std::string(rows_.Row(step.row)));
+    for (const Step& step : steps) {
+      if (const RowStart* start = std::get_if<RowStart>(&step)) {
+        FListSRC.SetItemIndex(start->counter);
+        frame_.statusBar.SetPanel(1, std::string(rows_.Row(start->row)));
+      } else {
+        Show(std::get<Outcome>(step));
+      }
     }
   });
 }
 
-bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
+bool TTrovasco::QueueLostCopies() {
   // The rows handled before a lost copy was known show before it.
   if (lostShown_ < lost_.size() && !HandOverSteps()) return false;
   for (; lostShown_ < lost_.size(); ++lostShown_) {
     const platform::LostCopy& copy = lost_[lostShown_];
     // The copied list holds one row per named copy, in order, less the rows already moved.
     const int copiedRow = static_cast<int>(copy.number - lostShown_);
-    --copied;
+    --copied_;
     const bool backToSource = FCancellaSeCopiati;
     // Back at its sorted place, before the rows still to come.
-    if (backToSource) ++counter;
+    if (backToSource) ++counter_;
     if (!Queue([this, copiedRow, backToSource, copy] {
           FListCopiati.Delete(copiedRow);
           if (!copy.stopped) FListError.AddWithReason(copy.source, copy.reason);
@@ -260,9 +241,9 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   return true;
 }
 
-TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason, int& counter) {
+TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason) {
   // A failed row stays in the source list.
-  ++counter;
+  ++counter_;
   Outcome outcome;
   outcome.kind = Outcome::Kind::Failed;
   outcome.row = source;

@@ -1,6 +1,7 @@
 #include "engine/update/copy_flight.h"
 
 #include <iterator>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -57,13 +58,12 @@ bool CopyFlight::TakeNext(Taking how) {
   entry.settled.source = looks[0];
   entry.settled.target =
       pass_.casePlan ? pass_.casePlan->TargetLook(entry.row, looks[1]) : looks[1];
-  // Once the target's disk has gone, nothing more is handed out to be written under its root;
-  // nor is a row that the letter case of its names keeps from the target.
-  if (pass_.driveLost || (pass_.casePlan && pass_.casePlan->Refusal(entry.row)) ||
-      RowCopier::LooksCurrent(entry.settled.source, entry.settled.target)) {
+  if (std::optional<RowCopier::Result> ahead =
+          RowCopier::SettledAhead(pass_, entry.row, entry.settled.source, entry.settled.target)) {
+    entry.settled.result = std::move(*ahead);
     return true;
   }
-  entry.settled.handled = true;
+  entry.handedOut = true;
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back(&entry);
@@ -82,7 +82,7 @@ void CopyFlight::TakeAhead(int row) {
 CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWait) {
   TakeAhead(row);
   Entry& next = entries_.front();
-  if (next.settled.handled) {
+  if (next.handedOut) {
     std::unique_lock lock(mutex_);
     if (!next.done) {
       lock.unlock();

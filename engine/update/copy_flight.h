@@ -30,13 +30,11 @@ using CopyMadeHook = std::function<void(std::string_view source)>;
 
 class CopyFlight {
  public:
-  // A row as the flight gives it back.
+  // A row as the flight gives it back: settled ahead (see RowCopier::SettledAhead) or by a
+  // copier; the looks taken at it, the target's as the case plan sees it.
   struct Row {
     RowLook source;
     RowLook target;
-    bool handled = false;  // a copier handled it; else the looks showed it current, the
-                           // target's disk was gone before it was handed out, or the pass's
-                           // case plan refused it
     RowCopier::Result result;
   };
 
@@ -58,7 +56,8 @@ class CopyFlight {
     int row = 0;
     int directory = 0;  // rows in one directory one after another share its number
     Row settled;
-    bool done = false;  // under the lock, for a handled row
+    bool handedOut = false;  // to a copier: not settled ahead
+    bool done = false;       // under the lock, for a row handed out
   };
   // How the next row is taken from the looks: Needed, even without room, waiting for its looks;
   // WhenLooked, when there is room and its looks are done.

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/host/failure_text.h"
-#include "engine/jobs/Trovasco.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
+#include "engine/update/case_plan.h"
 
 namespace engine {
 namespace {
@@ -25,15 +25,39 @@ std::string_view PathBelowDriveRoot(std::string_view path) {
   return path.size() >= 3 && path[1] == ':' && path[2] == '\\' ? path.substr(3) : path;
 }
 
+// Whether the looks alone show the row current: nothing to do, whoever handles it.
+bool LooksCurrent(const RowLook& source, const RowLook& target) {
+  return source.presence == platform::Presence::Found &&
+         target.presence == platform::Presence::Found && !StandsInForPlainFile(source, target) &&
+         !IsNewer(source.time, target.time);
+}
+
 }  // namespace
 
 RowCopier::RowCopier(const PassShare& pass)
     : pass_(pass), walk_(std::in_place, pass.drives, &pass.handles) {}
 
-bool RowCopier::LooksCurrent(const RowLook& source, const RowLook& target) {
-  return source.presence == platform::Presence::Found &&
-         target.presence == platform::Presence::Found && !StandsInForPlainFile(source, target) &&
-         !IsNewer(source.time, target.time);
+std::optional<RowCopier::Result> RowCopier::SettledAhead(const PassShare& pass, int row,
+                                                         const RowLook& source,
+                                                         const RowLook& target) {
+  if (const std::string* refusal = pass.casePlan ? pass.casePlan->Refusal(row) : nullptr) {
+    Result refused;
+    refused.attempt = Attempt::Failed;
+    refused.reason = *refusal;
+    return refused;
+  }
+  // Once the target's disk has gone, nothing more is looked at or written under its root.
+  if (pass.driveLost) return DriveGone();
+  if (LooksCurrent(source, target)) return Result{};
+  return std::nullopt;
+}
+
+RowCopier::Result RowCopier::DriveGone() {
+  Result gone;
+  gone.attempt = Attempt::Failed;
+  gone.reason = kDriveGoneText;
+  gone.driveGone = true;
+  return gone;
 }
 
 RowCopier::Result RowCopier::Handle(const std::string& source, const std::string& target,
@@ -48,7 +72,7 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
     result.reason = std::move(*refused);
     return result;
   }
-  TryRow(source, sourceLook, target, targetLook, inFlight, showCopy, result);
+  TryRow(source, sourceLook, target, targetLook, false, inFlight, showCopy, result);
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.
   if (result.attempt == Attempt::Failed && !pass_.driveLost && !pass_.stopRequested()) {
@@ -57,13 +81,13 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
     const RowLook targetAgain = LookAtPath(*walk_, target, entry_);
     result = Result{};
-    TryRow(source, sourceAgain, target, targetAgain, inFlight, showCopy, result);
+    TryRow(source, sourceAgain, target, targetAgain, true, inFlight, showCopy, result);
   }
   return result;
 }
 
 void RowCopier::TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                       const RowLook& targetLook, bool inFlight,
+                       const RowLook& targetLook, bool secondTry, bool inFlight,
                        const std::function<void()>& showCopy, Result& result) {
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
   if (look.presence != platform::Presence::Found) {
@@ -84,22 +108,21 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     result.reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
     return;
   }
-  if (!inMadeDirectory && LooksCurrent(look, targetLook)) {
+  if (secondTry && !inMadeDirectory && LooksCurrent(look, targetLook)) {
     result.attempt = Attempt::Current;
     return;
   }
+  // The one place where the guard is asked, before anything is written under the target's root.
   if (pass_.driveLost || pass_.guard.Lost()) {
     pass_.driveLost = true;
-    result.attempt = Attempt::Failed;
-    result.reason = kDriveGoneText;
-    result.driveGone = true;
+    result = DriveGone();
     return;
   }
   if (!inMadeDirectory) {
     const std::string directory = DirOfPath(target);
     platform::Presence why = platform::Presence::Unknown;
     const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
-    if (TTrovasco::MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
+    if (walk_->MakeDirectories(directory) && missing) madeDirectory_ = directory;
   }
   // A target the looks found missing is not looked for again before the copy.
   const auto seen = found == platform::Presence::Absent ? platform::CopyRun::TargetSeen::Missing

@@ -49,19 +49,27 @@ class RowCopier {
 
   explicit RowCopier(const PassShare& pass);
 
-  // Whether the looks alone show the row current: nothing to do, whoever handles it.
-  static bool LooksCurrent(const RowLook& source, const RowLook& target);
+  // What the pass knows of row row from its looks (the target's as the case plan sees it) before
+  // any copier takes it, decided here alone: refused by the case plan, failed for the lost disk,
+  // or current (nothing to do); nothing when it is a copier's to handle.
+  static std::optional<Result> SettledAhead(const PassShare& pass, int row, const RowLook& source,
+                                            const RowLook& target);
+  // A row failed because the target's disk has gone.
+  static Result DriveGone();
 
-  // Handles the row of source whose target is target, from the looks taken at them. With
-  // inFlight, its copy is made for the run to count later (into the result); without, the run
-  // counts it at once and showCopy runs first, so that the window shows the file being copied.
+  // Handles the row of source whose target is target, from the looks taken at them, once
+  // SettledAhead left it to a copier. With inFlight, its copy is made for the run to count later
+  // (into the result); without, the run counts it at once and showCopy runs first, so that the
+  // window shows the file being copied.
   Result Handle(const std::string& source, const std::string& target, const RowLook& sourceLook,
                 const RowLook& targetLook, bool inFlight, const std::function<void()>& showCopy);
 
  private:
+  // One try at the row; a second try (from the drives' roots, with fresh looks) also asks the
+  // looks whether the row is current.
   void TryRow(const std::string& source, const RowLook& look, const std::string& target,
-              const RowLook& targetLook, bool inFlight, const std::function<void()>& showCopy,
-              Result& result);
+              const RowLook& targetLook, bool secondTry, bool inFlight,
+              const std::function<void()>& showCopy, Result& result);
 
   const PassShare& pass_;
   // The copier's way to both drives, kept open from row to row; made afresh for a second try.
