@@ -65,29 +65,12 @@ void TTrovasco::Execute() {
   if (versions_ && FDriveTRG.size() == 1 && !guard.Lost() && !PurgeVersions()) return;
   if (!guard.Lost()) PlanLetterCase();
   // Onto a drive where every file operation waits for a round trip, several copies and looks
-  // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
+  // are in flight at once; elsewhere the pass copies on its own thread, between its looks. Each
+  // row's source and target are looked at ahead, on threads of their own.
   const int inFlight = platform::CopiesInFlight(frame_.drives, FDriveTRG);
-  // Each row's source and target are looked at ahead, on threads of their own; with copies in
-  // flight, a target missing from its directory's listing needs no look of its own.
   ListedAbsence targetAbsence;
-  RowLooks looks(frame_.drives, rows_,
-                 {[](std::string_view row, std::string&) { return row; },
-                  [this](std::string_view row, std::string& room) {
-                    room = TargetOf(row);
-                    return std::string_view(room);
-                  }},
-                 handles_, inFlight,
-                 inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{});
-  const PassShare pass{.drives = frame_.drives,
-                       .handles = handles_,
-                       .copies = copies_,
-                       .guard = guard,
-                       .driveLost = driveLost_,
-                       .stopRequested = [this] { return Terminated(); },
-                       .targetKind = FDriveTRG.empty() ? platform::FileSystemKind::Other
-                                                       : platform::FileSystemKindOfDrive(
-                                                             frame_.drives, FDriveTRG[0]),
-                       .casePlan = casePlan_ ? &*casePlan_ : nullptr};
+  RowLooks looks = LooksAhead(inFlight, targetAbsence);
+  const PassShare pass = ShareOf(guard);
   std::optional<CopyFlight> flight;
   if (inFlight > 1) {
     flight.emplace(
@@ -101,6 +84,32 @@ void TTrovasco::Execute() {
   // left unsynced are not copied.
   copies_.Flush();
   QueueLostCopies();
+}
+
+RowLooks TTrovasco::LooksAhead(int inFlight, ListedAbsence& targetAbsence) {
+  // With copies in flight, a target missing from its directory's listing needs no look of its
+  // own.
+  return RowLooks(frame_.drives, rows_,
+                  {[](std::string_view row, std::string&) { return row; },
+                   [this](std::string_view row, std::string& room) {
+                     room = TargetOf(row);
+                     return std::string_view(room);
+                   }},
+                  handles_, inFlight,
+                  inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{});
+}
+
+PassShare TTrovasco::ShareOf(const platform::DriveGuard& guard) {
+  return PassShare{.drives = frame_.drives,
+                   .handles = handles_,
+                   .copies = copies_,
+                   .guard = guard,
+                   .driveLost = driveLost_,
+                   .stopRequested = [this] { return Terminated(); },
+                   .targetKind = FDriveTRG.empty()
+                                     ? platform::FileSystemKind::Other
+                                     : platform::FileSystemKindOfDrive(frame_.drives, FDriveTRG[0]),
+                   .casePlan = casePlan_ ? &*casePlan_ : nullptr};
 }
 
 void TTrovasco::PlanLetterCase() {

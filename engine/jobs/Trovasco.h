@@ -18,7 +18,9 @@
 #include "engine/update/case_plan.h"
 #include "engine/update/copy_flight.h"
 #include "engine/update/row_copier.h"
+#include "engine/update/row_looks.h"
 #include "platform/copying/copy_run.h"
+#include "platform/drives/drive_guard.h"
 #include "platform/system/handle_budget.h"
 #include "platform/walking/path_walk.h"
 
@@ -62,6 +64,10 @@ class TTrovasco final : public TThread {
   // Removes the run folders that have aged, asking the stop request between entries; tells the
   // status bar each one that stayed. False when the pass is to end.
   bool PurgeVersions();
+  // The looks at each row's source and target, ahead of the pass, on up to inFlight threads.
+  RowLooks LooksAhead(int inFlight, ListedAbsence& targetAbsence);
+  // What the pass's copiers share, under the guard of the target's disk.
+  PassShare ShareOf(const platform::DriveGuard& guard);
   // Onto a target that ignores letter case from a source that does not, names are matched to the
   // source's before any look or copy; asked once, where the first row goes.
   void PlanLetterCase();

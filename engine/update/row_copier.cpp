@@ -25,17 +25,16 @@ std::string_view PathBelowDriveRoot(std::string_view path) {
   return path.size() >= 3 && path[1] == ':' && path[2] == '\\' ? path.substr(3) : path;
 }
 
-// Whether the looks alone show the row current: nothing to do, whoever handles it.
-bool LooksCurrent(const RowLook& source, const RowLook& target) {
-  return source.presence == platform::Presence::Found &&
-         target.presence == platform::Presence::Found && !StandsInForPlainFile(source, target) &&
-         !IsNewer(source.time, target.time);
-}
-
 }  // namespace
 
 RowCopier::RowCopier(const PassShare& pass)
     : pass_(pass), walk_(std::in_place, pass.drives, &pass.handles) {}
+
+bool RowCopier::LooksCurrent(const RowLook& source, const RowLook& target) {
+  return source.presence == platform::Presence::Found &&
+         target.presence == platform::Presence::Found && !StandsInForPlainFile(source, target) &&
+         !IsNewer(source.time, target.time);
+}
 
 std::optional<RowCopier::Result> RowCopier::SettledAhead(const PassShare& pass, int row,
                                                          const RowLook& source,

@@ -49,6 +49,9 @@ class RowCopier {
 
   explicit RowCopier(const PassShare& pass);
 
+  // Whether the looks alone show the row current: nothing to do, whoever handles it.
+  static bool LooksCurrent(const RowLook& source, const RowLook& target);
+
   // What the pass knows of row row from its looks (the target's as the case plan sees it) before
   // any copier takes it, decided here alone: refused by the case plan, failed for the lost disk,
   // or current (nothing to do); nothing when it is a copier's to handle.
