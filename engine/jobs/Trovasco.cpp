@@ -124,7 +124,9 @@ void TTrovasco::PlanLetterCase() {
 }
 
 bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* flight) {
-  RowCopier own(pass);
+  // Without copies in flight, the pass's own thread copies, and makes room for its copies itself.
+  RowCopier own(pass,
+                [this](platform::CopyRun::Room lacking) { return copies_.MakeRoom(lacking); });
   const int total = rows_.Count();
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
@@ -178,25 +180,16 @@ RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLo
             RowCopier::SettledAhead(pass, row, rowLooks[0], target)) {
       return std::move(*ahead);
     }
-    return own.Handle(source, TargetOf(source), rowLooks[0], target, false, showCopy);
+    return own.Handle(source, TargetOf(source), rowLooks[0], target, showCopy);
   }
-  CopyFlight::Row taken = flight->Take(row, showCopy);
-  // A copy that found no handle free while the run's copies held them is made here, where the
-  // run can make room.
-  if (taken.result.attempt == RowCopier::Attempt::Deferred) {
-    return own.Handle(source, TargetOf(source), taken.source, taken.target, false, showCopy);
-  }
-  return std::move(taken.result);
+  return flight->Take(row, showCopy).result;
 }
 
 TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result) {
-  // Once a row has failed for the lost disk, so does every later one, even one copied in flight
-  // meanwhile: that copy is left uncounted, with the oldest time stamp.
-  if (driveGoneShown_) return Failed(source, kDriveGoneText);
-  if (result.attempt == RowCopier::Attempt::Failed) {
-    driveGoneShown_ = result.driveGone;
-    return Failed(source, std::move(result.reason));
-  }
+  // Once the target's disk is known gone, every row settles as failed for it, even one copied
+  // in flight meanwhile: that copy is left uncounted, with the oldest time stamp.
+  if (driveLost_) return Failed(source, kDriveGoneText);
+  if (result.attempt == RowCopier::Attempt::Failed) return Failed(source, std::move(result.reason));
   Outcome outcome;
   if (result.attempt == RowCopier::Attempt::Copied) {
     copies_.Add(std::move(result.made));

@@ -110,7 +110,6 @@ class TTrovasco final : public TThread {
   ProgressPace pace_;
   CopyMadeHook copyMade_;
   std::atomic<bool> driveLost_{false};    // a copier found the target's disk gone
-  bool driveGoneShown_ = false;           // a row settled as failed for it: so do the later ones
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   VersionsRun versionsRun_;

@@ -1,5 +1,6 @@
 #include "engine/update/copy_flight.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <system_error>
@@ -36,6 +37,7 @@ CopyFlight::~CopyFlight() {
     waiting_.clear();
   }
   handedOutRow_.notify_all();
+  roomGiven_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -91,7 +93,12 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
       // While this row's copy is under way, the rows looked at meanwhile are handed out, so that
       // one slow copy holds up no other; the looks stay on their own threads, off the pass's
       // raised priority.
-      while (!settledRow_.wait_for(lock, kHandOutPause, [&next] { return next.done; })) {
+      const auto settledOrWanted = [&] { return next.done || !roomWanted_.empty(); };
+      while (!next.done) {
+        if (settledRow_.wait_for(lock, kHandOutPause, settledOrWanted)) {
+          GiveRoom(lock);
+          continue;
+        }
         lock.unlock();
         while (TakeNext(Taking::WhenLooked)) {
         }
@@ -104,6 +111,32 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
   // The room it leaves goes to the rows behind it at once, not at the next row's turn.
   TakeAhead(row + 1);
   return taken;
+}
+
+void CopyFlight::GiveRoom(std::unique_lock<std::mutex>& lock) {
+  while (!roomWanted_.empty()) {
+    RoomWanted* wanted = roomWanted_.back();
+    roomWanted_.pop_back();
+    lock.unlock();
+    platform::HandleShare share = pass_.copies.MakeRoom(wanted->lacking);
+    lock.lock();
+    wanted->given = std::move(share);
+    wanted->answered = true;
+  }
+  roomGiven_.notify_all();
+}
+
+platform::HandleShare CopyFlight::AskRoom(platform::CopyRun::Room lacking) {
+  RoomWanted wanted{lacking, {}, false};
+  std::unique_lock lock(mutex_);
+  if (ending_) return pass_.handles.Take();
+  roomWanted_.push_back(&wanted);
+  settledRow_.notify_one();
+  roomGiven_.wait(lock, [&] { return wanted.answered || ending_; });
+  if (wanted.answered) return std::move(wanted.given);
+  // The pass is over: nobody makes room any more, and this copy is never counted.
+  std::erase(roomWanted_, &wanted);
+  return pass_.handles.Take();
 }
 
 CopyFlight::Entry* CopyFlight::NextToBegin() {
@@ -126,7 +159,7 @@ CopyFlight::Entry* CopyFlight::NextToBegin() {
 }
 
 void CopyFlight::Serve() {
-  RowCopier copier(pass_);
+  RowCopier copier(pass_, [this](platform::CopyRun::Room lacking) { return AskRoom(lacking); });
   std::unique_lock lock(mutex_);
   for (;;) {
     handedOutRow_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
@@ -134,8 +167,8 @@ void CopyFlight::Serve() {
     Entry* entry = NextToBegin();
     lock.unlock();
     const std::string source(rows_.Row(entry->row));
-    RowCopier::Result result = copier.Handle(source, targetOf_(source), entry->settled.source,
-                                             entry->settled.target, true, {});
+    RowCopier::Result result =
+        copier.Handle(source, targetOf_(source), entry->settled.source, entry->settled.target, {});
     if (copyMade_ && result.attempt == RowCopier::Attempt::Copied) copyMade_(source);
     lock.lock();
     if (--atWork_[entry->directory] == 0) atWork_.erase(entry->directory);

@@ -48,7 +48,8 @@ class CopyFlight {
   CopyFlight& operator=(const CopyFlight&) = delete;
 
   // Row row, the next in order, once it is settled; before waiting for a copy, beforeWait runs,
-  // so that the window can show the file being copied.
+  // so that the window can show the file being copied. While it waits, the copies that lack
+  // room are given it (the pass's thread is the run's own).
   Row Take(int row, const std::function<void()>& beforeWait);
 
  private:
@@ -71,6 +72,10 @@ class CopyFlight {
   // fewest threads at work in it; taken out of waiting_.
   Entry* NextToBegin();
   void Serve();  // a thread's body
+  // A copy's request for room, on a flight's thread: waits until the pass's thread has made it.
+  platform::HandleShare AskRoom(platform::CopyRun::Room lacking);
+  // Under the lock, on the pass's thread: makes the room the copies wait for.
+  void GiveRoom(std::unique_lock<std::mutex>& lock);
 
   static constexpr std::size_t kRowsAhead = 4096;  // rows taken ahead at most
   // How often the pass, waiting for a copy, hands out the rows looked at meanwhile.
@@ -90,7 +95,15 @@ class CopyFlight {
   std::condition_variable settledRow_;    // for the pass's thread
   std::deque<Entry*> waiting_;            // under the lock: handed out, not yet begun
   std::map<int, int> atWork_;             // under the lock: threads at work per directory
-  bool ending_ = false;                   // under the lock
+  // A copy waiting for room: what it lacks, and the handle it is given.
+  struct RoomWanted {
+    platform::CopyRun::Room lacking;
+    platform::HandleShare given;
+    bool answered = false;
+  };
+  std::vector<RoomWanted*> roomWanted_;  // under the lock: copies waiting for room
+  std::condition_variable roomGiven_;    // for the threads
+  bool ending_ = false;                  // under the lock
   std::vector<std::thread> threads_;
 };
 

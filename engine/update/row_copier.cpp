@@ -27,8 +27,8 @@ std::string_view PathBelowDriveRoot(std::string_view path) {
 
 }  // namespace
 
-RowCopier::RowCopier(const PassShare& pass)
-    : pass_(pass), walk_(std::in_place, pass.drives, &pass.handles) {}
+RowCopier::RowCopier(const PassShare& pass, platform::CopyRun::RoomRequest askRoom)
+    : pass_(pass), askRoom_(std::move(askRoom)), walk_(std::in_place, pass.drives, &pass.handles) {}
 
 bool RowCopier::LooksCurrent(const RowLook& source, const RowLook& target) {
   return source.presence == platform::Presence::Found &&
@@ -55,13 +55,12 @@ RowCopier::Result RowCopier::DriveGone() {
   Result gone;
   gone.attempt = Attempt::Failed;
   gone.reason = kDriveGoneText;
-  gone.driveGone = true;
   return gone;
 }
 
 RowCopier::Result RowCopier::Handle(const std::string& source, const std::string& target,
                                     const RowLook& sourceLook, const RowLook& targetLook,
-                                    bool inFlight, const std::function<void()>& showCopy) {
+                                    const std::function<void()>& showCopy) {
   Result result;
   // A name the target's file system cannot hold is refused before anything is made for it; the
   // refusal is the row's reason, whatever a look at such a name came to.
@@ -71,7 +70,7 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
     result.reason = std::move(*refused);
     return result;
   }
-  TryRow(source, sourceLook, target, targetLook, false, inFlight, showCopy, result);
+  TryRow(source, sourceLook, target, targetLook, false, showCopy, result);
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.
   if (result.attempt == Attempt::Failed && !pass_.driveLost && !pass_.stopRequested()) {
@@ -80,13 +79,13 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
     const RowLook targetAgain = LookAtPath(*walk_, target, entry_);
     result = Result{};
-    TryRow(source, sourceAgain, target, targetAgain, true, inFlight, showCopy, result);
+    TryRow(source, sourceAgain, target, targetAgain, true, showCopy, result);
   }
   return result;
 }
 
 void RowCopier::TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                       const RowLook& targetLook, bool secondTry, bool inFlight,
+                       const RowLook& targetLook, bool secondTry,
                        const std::function<void()>& showCopy, Result& result) {
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
   if (look.presence != platform::Presence::Found) {
@@ -126,21 +125,9 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
   // A target the looks found missing is not looked for again before the copy.
   const auto seen = found == platform::Presence::Absent ? platform::CopyRun::TargetSeen::Missing
                                                         : platform::CopyRun::TargetSeen::NotLooked;
-  if (inFlight) {
-    switch (pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason, seen)) {
-      case platform::CopyRun::Making::Made:
-        result.attempt = Attempt::Copied;
-        return;
-      case platform::CopyRun::Making::Failed:
-        result.attempt = Attempt::Failed;
-        return;
-      case platform::CopyRun::Making::Deferred:
-        result.attempt = Attempt::Deferred;
-        return;
-    }
-  }
   if (showCopy) showCopy();
-  result.attempt = pass_.copies.Copy(*walk_, source, target, &result.reason, seen)
+  result.attempt = pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason, seen,
+                                         askRoom_) == platform::CopyRun::Making::Made
                        ? Attempt::Copied
                        : Attempt::Failed;
 }

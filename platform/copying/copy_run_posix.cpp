@@ -538,41 +538,44 @@ CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
                    std::string* reason, TargetSeen seen) {
-  // Each waiting copy holds its file open, to stamp exactly the file it wrote: when the budget
-  // has no handle free for one more, the copies waiting are synced now, a shorter run.
-  HandleShare share = state_->handles.TryTake();
-  if (!share && !state_->waiting.empty()) {
-    state_->SyncWaiting(false);
-    share = state_->handles.TryTake();
-  }
-  if (!share) share = state_->handles.Take();
+  MadeCopy made;
   std::string why;
-  errno = 0;
-  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, why);
-  // A copy that found no descriptor free goes once more when the run and the walk have given
-  // back what they hold: no row fails for want of a handle while the job keeps many open.
-  if (!copy && OutOfDescriptors(errno)) {
-    state_->SyncWaiting(true);
-    walk.GiveBackLevels();
-    copy = state_->CopyUnstamped(walk, source, target, seen, why);
-  }
-  if (!copy) {
+  if (MakeCopy(walk, source, target, made, why, seen,
+               [this](Room room) { return MakeRoom(room); }) != Making::Made) {
     if (reason) *reason = std::move(why);
     return false;
   }
-  copy->share = std::move(share);
-  state_->Count(std::move(*copy));
+  Add(std::move(made));
   return true;
 }
 
-CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
-                                  MadeCopy& made, std::string& reason, TargetSeen seen) {
-  // Only the run's own thread can make room by syncing what waits.
+HandleShare CopyRun::MakeRoom(Room room) {
+  // Each waiting copy holds its file open, to stamp exactly the file it wrote: the copies waiting
+  // are synced now, a shorter run; for want of descriptors, until the disk has them all.
+  if (room == Room::Descriptors) {
+    state_->SyncWaiting(true);
+  } else if (!state_->waiting.empty()) {
+    state_->SyncWaiting(false);
+  }
   HandleShare share = state_->handles.TryTake();
-  if (!share) return Making::Deferred;
+  return share ? std::move(share) : state_->handles.Take();
+}
+
+CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
+                                  MadeCopy& made, std::string& reason, TargetSeen seen,
+                                  const RoomRequest& askRoom) {
+  HandleShare share = state_->handles.TryTake();
+  if (!share) share = askRoom ? askRoom(Room::Handle) : state_->handles.Take();
   errno = 0;
   std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, reason);
-  if (!copy) return OutOfDescriptors(errno) ? Making::Deferred : Making::Failed;
+  // A copy that found no descriptor free goes once more when the run and the walk have given
+  // back what they hold: no row fails for want of a handle while the job keeps many open.
+  if (!copy && OutOfDescriptors(errno) && askRoom) {
+    static_cast<void>(askRoom(Room::Descriptors));
+    walk.GiveBackLevels();
+    copy = state_->CopyUnstamped(walk, source, target, seen, reason);
+  }
+  if (!copy) return Making::Failed;
   // A copy that holds nothing open gives its handle back at once: many such copies can then be
   // made ahead of their turn onto a network drive.
   if (copy->file.Valid()) copy->share = std::move(share);

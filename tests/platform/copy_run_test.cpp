@@ -435,20 +435,36 @@ TEST_F(CopyRunTest, CopiesMadeOnSeveralThreadsAreCountedInTheOrderAdded) {
   EXPECT_EQ(tree.List("dst"), expected);
 }
 
-// A copy made off the run's own thread takes no handle the budget has not free: with none free
-// it is left to that thread, and nothing is written.
-TEST_F(CopyRunTest, AMadeCopyWithoutAFreeHandleIsDeferred) {
-  tree.File("src/a.txt", "a");
+// A copy made off the run's own thread with no handle of the budget free asks for room and waits
+// for it, rather than fail or be left to another way of copying: the answer (here the run's own,
+// with nothing waiting to sync, a handle counted over the budget) lets it go on, and the copy
+// counts once added.
+TEST_F(CopyRunTest, AMadeCopyWithoutAFreeHandleAsksForRoom) {
+  tree.File("src/a.txt", "a", 1'600'000'000);
   tree.Dir("dst");
   platform::HandleBudget budget(1);
   const platform::HandleShare held = budget.TryTake();
   ASSERT_TRUE(held);
   platform::CopyRun run({}, {}, &budget);
+  std::vector<platform::CopyRun::Room> asked;
   platform::MadeCopy made;
   std::string reason;
-  EXPECT_EQ(run.MakeCopy(*walkOwner, "d:\\a.txt", "g:\\a.txt", made, reason),
-            platform::CopyRun::Making::Deferred);
-  EXPECT_TRUE(tree.List("dst").empty());
+  std::thread elsewhere([&] {
+    EXPECT_EQ(run.MakeCopy(*walkOwner, "d:\\a.txt", "g:\\a.txt", made, reason,
+                           platform::CopyRun::TargetSeen::NotLooked,
+                           [&](platform::CopyRun::Room lacking) {
+                             asked.push_back(lacking);
+                             return budget.Take();
+                           }),
+              platform::CopyRun::Making::Made)
+        << reason;
+  });
+  elsewhere.join();
+  EXPECT_EQ(asked, std::vector<platform::CopyRun::Room>{platform::CopyRun::Room::Handle});
+  run.Add(std::move(made));
+  run.Flush();
+  EXPECT_EQ(tree.Read("dst/a.txt"), "a");
+  EXPECT_EQ(LinkStat(tree.Native("dst/a.txt")).st_mtim.tv_sec, 1'600'000'000);
 }
 
 // Onto a disk served by a driver of this machine from a block device (exfat-fuse, ntfs-3g), the
