@@ -125,15 +125,22 @@ void TTrovasco::PlanLetterCase() {
 
 bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* flight) {
   // Without copies in flight, the pass's own thread copies, and makes room for its copies itself.
-  RowCopier own(pass,
+  std::optional<RowCopier> own;
+  if (!flight) {
+    own.emplace(pass,
                 [this](platform::CopyRun::Room lacking) { return copies_.MakeRoom(lacking); });
+  }
+  // The window shows the file being copied while it is copied.
+  const auto showCopy = [this] { HandOverSteps(); };
   const int total = rows_.Count();
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
     source = rows_.Row(row);
     steps_.emplace_back(RowStart{counter_, row});
     if (!QueueLostCopies()) return false;
-    steps_.emplace_back(Settle(source, HandleRow(row, source, looks, pass, own, flight)));
+    steps_.emplace_back(Settle(source, flight
+                                           ? flight->Take(row, showCopy).result
+                                           : HandleRow(row, source, looks, pass, *own, showCopy)));
     if (pace_.Due() || row + 1 == total || steps_.size() >= 2 * kRowsPerHandOver) {
       if (!HandOverSteps()) return false;
       Queue([this, handled = row + 1, total, copied = copied_] {
@@ -170,19 +177,15 @@ std::string TTrovasco::TargetOf(std::string_view source) const {
 }
 
 RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLooks& looks,
-                                       const PassShare& pass, RowCopier& own, CopyFlight* flight) {
-  // The window shows the file being copied while it is copied.
-  const auto showCopy = [this] { HandOverSteps(); };
-  if (!flight) {
-    const RowLook* rowLooks = looks.At(row);
-    const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
-    if (std::optional<RowCopier::Result> ahead =
-            RowCopier::SettledAhead(pass, row, rowLooks[0], target)) {
-      return std::move(*ahead);
-    }
-    return own.Handle(source, TargetOf(source), rowLooks[0], target, showCopy);
+                                       const PassShare& pass, RowCopier& own,
+                                       const std::function<void()>& showCopy) {
+  const RowLook* rowLooks = looks.At(row);
+  const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
+  if (std::optional<RowCopier::Result> ahead =
+          RowCopier::SettledAhead(pass, row, rowLooks[0], target)) {
+    return std::move(*ahead);
   }
-  return flight->Take(row, showCopy).result;
+  return own.Handle(source, TargetOf(source), rowLooks[0], target, showCopy);
 }
 
 TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result) {

@@ -3,6 +3,7 @@
 // there; and its command. Thread contract: command and constructor on the user-interface thread;
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,9 +78,11 @@ class TTrovasco final : public TThread {
   std::string TargetOf(std::string_view source) const;
   // What the pass found its target cannot keep, for the status bar at its end; empty for none.
   std::string DriveNote() const;
-  // What row row came to: from the flight when copies are in flight, else handled here.
+  // What row row came to, handled on the pass's own thread by own (without copies in flight);
+  // showCopy runs just before its copy.
   RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks,
-                              const PassShare& pass, RowCopier& own, CopyFlight* flight);
+                              const PassShare& pass, RowCopier& own,
+                              const std::function<void()>& showCopy);
   // The outcome of a handled row, in the source list's order: a copy made in flight is counted
   // into the run now.
   Outcome Settle(const std::string& source, RowCopier::Result result);
