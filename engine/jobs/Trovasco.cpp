@@ -139,7 +139,7 @@ bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* f
     steps_.emplace_back(RowStart{counter_, row});
     if (!QueueLostCopies()) return false;
     steps_.emplace_back(Settle(source, flight
-                                           ? flight->Take(row, showCopy).result
+                                           ? flight->Take(row, showCopy)
                                            : HandleRow(row, source, looks, pass, *own, showCopy)));
     if (pace_.Due() || row + 1 == total || steps_.size() >= 2 * kRowsPerHandOver) {
       if (!HandOverSteps()) return false;

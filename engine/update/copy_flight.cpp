@@ -57,12 +57,11 @@ bool CopyFlight::TakeNext(Taking how) {
     ++directories_;
   }
   entry.directory = directories_;
-  entry.settled.source = looks[0];
-  entry.settled.target =
-      pass_.casePlan ? pass_.casePlan->TargetLook(entry.row, looks[1]) : looks[1];
+  entry.source = looks[0];
+  entry.target = pass_.casePlan ? pass_.casePlan->TargetLook(entry.row, looks[1]) : looks[1];
   if (std::optional<RowCopier::Result> ahead =
-          RowCopier::SettledAhead(pass_, entry.row, entry.settled.source, entry.settled.target)) {
-    entry.settled.result = std::move(*ahead);
+          RowCopier::SettledAhead(pass_, entry.row, entry.source, entry.target)) {
+    entry.settled = std::move(*ahead);
     return true;
   }
   entry.handedOut = true;
@@ -81,7 +80,7 @@ void CopyFlight::TakeAhead(int row) {
   }
 }
 
-CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWait) {
+RowCopier::Result CopyFlight::Take(int row, const std::function<void()>& beforeWait) {
   TakeAhead(row);
   Entry& next = entries_.front();
   if (next.handedOut) {
@@ -106,7 +105,7 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
       }
     }
   }
-  Row taken = std::move(next.settled);
+  RowCopier::Result taken = std::move(next.settled);
   entries_.pop_front();
   // The room it leaves goes to the rows behind it at once, not at the next row's turn.
   TakeAhead(row + 1);
@@ -168,11 +167,11 @@ void CopyFlight::Serve() {
     lock.unlock();
     const std::string source(rows_.Row(entry->row));
     RowCopier::Result result =
-        copier.Handle(source, targetOf_(source), entry->settled.source, entry->settled.target, {});
+        copier.Handle(source, targetOf_(source), entry->source, entry->target, {});
     if (copyMade_ && result.attempt == RowCopier::Attempt::Copied) copyMade_(source);
     lock.lock();
     if (--atWork_[entry->directory] == 0) atWork_.erase(entry->directory);
-    entry->settled.result = std::move(result);
+    entry->settled = std::move(result);
     entry->done = true;
     settledRow_.notify_one();
   }

@@ -30,14 +30,6 @@ using CopyMadeHook = std::function<void(std::string_view source)>;
 
 class CopyFlight {
  public:
-  // A row as the flight gives it back: settled ahead (see RowCopier::SettledAhead) or by a
-  // copier; the looks taken at it, the target's as the case plan sees it.
-  struct Row {
-    RowLook source;
-    RowLook target;
-    RowCopier::Result result;
-  };
-
   // Starts up to threads threads (at least one, or throws std::system_error); targetOf makes a
   // row's target path; everything given outlives the flight.
   CopyFlight(int threads, const PassShare& pass, const RowSnapshot& rows, RowLooks& looks,
@@ -47,16 +39,19 @@ class CopyFlight {
   CopyFlight(const CopyFlight&) = delete;
   CopyFlight& operator=(const CopyFlight&) = delete;
 
-  // Row row, the next in order, once it is settled; before waiting for a copy, beforeWait runs,
+  // What row row, the next in order, came to once it is settled: ahead (see
+  // RowCopier::SettledAhead) or by a copier. Before waiting for a copy, beforeWait runs,
   // so that the window can show the file being copied. While it waits, the copies that lack
   // room are given it (the pass's thread is the run's own).
-  Row Take(int row, const std::function<void()>& beforeWait);
+  RowCopier::Result Take(int row, const std::function<void()>& beforeWait);
 
  private:
   struct Entry {
     int row = 0;
     int directory = 0;  // rows in one directory one after another share its number
-    Row settled;
+    RowLook source;
+    RowLook target;  // as the case plan sees it
+    RowCopier::Result settled;
     bool handedOut = false;  // to a copier: not settled ahead
     bool done = false;       // under the lock, for a row handed out
   };
