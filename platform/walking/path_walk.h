@@ -8,7 +8,9 @@
 // in the same directory costs one look at its last name, and a path in a neighbouring directory
 // opens only the levels that differ (sorted rows share their leading levels). A directory
 // renamed or replaced meanwhile is therefore still the one that was opened; a directory removed
-// meanwhile holds nothing. The levels it keeps open count against a budget of handles: when that
+// meanwhile holds nothing. A look at a directory that the walk holds open may keep it open, but
+// only while its name still names it: the looks inside it that follow answer for what stands
+// there now. The levels it keeps open count against a budget of handles: when that
 // is short, or the process has no descriptor left, the walk closes the levels far above the one
 // it stands in and reopens them by name when it goes back up (a reopened level that is another
 // directory by now is taken as a fresh walk would take it). A job keeps one walk for its run; a

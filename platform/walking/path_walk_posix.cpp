@@ -69,7 +69,8 @@ struct PathWalk::State {
 
   Chain* ChainOf(std::string_view path, const std::string& root, Presence& why);
   Level* Reach(std::string_view path, const DriveTable::NativePath& native, std::size_t depth,
-               bool create, Presence& why);
+               bool create, Presence& why, bool keepLooked = false);
+  void SettleLooked(char letter, std::size_t depth, const struct stat* info);
   HandleShare ShareFor(Chain& chain, std::size_t at);
   UniqueFd OpenLevel(Chain& chain, std::size_t at, const char* name);
   void CloseLevels(const Chain* except);
@@ -141,8 +142,12 @@ void PathWalk::State::CloseLevels(const Chain* except) {
 
 // The directory of the first depth names of native, reached from the longest run of leading
 // levels that the path shares with the one reached before; with create, a missing level is made.
+// With keepLooked, a look at the name below that directory follows: when that name is an open
+// level already, it stays open with the levels below it until the look has settled it (see
+// SettleLooked), so that a look at a directory and then at a file in it opens nothing twice.
 PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable::NativePath& native,
-                                        std::size_t depth, bool create, Presence& why) {
+                                        std::size_t depth, bool create, Presence& why,
+                                        bool keepLooked) {
   Chain* chain = ChainOf(path, native.root, why);
   if (!chain) return nullptr;
   std::vector<Level>& levels = chain->levels;
@@ -150,6 +155,10 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
   while (shared < depth && shared + 1 < levels.size() &&
          levels[shared + 1].name == native.names[shared]) {
     ++shared;
+  }
+  if (keepLooked && shared == depth && levels[depth].fd.Valid() && depth < native.names.size() &&
+      depth + 1 < levels.size() && levels[depth + 1].name == native.names[depth]) {
+    return &levels[depth];
   }
   levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(shared + 1), levels.end());
   std::size_t from = shared;
@@ -187,6 +196,23 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
   return &levels[depth];
 }
 
+// After a look at the name at depth of the path last reached (info null when it failed): a level
+// kept open under that name stays only while the name still stands for that very directory, so
+// the next lookup below it sees what stands there now, as a fresh open by name would.
+void PathWalk::State::SettleLooked(char letter, std::size_t depth, const struct stat* info) {
+  for (Chain& chain : chains) {
+    if (chain.letter != LowerDriveLetter(letter)) continue;
+    std::vector<Level>& levels = chain.levels;
+    if (depth >= levels.size()) return;
+    const Level& kept = levels[depth];
+    if (!info || !S_ISDIR(info->st_mode) || kept.device != info->st_dev ||
+        kept.inode != info->st_ino) {
+      levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(depth), levels.end());
+    }
+    return;
+  }
+}
+
 PathWalk::PathWalk(const DriveTable& drives, HandleBudget* handles)
     : state_(std::make_unique<State>(drives, handles)) {}
 
@@ -206,13 +232,15 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
     entry.name.clear();
     return Presence::Found;
   }
-  const Level* parent = state_->Reach(path, *native, native->names.size() - 1, false, why);
+  const std::size_t depth = native->names.size();
+  const Level* parent = state_->Reach(path, *native, depth - 1, false, why, true);
   if (!parent) return why;
   const std::string& name = native->names.back();
   struct stat info {};
-  if (fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? Presence::Absent : Presence::Unknown;
-  }
+  const bool found = fstatat(parent->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  const int error = errno;
+  state_->SettleLooked(path[0], depth, found ? &info : nullptr);
+  if (!found) return error == ENOENT ? Presence::Absent : Presence::Unknown;
   Fill(entry, info, AttributesOf(info, name.c_str(), parent->device), state_->times);
   NativeNameToPathForm(name, entry.name);
   return Presence::Found;

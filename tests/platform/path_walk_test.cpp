@@ -169,6 +169,45 @@ TEST(PathWalk, ALinkSwappedInIsNeverWalkedThrough) {
   EXPECT_EQ(tree.List("elsewhere"), std::vector<std::string>{"y.txt"});
 }
 
+// A walk keeps a directory open between a look at it and the looks inside it; a directory put
+// in its place meanwhile (or gone) is seen at the look at the directory, and the looks inside it
+// then answer for what stands there now, as a fresh walk would: the orphan deletion looks at a
+// source directory and then at the file in it, and deletes a backup only when both tell so.
+TEST(PathWalk, ALookAtADirectoryTellsWhatStandsThereNow) {
+  enum class Change { None, OtherDirectory, Link, Gone };
+  struct Case {
+    const char* name;
+    Change change;
+    Presence dir, oldFile, newFile;
+  };
+  const Case cases[] = {
+      {"unchanged", Change::None, Presence::Found, Presence::Found, Presence::Absent},
+      {"another directory", Change::OtherDirectory, Presence::Found, Presence::Absent,
+       Presence::Found},
+      {"a link", Change::Link, Presence::Found, Presence::Unknown, Presence::Unknown},
+      {"gone", Change::Gone, Presence::Absent, Presence::Absent, Presence::Absent},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempTree tree;
+    tree.File("dst/usr/a/old.txt", "o");
+    tree.File("elsewhere/new.txt", "n");
+    const platform::DriveTable drives = tree.Drives({{'g', "dst"}});
+    platform::PathWalk walk(drives);
+    platform::FileEntry entry;
+    ASSERT_EQ(walk.Look("g:\\usr\\a\\old.txt", entry), Presence::Found);
+    if (c.change != Change::None &&
+        rename(tree.Native("dst/usr/a").c_str(), tree.Native("dst/usr/was-a").c_str()) != 0) {
+      GTEST_SKIP() << "this system refuses to rename a directory that a walk holds";
+    }
+    if (c.change == Change::OtherDirectory) tree.File("dst/usr/a/new.txt", "n");
+    if (c.change == Change::Link) tree.Symlink("dst/usr/a", tree.Native("elsewhere"));
+    EXPECT_STREQ(Name(walk.Look("g:\\usr\\a", entry)), Name(c.dir)) << c.name;
+    EXPECT_STREQ(Name(walk.Look("g:\\usr\\a\\new.txt", entry)), Name(c.newFile)) << c.name;
+    EXPECT_STREQ(Name(walk.Look("g:\\usr\\a", entry)), Name(c.dir)) << c.name;
+    EXPECT_STREQ(Name(walk.Look("g:\\usr\\a\\old.txt", entry)), Name(c.oldFile)) << c.name;
+  }
+}
+
 TEST(PathWalk, MakeDirectoriesMakesEveryMissingLevel) {
   testsupport::TempTree tree;
   tree.Dir("dst/usr");
