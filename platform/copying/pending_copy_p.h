@@ -51,13 +51,6 @@ struct PendingCopy {
 
   bool AwaitsName() const { return nameDirectory != nullptr; }
 
-  // Its own name and stamp made durable, when the sync of its file system failed: its file (the
-  // link's directory for a link), and the directory that holds a name it took late.
-  bool SyncOwnEntry() const {
-    return file.Valid() && fsync(file.Get()) == 0 &&
-           (!AwaitsName() || fsync(nameDirectory->fd.Get()) == 0);
-  }
-
   // Stamps the copy with time; one awaiting its name takes its permission bits first and its
   // name last (never over an entry that appeared meanwhile: false, errno EEXIST). With readBack
   // (the source's time), the stamp counts only once read back: one the target did not keep
