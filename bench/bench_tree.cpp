@@ -74,6 +74,10 @@ bool ReadEntries(const std::string& dir, std::vector<Entry>& entries) {
   return true;
 }
 
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 }  // namespace
 
 std::string MakeScratchDirectory() {
@@ -121,7 +125,8 @@ Changes TouchAndDelete(const std::string& root, const TreeShape& shape) {
   return changes;
 }
 
-bool IsTrueCopy(const std::string& original, const std::string& copy, std::string& difference) {
+bool IsTrueCopy(const std::string& original, const std::string& copy, std::string& difference,
+                std::int64_t timePrecisionNs) {
   std::vector<Entry> left;
   std::vector<Entry> right;
   if (!ReadEntries(original, left) || !ReadEntries(copy, right)) {
@@ -147,11 +152,11 @@ bool IsTrueCopy(const std::string& original, const std::string& copy, std::strin
       return false;
     }
     if (a.directory) {
-      if (!IsTrueCopy(original + "/" + a.name, where, difference)) return false;
+      if (!IsTrueCopy(original + "/" + a.name, where, difference, timePrecisionNs)) return false;
     } else if (a.size != b.size) {
       difference = "size differs: " + where;
       return false;
-    } else if (a.mtime.tv_sec != b.mtime.tv_sec || a.mtime.tv_nsec != b.mtime.tv_nsec) {
+    } else if (std::llabs(Nanoseconds(a.mtime) - Nanoseconds(b.mtime)) >= timePrecisionNs) {
       difference = "last-write time differs: " + where;
       return false;
     }

@@ -32,9 +32,11 @@ struct Changes {
 Changes TouchAndDelete(const std::string& root, const TreeShape& shape);
 
 // True when copy holds exactly the files of original (same relative names, sizes and
-// last-write times, to the nanosecond) and the same directories; else false, with the first
-// difference in difference.
-bool IsTrueCopy(const std::string& original, const std::string& copy, std::string& difference);
+// last-write times, to the nanosecond or to less than timePrecisionNs, the finest step the copy's
+// file system keeps) and the same directories; else false, with the first difference in
+// difference.
+bool IsTrueCopy(const std::string& original, const std::string& copy, std::string& difference,
+                std::int64_t timePrecisionNs = 1);
 
 void RemoveTree(const std::string& root);
 

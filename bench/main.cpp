@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,11 +18,14 @@
 
 #include "batch_command.h"
 #include "bench_tree.h"
+#include "fresh_volume.h"
+#include "machine_load.h"
 #include "memory.h"
 #include "peers.h"
 #include "platform/copying/copies_in_flight.h"
 #include "platform/system/open_file_limit.h"
 #include "scan_rules.h"
+#include "target_fs_run.h"
 #include "ui/controls/list_box.h"
 #include "versions_check.h"
 #include "window_driver.h"
@@ -34,6 +38,8 @@ struct Options {
   int scanRulesRounds = 0;  // --scan-rules N: only the source read, with and without rules
   int versionDays = 0;     // --versions DAYS: the window's cycles keep versions; 0 (off) by default
   int copiesInFlight = 0;  // --parallel N: onto the target drive; 0: not set (by its type)
+  // --target-fs KIND: only the batch mode and its peers, onto fresh volumes of that kind
+  std::optional<bench::VolumeKind> targetFs;
 };
 
 // More days than a century's would keep versions for ever all the same.
@@ -43,13 +49,15 @@ constexpr long long kMostVersionDays = 36'500;
   std::fprintf(stderr,
                "usage: %s [--files N] [--per-dir N] [--size BYTES] [--delete-share N]\n"
                "          [--program-dir DIR] [--scan-rules ROUNDS] [--versions DAYS]\n"
-               "          [--parallel N]\n"
+               "          [--parallel N] [--target-fs exfat|ntfs|ext4]\n"
                "  defaults: 100000 files, 500 per directory, 1024 bytes each, the third cycle\n"
                "  deletes one file in 100; --scan-rules times only the source read, ROUNDS\n"
                "  times with ten exclusion rules and as often without; --versions runs the\n"
                "  window's cycles with versions kept DAYS days (0, the default: none);\n"
                "  --parallel runs them with N copies in flight onto the target (1 to %d;\n"
-               "  by default the drive's type decides)\n",
+               "  by default the drive's type decides); --target-fs times only the batch\n"
+               "  mode against cp -a; sync and rsync -rt; sync, each onto a fresh volume\n"
+               "  of that kind (as root)\n",
                program, platform::kMostCopiesInFlight);
   std::exit(2);
 }
@@ -78,6 +86,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (name == "--parallel" && isNumber && number > 0 &&
                number <= platform::kMostCopiesInFlight) {
       options.copiesInFlight = static_cast<int>(number);
+    } else if (name == "--target-fs" && bench::VolumeKindNamed(value)) {
+      options.targetFs = bench::VolumeKindNamed(value);
     } else if (name == "--program-dir") {
       options.programDirectory = QString::fromLocal8Bit(value);
     } else {
@@ -112,12 +122,7 @@ void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0755) != 0) throw std::runtime_error("mkdir " + path);
 }
 
-// Settles the disk between timed steps, so that no step pays for the writes of the one before.
-template <typename Time>
-Time Settled(Time time) {
-  sync();
-  return time;
-}
+using bench::Settled;
 
 // The key of [Defaults] that turns versions on, for the window's settings file; none when off, so
 // that the file is the one of a run without versions.
@@ -133,14 +138,14 @@ std::string CopiesInFlightSettings(int copiesInFlight) {
 }
 
 // c: for the tree's own scratch directory, d: the source's, g: the target's.
-platform::DriveTable Drives(const std::string& scratch) {
+platform::DriveTable Drives(const std::string& scratch, const std::string& targetRoot) {
   std::vector<platform::Drive> drives(3);
   drives[0].letter = 'c';
   drives[0].root = scratch + "/c";
   drives[1].letter = 'd';
   drives[1].root = scratch + "/src";
   drives[2].letter = 'g';
-  drives[2].root = scratch + "/dst";
+  drives[2].root = targetRoot;
   return platform::DriveTable(std::move(drives));
 }
 
@@ -148,25 +153,29 @@ class Benchmark {
  public:
   Benchmark(const Options& options, const std::string& scratch)
       : shape_(options.shape),
+        // Each contender's first copy goes onto a fresh volume of its own.
+        roots_(bench::VolumeKind::Ext4, scratch + "/volumes", options.shape, true),
         source_(scratch + "/src/usr"),
-        target_(scratch + "/dst/usr"),
-        peerCp_(scratch + "/peer-cp"),
-        peerRsync_(scratch + "/peer-rsync"),
+        targetRoot_(roots_.Root("window")),
+        target_(targetRoot_ + "/usr"),
+        peerCp_(roots_.Root("cp") + "/usr"),
+        peerRsync_(roots_.Root("rsync") + "/usr"),
         scratch_(scratch),
         versionDays_(options.versionDays),
         copiesInFlight_(options.copiesInFlight),
         // The keys of [Defaults] first: the section of the drives follows them.
-        window_(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory,
+        window_(Drives(scratch, targetRoot_), scratch + "/TROVASCO32.INI", options.programDirectory,
                 VersionSettings(options.versionDays) +
                     CopiesInFlightSettings(options.copiesInFlight)) {}
 
   static void Prepare(const std::string& scratch, const bench::TreeShape& shape) {
-    for (const char* dir : {"/c", "/src", "/dst"}) MakeDirectory(scratch + dir);
+    for (const char* dir : {"/c", "/src"}) MakeDirectory(scratch + dir);
     bench::BuildTree(scratch + "/src/usr", shape);
     sync();
   }
 
   void Run() {
+    sync();  // the fresh volumes' own writes
     Cycle(1, shape_.files, 0);
     Cycle(2, 0, 0);
     const bench::Changes changes = bench::TouchAndDelete(source_, shape_);
@@ -174,7 +183,7 @@ class Benchmark {
     deletedPaths_ = changes.deletedPaths;
     Cycle(3, changes.touched, changes.deleted);
     if (versionDays_ > 0) {
-      versionsHeld_ = bench::CheckVersions(scratch_ + "/dst", changes);
+      versionsHeld_ = bench::CheckVersions(targetRoot_, changes);
     }
     BatchCycles();
     Print();
@@ -209,31 +218,22 @@ class Benchmark {
     Line update{name + "update"};
     update.rows = rows;
     if (cycle == 1) {
-      Line cp{name + "update (first copy)",
-              {},
-              "cp -a",
-              Settled(bench::TimedShell("cp -a " + q + " " + bench::ShellQuoted(peerCp_)))};
-      bench::RemoveTree(peerCp_);
+      // The program's copies are on the disk when its pass ends; the peers' wait in memory. The
+      // lines with "; sync" show the peer with its writes on the disk too.
+      const bench::CopyTime cpTime =
+          Settled(bench::TimedCopyThenSync("cp -a " + q + " " + bench::ShellQuoted(peerCp_)));
+      roots_.Drop("cp");
       sync();
-      // The program's copies are on the disk when its pass ends; the peers' wait in memory.
-      // This line shows the peer with its writes on the disk too.
-      Line durableCp{name + "update (first copy)",
-                     {},
-                     "cp -a; sync",
-                     Settled(bench::TimedShell("cp -a " + q + " " + bench::ShellQuoted(peerCp_) +
-                                               " && sync"))};
-      bench::RemoveTree(peerCp_);
-      sync();
+      const bench::CopyTime rsyncTime = Settled(
+          bench::TimedCopyThenSync("rsync -a " + q + "/ " + bench::ShellQuoted(peerRsync_) + "/"));
       update.peer = "rsync -a";
-      update.peerSeconds =
-          Settled(bench::TimedShell("rsync -a " + q + "/ " + bench::ShellQuoted(peerRsync_) + "/"));
+      update.peerSeconds = rsyncTime.alone;
       update.ours = Settled(window_.ClickUntilNextStep(form.Confronta));
-      cp.ours = update.ours;
-      durableCp.ours = update.ours;
       update.step += " (first copy)";
       lines_.push_back(update);
-      lines_.push_back(cp);
-      lines_.push_back(durableCp);
+      lines_.push_back({update.step, update.ours, "cp -a", cpTime.alone});
+      lines_.push_back({update.step, update.ours, "cp -a; sync", cpTime.synced});
+      lines_.push_back({update.step, update.ours, "rsync -a; sync", rsyncTime.synced});
     } else {
       update.peer = "rsync -a";
       update.peerSeconds =
@@ -291,17 +291,22 @@ class Benchmark {
     if (cycle == 1) ratios_.copy = lines_[1].Ratio();
     if (cycle == 1) ratios_.copyCp = lines_[2].Ratio();
     if (cycle == 1) ratios_.copyDurable = lines_[3].Ratio();
+    if (cycle == 1) ratios_.copyRsyncDurable = lines_[4].Ratio();
     if (cycle == 2) ratios_.nochange = update.Ratio();
     if (cycle == 3) ratios_.orphans = orphans.Ratio();
   }
 
   // The batch mode, a process of its own, runs the whole cycle into a fresh target and then once
-  // more with nothing changed; rsync -a does the same into a fresh directory of its own. Of two
-  // fresh trees written one after the other the second pays for the first (3 to 5 s at 300,000
-  // files, whichever side wrote it), so the first copy is made in two turns, each into new
-  // directories, each side once writing first; its line shows the mean of both turns. Nothing is
-  // removed between the turns: a copy made just after a large removal pays for that instead.
+  // more with nothing changed; rsync -a does the same into a fresh volume of its own. Where the
+  // contenders share one file system instead, of two fresh trees written one after the other the
+  // second pays for the first (3 to 5 s at 300,000 files, whichever side wrote it), so the first
+  // copy is made in two turns, each into new directories, each side once writing first; its line
+  // shows the mean of both turns. Nothing is removed between the turns: a copy made just after a
+  // large removal pays for that instead.
   void BatchCycles() {
+    const std::vector<bool> oursFirstTurns =
+        roots_.OnVolumes() ? std::vector<bool>{true} : std::vector<bool>{false, true};
+    const double share = 1.0 / static_cast<double>(oursFirstTurns.size());
     std::string batch;
     std::string rsync;
     std::string batchTarget;
@@ -312,37 +317,42 @@ class Benchmark {
       }
     };
     Line firstCopy{"batch: whole cycle (first copy)", {}, "rsync -a"};
-    for (const bool oursFirst : {false, true}) {
-      const std::string turn = scratch_ + (oursFirst ? "/batch-turn-2" : "/batch-turn-1");
-      batchTarget = turn + "/dst";
-      MakeDirectory(turn);
-      MakeDirectory(batchTarget);
-      batch = bench::BatchCommand(turn, scratch_ + "/src", batchTarget);
+    Line durableFirstCopy{firstCopy.step, {}, "rsync -a; sync"};
+    for (std::size_t turn = 0; turn < oursFirstTurns.size(); ++turn) {
+      const std::string suffix = "-" + std::to_string(turn + 1);
+      const std::string settings = scratch_ + "/batch-settings" + suffix;
+      batchTarget = roots_.Root("batch" + suffix);
+      MakeDirectory(settings);
+      batch = bench::BatchCommand(settings, scratch_ + "/src", batchTarget);
       rsync = "rsync -a " + bench::ShellQuoted(source_) + "/ " +
-              bench::ShellQuoted(turn + "/rsync") + "/";
+              bench::ShellQuoted(roots_.Root("batch-rsync" + suffix) + "/usr") + "/";
       sync();
       double ours = 0;
-      double peer = 0;
-      if (oursFirst) {
+      bench::CopyTime peer;
+      if (oursFirstTurns[turn]) {
         ours = Settled(bench::TimedShell(batch));
-        peer = Settled(bench::TimedShell(rsync));
+        peer = Settled(bench::TimedCopyThenSync(rsync));
       } else {
-        peer = Settled(bench::TimedShell(rsync));
+        peer = Settled(bench::TimedCopyThenSync(rsync));
         ours = Settled(bench::TimedShell(batch));
       }
       checkTarget(firstCopy.step);
-      firstCopy.ours.seconds += ours / 2;
-      firstCopy.peerSeconds += peer / 2;
-      batchTurns_[oursFirst ? 1 : 0] = {ours, peer};
+      firstCopy.ours.seconds += ours * share;
+      firstCopy.peerSeconds += peer.alone * share;
+      durableFirstCopy.peerSeconds += peer.synced * share;
+      batchTurns_.push_back({ours, peer.alone, oursFirstTurns[turn]});
     }
+    durableFirstCopy.ours = firstCopy.ours;
     lines_.push_back(firstCopy);
-    // Onto the second turn's copies.
+    lines_.push_back(durableFirstCopy);
+    // Onto the last turn's copies.
     Line unchanged{
         "batch: whole cycle (unchanged)", {}, "rsync -a", Settled(bench::TimedShell(rsync))};
     unchanged.ours.seconds = Settled(bench::TimedShell(batch));
     checkTarget(unchanged.step);
     lines_.push_back(unchanged);
     ratios_.batchCopy = firstCopy.Ratio();
+    ratios_.batchCopyRsyncDurable = durableFirstCopy.Ratio();
     ratios_.batchNochange = unchanged.Ratio();
   }
 
@@ -370,10 +380,18 @@ class Benchmark {
                 static_cast<double>(bench::PeakResidentBytes()) / (1024.0 * 1024.0));
     std::printf("first copy against cp -a: %.2f, against cp -a; sync: %.2f\n", ratios_.copyCp,
                 ratios_.copyDurable);
-    std::printf(
-        "batch first copy, rsync -a writing first: ours %.3f s, rsync %.3f s; ours first: ours "
-        "%.3f s, rsync %.3f s\n",
-        batchTurns_[0].ours, batchTurns_[0].peer, batchTurns_[1].ours, batchTurns_[1].peer);
+    if (roots_.OnVolumes()) {
+      std::printf("fresh volumes: each contender's first copy onto an ext4 of its own (loop)\n");
+    } else {
+      std::printf("fresh volumes: none (%s); all copies share the file system of %s\n",
+                  roots_.WhyNot().c_str(), scratch_.c_str());
+      for (const BatchTurn& turn : batchTurns_) {
+        std::printf("batch first copy, %s writing first: ours %.3f s, rsync %.3f s\n",
+                    turn.oursFirst ? "ours" : "rsync -a", turn.ours, turn.peer);
+      }
+    }
+    std::printf("load average before: %s, after: %s\n", loadBefore_.c_str(),
+                bench::LoadAverages().c_str());
     if (versionDays_ > 0) {
       std::printf("versions on (VersioniGiorni=%d): %lld files in the versions folder\n",
                   versionDays_, static_cast<long long>(versionsHeld_));
@@ -391,10 +409,11 @@ class Benchmark {
     std::printf(
         "bench: scan=%.2f copy=%.2f nochange=%.2f orphans=%.2f deletion=%.2f bytes_per_row=%lld "
         "batch_copy=%.2f batch_nochange=%.2f ui_us_per_row=%.2f ui_wait_ms=%lld "
-        "ui_slow_waits=%d\n",
+        "ui_slow_waits=%d copy_rsync_sync=%.2f batch_copy_rsync_sync=%.2f fresh_volumes=%d\n",
         ratios_.scan, ratios_.copy, ratios_.nochange, ratios_.orphans, ratios_.deletion,
         static_cast<long long>(bytesPerRow_), ratios_.batchCopy, ratios_.batchNochange,
-        windowMostPerRow, static_cast<long long>(answer.longestWaitMs), answer.slowWaits);
+        windowMostPerRow, static_cast<long long>(answer.longestWaitMs), answer.slowWaits,
+        ratios_.copyRsyncDurable, ratios_.batchCopyRsyncDurable, roots_.OnVolumes() ? 1 : 0);
     std::fflush(stdout);
   }
 
@@ -425,16 +444,20 @@ class Benchmark {
   struct BatchTurn {
     double ours = 0;
     double peer = 0;
+    bool oursFirst = false;
   };
 
   struct Ratios {
-    double scan = 0, copy = 0, copyCp = 0, copyDurable = 0, nochange = 0, orphans = 0;
-    double deletion = 0;
-    double batchCopy = 0, batchNochange = 0;
+    double scan = 0, copy = 0, copyCp = 0, copyDurable = 0, copyRsyncDurable = 0, nochange = 0;
+    double orphans = 0, deletion = 0;
+    double batchCopy = 0, batchCopyRsyncDurable = 0, batchNochange = 0;
   };
 
   const bench::TreeShape shape_;
+  const std::string loadBefore_ = bench::LoadAverages();
+  bench::ContenderRoots roots_;
   const std::string source_;
+  const std::string targetRoot_;  // the window's target drive g:
   const std::string target_;
   const std::string peerCp_;
   const std::string peerRsync_;
@@ -449,15 +472,17 @@ class Benchmark {
   std::int64_t pathBytesPerRow_ = 0;
   std::int64_t versionsHeld_ = 0;  // files in the versions folder after cycle 3
   Ratios ratios_;
-  BatchTurn batchTurns_[2];  // rsync -a writing first, then the program writing first
+  std::vector<BatchTurn> batchTurns_;  // of the batch's first copy
 };
 
 // The source read alone, with ten exclusion rules and without: each window has a settings file
 // of its own.
 void CompareScansWithRules(const Options& options, const std::string& scratch) {
   MakeDirectory(scratch + "/ruled");
-  bench::WindowDriver plain(Drives(scratch), scratch + "/TROVASCO32.INI", options.programDirectory);
-  bench::WindowDriver ruled(Drives(scratch), scratch + "/ruled/TROVASCO32.INI",
+  MakeDirectory(scratch + "/dst");  // the target drive's root, which a source read never opens
+  bench::WindowDriver plain(Drives(scratch, scratch + "/dst"), scratch + "/TROVASCO32.INI",
+                            options.programDirectory);
+  bench::WindowDriver ruled(Drives(scratch, scratch + "/dst"), scratch + "/ruled/TROVASCO32.INI",
                             options.programDirectory, bench::kTenRules);
   const bench::ScanRuleFigures figures =
       bench::CompareScans(plain, ruled, options.scanRulesRounds, options.shape.files);
@@ -480,10 +505,13 @@ int main(int argc, char** argv) {
   try {
     std::fprintf(stderr, "building %lld files in %s\n", static_cast<long long>(options.shape.files),
                  scratch.c_str());
-    Benchmark::Prepare(scratch, options.shape);
-    if (options.scanRulesRounds > 0) {
+    if (options.targetFs) {
+      bench::CompareOntoVolumes(*options.targetFs, options.shape, scratch);
+    } else if (options.scanRulesRounds > 0) {
+      Benchmark::Prepare(scratch, options.shape);
       CompareScansWithRules(options, scratch);
     } else {
+      Benchmark::Prepare(scratch, options.shape);
       Benchmark(options, scratch).Run();
     }
   } catch (const std::exception& error) {

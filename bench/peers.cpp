@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -44,6 +45,19 @@ double TimedShell(const std::string& command) {
     throw std::runtime_error("peer failed (status " + std::to_string(status) + "): " + command);
   }
   return elapsed.count();
+}
+
+CopyTime TimedCopyThenSync(const std::string& command) {
+  const double alone = TimedShell(command);
+  return {alone, alone + TimedShell("sync")};
+}
+
+void PrintPeerLines(const std::vector<PeerLine>& lines) {
+  std::printf("%-24s %9s  %-18s %9s %7s\n", "step", "ours [s]", "peer", "peer [s]", "ratio");
+  for (const PeerLine& line : lines) {
+    std::printf("%-24s %9.3f  %-18s %9.3f %7.2f\n", line.step.c_str(), line.ours, line.peer.c_str(),
+                line.peerSeconds, line.Ratio());
+  }
 }
 
 }  // namespace bench

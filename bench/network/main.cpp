@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../batch_command.h"
 #include "../bench_tree.h"
+#include "../machine_load.h"
 #include "../peers.h"
 #include "delay_line.h"
 #include "loopback_ssh.h"
@@ -68,27 +68,7 @@ void MakeDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0) throw std::runtime_error("mkdir " + path);
 }
 
-// The system's load averages over 1, 5 and 15 minutes, as uptime shows them.
-std::string LoadAverages() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
-// Settles the disk between timed steps, so that no step pays for the writes of the one before.
-double Settled(double seconds) {
-  sync();
-  return seconds;
-}
-
-struct Line {
-  std::string step;
-  double ours = 0;
-  std::string peer;
-  double peerSeconds = 0;
-  double Ratio() const { return peerSeconds > 0 ? ours / peerSeconds : 0; }
-};
+using bench::Settled;
 
 void ExpectTrueCopy(const std::string& original, const std::string& copy, const std::string& step) {
   std::string difference;
@@ -112,7 +92,7 @@ double LookMilliseconds(const std::string& mount) {
 }
 
 struct Figures {
-  std::vector<Line> lines;
+  std::vector<bench::PeerLine> lines;
   double lookMilliseconds = 0;
   double sessionSeconds = 0;  // an ssh session that runs true at the far end
 };
@@ -159,12 +139,8 @@ Figures Measure(const std::string& scratch, const std::string& sshSettings, int 
 
 void Print(const Figures& figures, const Options& options, const std::string& loadBefore,
            const std::string& loadAfter) {
-  const std::vector<Line>& lines = figures.lines;
-  std::printf("%-24s %9s  %-18s %9s %7s\n", "step", "ours [s]", "peer", "peer [s]", "ratio");
-  for (const Line& line : lines) {
-    std::printf("%-24s %9.3f  %-18s %9.3f %7.2f\n", line.step.c_str(), line.ours, line.peer.c_str(),
-                line.peerSeconds, line.Ratio());
-  }
+  const std::vector<bench::PeerLine>& lines = figures.lines;
+  bench::PrintPeerLines(lines);
   std::printf("files %lld, %lld per directory, %lld bytes each; delay %lld us each way\n",
               static_cast<long long>(options.shape.files),
               static_cast<long long>(options.shape.filesPerDirectory),
@@ -191,7 +167,7 @@ bool NothingMountedAt(const std::string& path, const std::string& parent) {
 }
 
 void Run(const Options& options, const std::string& scratch) {
-  const std::string loadBefore = LoadAverages();
+  const std::string loadBefore = bench::LoadAverages();
   for (const char* dir : {"/src", "/far", "/mnt", "/ssh"}) MakeDirectory(scratch + dir);
   bench::BuildTree(scratch + "/src/usr", options.shape);
   sync();
@@ -202,7 +178,7 @@ void Run(const Options& options, const std::string& scratch) {
   const bench::SshfsMount mount(settings, bench::LoopbackSsh::kHost, scratch + "/far",
                                 scratch + "/mnt");
   const Figures figures = Measure(scratch, settings, options.copiesInFlight);
-  Print(figures, options, loadBefore, LoadAverages());
+  Print(figures, options, loadBefore, bench::LoadAverages());
 }
 
 }  // namespace
