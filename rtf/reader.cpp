@@ -72,12 +72,25 @@ struct GroupState {
 
 struct Font {
   QString name;
-  int code_page = 0;  // 0: the document's
+  int code_page = 0;                        // 0: the document's
+  QFont::StyleHint kind = QFont::AnyStyle;  // the family class: \froman, \fswiss, \fmodern, ...
 };
+
+// The look the file asks for when a font of its table is missing: its family class.
+std::optional<QFont::StyleHint> FamilyClass(std::string_view word) {
+  if (word == "froman") return QFont::Serif;
+  if (word == "fswiss") return QFont::SansSerif;
+  if (word == "fmodern") return QFont::TypeWriter;
+  if (word == "fscript") return QFont::Cursive;
+  if (word == "fdecor") return QFont::Decorative;
+  if (word == "fnil" || word == "ftech" || word == "fbidi") return QFont::AnyStyle;
+  return std::nullopt;
+}
 
 class RtfReader {
  public:
-  explicit RtfReader(QTextDocument& document) : cursor_(&document) {}
+  explicit RtfReader(QTextDocument& document)
+      : cursor_(&document), fallback_families_(document.defaultFont().families()) {}
 
   void Read(std::string_view rtf) {
     cursor_.beginEditBlock();
@@ -297,6 +310,10 @@ class RtfReader {
         fonts_[font_number_].code_page = RtfCodePages::CodePageOfCharset(token.param);
       } else if (word == "cpg" && token.has_param) {
         fonts_[font_number_].code_page = token.param;
+      } else if (const std::optional<QFont::StyleHint> kind = FamilyClass(word)) {
+        fonts_[font_number_].kind = *kind;
+      } else if (word == "fprq" && token.param == 1) {
+        fonts_[font_number_].kind = QFont::TypeWriter;  // fixed pitch
       }
       return;
     }
@@ -388,7 +405,12 @@ class RtfReader {
     const CharacterState& characters = state_.characters;
     QTextCharFormat format;
     if (const Font* font = CurrentFont(); font && !font->name.isEmpty()) {
-      format.setFontFamilies({font->name});
+      // A font that the system lacks gives way to the view's own (the window's), not to the
+      // system's default, a serif one on Windows; a fixed-pitch one to the system's fixed font.
+      QStringList families{font->name};
+      if (font->kind != QFont::TypeWriter) families += fallback_families_;
+      format.setFontFamilies(families);
+      format.setFontStyleHint(font->kind);
     }
     format.setFontPointSize(characters.half_points / 2.0);
     format.setFontWeight(characters.bold ? QFont::Bold : QFont::Normal);
@@ -464,6 +486,7 @@ class RtfReader {
   int code_page_ = RtfCodePages::kWestern;
   int default_font_ = 0;
   std::map<int, Font> fonts_;
+  QStringList fallback_families_;  // the document's default font, the view's
   int font_number_ = 0;
   QByteArray font_name_bytes_;
   std::vector<QColor> colors_;

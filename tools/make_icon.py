@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the application icon: a scalable SVG and PNG pictures in the sizes desktops ask for.
+"""Draws the application icon: a scalable SVG, PNG pictures in the sizes desktops ask for, and
+the Windows icon file that holds them.
 
     tools/make_icon.py [output directory]   (default: assets/icons/ beside this folder)
 
@@ -9,7 +10,10 @@ PNG pictures come from the one list of shapes below, so they never drift apart. 
 are drawn with 8 x 8 samples per pixel for smooth edges, with no library beyond Python's own.
 They are laid out as in the icon theme (hicolor/<size>/apps/trovasco32.<ext>), so the install
 copies the tree as it stands; a resource list names the PNG pictures, which the program carries
-inside itself for its windows. Drawing them all takes about a minute.
+inside itself for its windows. The Windows icon (trovasco32.ico, beside the resource list) packs
+the PNG pictures of the sizes Windows shows, as the system reads them since Vista: the program
+file carries it, and so do its installer and the Start-menu entry. Drawing them all takes about
+a minute.
 """
 
 import os
@@ -20,6 +24,7 @@ import zlib
 NAME = "trovasco32"
 VIEW = 256  # the shapes' coordinate space, one unit per pixel of the largest picture
 PNG_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICO_SIZES = (16, 24, 32, 48, 64, 128, 256)  # 22 is no size of Windows' own
 SAMPLES = 8
 
 TILE = (45, 108, 181)
@@ -121,6 +126,18 @@ def png_bytes(rows):
             + chunk(b"IEND", b""))
 
 
+def ico_bytes(pictures):
+    """An icon file of PNG pictures: the directory of (size, bytes) entries, then the pictures."""
+    header = struct.pack("<HHH", 0, 1, len(pictures))
+    offset = len(header) + 16 * len(pictures)
+    entries, data = b"", b""
+    for size, png in pictures:
+        side = size if size < 256 else 0  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(png), offset + len(data))
+        data += png
+    return header + entries + data
+
+
 def hex_colour(colour):
     return "#%02x%02x%02x" % colour
 
@@ -164,9 +181,12 @@ def main():
     theme = os.path.join(out_dir, "hicolor")
     write(os.path.join(theme, "scalable", "apps", NAME + ".svg"), svg_text().encode("ascii"))
     write(os.path.join(out_dir, NAME + ".qrc"), qrc_text().encode("ascii"))
+    pictures = {}
     for size in PNG_SIZES:
-        write(os.path.join(theme, "%dx%d" % (size, size), "apps", NAME + ".png"),
-              png_bytes(render(size)))
+        pictures[size] = png_bytes(render(size))
+        write(os.path.join(theme, "%dx%d" % (size, size), "apps", NAME + ".png"), pictures[size])
+    write(os.path.join(out_dir, NAME + ".ico"),
+          ico_bytes([(size, pictures[size]) for size in ICO_SIZES]))
 
 
 if __name__ == "__main__":

@@ -198,9 +198,15 @@ void TForm1::FollowTheme() {
 void TForm1::FitCaptions() {
   for (QWidget* control : std::initializer_list<QWidget*>{
            LeggiSRC, Confronta, LeggiTRG, CercaOrfaniTRG, CancellaOrfaniTRG, BitBtnExit,
-           SalvaCopiati, SalvaErrori, SalvaCancellare, Opz_CancellaSeCopiati, Opz_ShowTips,
-           Opz_AutoTRG}) {
+           SalvaCopiati, SalvaErrori, SalvaCancellare}) {
     ui::FitCaption(control);
+  }
+  // The check boxes have the group box's width to their right: there a caption wider in the
+  // desktop's font than in the window's own takes more room, not a squeezed font. Their right
+  // edge keeps the margin that their left edge has.
+  const int optionsRight = GroupBoxOpzioni->width() - Opz_CancellaSeCopiati->x();
+  for (QWidget* box : {Opz_CancellaSeCopiati, Opz_ShowTips, Opz_AutoTRG}) {
+    ui::FitGrowingCaption(box, optionsRight);
   }
   // A label grows with its caption up to the control beside it: the right column on the left,
   // the counter that grows to the left on the right.

@@ -99,9 +99,13 @@ TEST_F(EveryFeature, CharacterFormattingIsScopedToItsGroup) {
 }
 
 TEST_F(EveryFeature, FontsAndColoursComeFromTheirTables) {
-  EXPECT_EQ(Format("Plain").fontFamilies().toStringList(), QStringList{"Arial"});
+  // Each font of the table first, then the document's own where the system lacks it.
+  const QStringList fallback = document_.defaultFont().families();
+  EXPECT_EQ(Format("Plain").fontFamilies().toStringList(), QStringList{"Arial"} + fallback);
+  EXPECT_EQ(Format("Plain").fontStyleHint(), QFont::SansSerif);
   EXPECT_EQ(Format(QString::fromUtf8("šč")).fontFamilies().toStringList(),
-            QStringList{"Times New Roman"});
+            QStringList{"Times New Roman"} + fallback);
+  EXPECT_EQ(Format(QString::fromUtf8("šč")).fontStyleHint(), QFont::Serif);
   EXPECT_EQ(Format("red").foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(Format("marked").background().color(), QColor(0, 0, 255));
   EXPECT_EQ(Format("shaded").background().color(), QColor(0, 0, 255));

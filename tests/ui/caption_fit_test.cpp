@@ -59,6 +59,17 @@ TEST(CaptionFit, EveryCaptionFitsItsControlWithEachFallBackFont) {
     }
     EXPECT_LE(Advance(form.GroupBoxOpzioni, form.GroupBoxOpzioni->title()),
               form.GroupBoxOpzioni->width() / 2);
+    // A check box grows with its caption, but stays inside the group box by its left margin.
+    const struct {
+      QCheckBox* box;
+      int laidOutWidth;
+    } boxes[] = {
+        {form.Opz_CancellaSeCopiati, 209}, {form.Opz_ShowTips, 161}, {form.Opz_AutoTRG, 193}};
+    for (const auto& [box, laidOutWidth] : boxes) {
+      SCOPED_TRACE(box->text().toStdString());
+      EXPECT_GE(box->width(), laidOutWidth);
+      EXPECT_LE(box->x() + box->width(), form.GroupBoxOpzioni->width() - box->x());
+    }
     // Labels grow with their caption, but never into the control beside them.
     const struct {
       QLabel* label;

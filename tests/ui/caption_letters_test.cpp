@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <optional>
 #include <set>
 
+#include "ui/controls/caption_fit.h"
 #include "ui/controls/running_system.h"
 #include "window_fixture.h"
 
@@ -71,6 +76,55 @@ TEST(CaptionLettersTest, EveryLetterOfEveryCaptionIsDrawn) {
   EXPECT_GT(drawn, 30);
   EXPECT_TRUE(seen.contains({form.LeggiSRC->font().family(), QChar('I')}) ||
               seen.contains({form.Opz_ShowTips->font().family(), QChar('I')}));
+}
+
+// The first and the last column of a picture, from column from on, that hold a pixel of the text
+// colour: where the drawn caption begins and ends.
+std::optional<std::pair<int, int>> InkColumns(const QImage& image, int from, QColor text) {
+  std::optional<std::pair<int, int>> ink;
+  for (int x = std::max(from, 0); x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) > 128 && std::abs(qGray(pixel) - qGray(text.rgb())) < 80) {
+        ink = {ink ? ink->first : x, x};
+        break;
+      }
+    }
+  }
+  return ink;
+}
+
+// Each check box, grabbed as the system draws it, shows its whole caption in the window's own
+// font: no letter is cut at the control's edge, and none is squeezed into a narrower font.
+TEST(CaptionLettersTest, EveryCheckBoxShowsItsWholeCaptionInTheWindowsFont) {
+  if (QFontDatabase::families().isEmpty()) GTEST_SKIP() << "the platform has no fonts to draw";
+  WindowFixture window;
+  window.Open();
+  TForm1& form = *window.form;
+  for (QCheckBox* box : {form.Opz_CancellaSeCopiati, form.Opz_ShowTips, form.Opz_AutoTRG}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_EQ(box->font().toString().toStdString(), form.font().toString().toStdString());
+    const QFontMetrics metrics(box->font());
+    const int advance = metrics.horizontalAdvance(box->text());
+    EXPECT_LE(advance, ui::CaptionRoom(box));
+    EXPECT_LE(box->geometry().right(), form.GroupBoxOpzioni->contentsRect().right());
+
+    const QPixmap grab = box->grab();
+    WindowFixture::Snapshot(grab, box->objectName().toStdString());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QImage image = grab.toImage().scaled(box->size());  // one pixel per pixel of layout
+    const std::optional<std::pair<int, int>> ink =
+        InkColumns(image, contents.left(), box->palette().color(QPalette::WindowText));
+    ASSERT_TRUE(ink.has_value()) << "no caption drawn";
+    const auto [first, last] = *ink;
+    // A caption cut at the edge leaves ink in the last column that it may draw in.
+    EXPECT_LT(last, std::min(contents.right(), image.width() - 1));
+    // Every letter is there: the drawn caption is about as wide as its font says it is.
+    EXPECT_GE(last - first + 1, advance - metrics.averageCharWidth());
+  }
 }
 
 }  // namespace

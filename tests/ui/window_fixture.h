@@ -115,12 +115,14 @@ class WindowFixture {
   }
 
   // With TROVASCO_SCREENSHOTS set to a directory, a picture of the window is kept there.
-  void Snapshot(const std::string& name) const {
+  void Snapshot(const std::string& name) const { Snapshot(form->grab(), name); }
+  // The same for any picture, a control's grab for one.
+  static void Snapshot(const QPixmap& picture, const std::string& name) {
     const QByteArray directory = qgetenv("TROVASCO_SCREENSHOTS");
     if (directory.isEmpty()) return;
     QDir().mkpath(QString::fromLocal8Bit(directory));
-    form->grab().save(QString::fromLocal8Bit(directory) + QLatin1Char('/') +
-                      QString::fromStdString(name) + QStringLiteral(".png"));
+    picture.save(QString::fromLocal8Bit(directory) + QLatin1Char('/') +
+                 QString::fromStdString(name) + QStringLiteral(".png"));
   }
 
   static std::vector<std::string> Rows(const ui::ListBox* list) {

@@ -70,6 +70,17 @@ void FitCaption(QWidget* control) {
   if (fitting != control->font()) control->setFont(fitting);
 }
 
+void FitGrowingCaption(QWidget* control, int right) {
+  control->setFont(QFont());
+  const int frame = control->width() - CaptionRoom(control);  // the check mark and its gap
+  const int needed = frame + QFontMetrics(control->font()).horizontalAdvance(CaptionOf(control));
+  if (needed > control->width()) {
+    control->resize(std::max(control->width(), std::min(needed, right - control->x())),
+                    control->height());
+  }
+  FitCaption(control);
+}
+
 void FitLabel(QWidget* label, int right) {
   label->setFont(QFont());
   const int room = right - label->x();

@@ -21,6 +21,12 @@ QFont FittingFont(QFont font, const QString& text, int room);
 // its caption does not fit in that font. Run again whenever the window's font changes.
 void FitCaption(QWidget* control);
 
+// For a check box with free room on its right: it grows, up to right (in its parent's
+// coordinates), to the width its caption needs in its parent's font, as the font's metrics give
+// it, rather than take a narrower font; a caption that does not fit even then gets a fitting
+// one. It never gets narrower, so never narrower than it was laid out.
+void FitGrowingCaption(QWidget* control, int right);
+
 // For a label that grows with its caption: it keeps its left edge and never passes right (the
 // next control beside it); the caption gets a fitting font where it would.
 void FitLabel(QWidget* label, int right);
