@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Trovasco32"));
   QApplication::setApplicationDisplayName(QStringLiteral("Trovasco32"));
   // Ties the windows to the desktop entry, whose icon the taskbar shows.
-  QGuiApplication::setDesktopFileName(QStringLiteral("trovasco32"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(TROVASCO_APP_ID));
   QApplication::setWindowIcon(ApplicationIcon());
   // A request to end closes every window, the main one last of all through its usual close.
   termination.Deliver([] { QApplication::closeAllWindows(); });

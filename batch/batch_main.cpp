@@ -12,6 +12,8 @@
 #include "batch/batch_status.h"
 #include "batch/command_line.h"
 #include "batch/cycle_inputs.h"
+#include "batch/drive_list.h"
+#include "batch/output_text.h"
 #include "batch/progress_report.h"
 #include "batch/run_end.h"
 #include "batch/run_lists.h"
@@ -44,7 +46,7 @@ void RequireStoredChoices(const Options& options, const platform::CycleChoices& 
   if (missing.empty()) return;
   std::string keys = missing.front();
   if (missing.size() > 1) keys += " e " + missing.back();
-  throw UsageError("manca " + keys + " nella sezione [" + platform::kSettingsSection + "] di " +
+  throw RunRefusal("manca " + keys + " nella sezione [" + platform::kSettingsSection + "] di " +
                    settingsFile + (settings.Missing() ? " (il file non esiste)" : "") +
                    ": nessun ciclo sui valori predefiniti");
 }
@@ -61,7 +63,7 @@ std::string Summary(const CycleCounts& counts, const std::vector<std::string>* v
          " lasciati" +
          (counts.excluded >= 0 ? ", " + std::to_string(counts.excluded) + " esclusi" : "") +
          (counts.linksNotHeld > 0 ? ", " + std::to_string(counts.linksNotHeld) +
-                                        " collegamenti simbolici che il disco non puo' contenere"
+                                        " collegamenti simbolici che il disco non può contenere"
                                   : std::string()) +
          (versioned ? ", " + std::to_string(versioned->size()) + " in versioni" : std::string()) +
          (otherVolume.empty() ? "" : ", " + otherVolume);
@@ -118,13 +120,13 @@ int RunBatch(const Options& options, RunEnd& end) {
   const engine::TargetCheck target =
       engine::CheckTarget(drives, platform::StateDirectoryPath(), choice.editSrc, choice.editTrg);
   end.volume = target.volume;
-  if (!target.refusal.empty()) throw UsageError(target.refusal);
+  if (!target.refusal.empty()) throw RunRefusal(target.refusal);
   choice.targetWasMounted = target.wasMounted;
   if (options.listsDir) MakeListsDirectory(*options.listsDir);
   std::string lockFailure;
   const std::unique_ptr<platform::TargetLock> lock =
       platform::TargetLock::TryTake(drives.Find(choice.editTrg[0])->root, lockFailure);
-  if (!lock) throw UsageError(choice.editTrg + ": " + lockFailure);
+  if (!lock) throw RunRefusal(choice.editTrg + ": " + lockFailure);
 
   const std::time_t started = std::time(nullptr);
   report.Line("Sorgente " + choice.editSrc + ", destinazione " + choice.editTrg + ":");
@@ -157,12 +159,20 @@ int RunBatch(const Options& options, RunEnd& end) {
   }
   report.Line(Summary(cycle.Counts(), versioned ? &*versioned : nullptr, target.otherVolume));
   if (stop.Requested()) {
-    report.Error("Interrotto: il ciclo si e' fermato al file in corso.");
+    report.Error("Interrotto: il ciclo si è fermato al file in corso.");
     return kStopped;
   }
   const bool clean = completed && cycle.ErrorRows().empty() && listsWritten &&
                      !cycle.Counts().braked && report.FirstWarning().empty();
   return clean ? kAllDone : kSomeRowsFailed;
+}
+
+// The drive letters as a run sees them: the settings file's [Drives], then the mounted volumes.
+int ListDrives() {
+  const std::string settingsFile = platform::ConfigurationFilePath(platform::kSettingsFileName);
+  const platform::ProfileText settings = platform::ProfileFile(settingsFile).Read();
+  Write(stdout, DriveListText(platform::DriveTable::FromSystem(settings)));
+  return kAllDone;
 }
 
 int RunCommandLine(const CommandLine& line, RunEnd& end) {
@@ -171,11 +181,13 @@ int RunCommandLine(const CommandLine& line, RunEnd& end) {
     const Options& options = line.options;
     switch (options.action) {
       case Options::Action::Help:
-        std::fputs(HelpText().c_str(), stdout);
+        Write(stdout, HelpText());
         return kAllDone;
       case Options::Action::Version:
-        std::fputs(VersionText().c_str(), stdout);
+        Write(stdout, VersionText());
         return kAllDone;
+      case Options::Action::ListDrives:
+        return ListDrives();
       case Options::Action::BatchStatus:
         return PrintBatchStatus(platform::StateDirectoryPath(), std::time(nullptr),
                                 options.maxAgeDays, stdout);
@@ -184,11 +196,15 @@ int RunCommandLine(const CommandLine& line, RunEnd& end) {
     }
   } catch (const UsageError& error) {
     end.failure = error.what();
-    std::fprintf(stderr, "trovasco32: %s\nProva 'trovasco32 --help'.\n", error.what());
+    Write(stderr, std::string("trovasco32: ") + error.what() + "\nProva 'trovasco32 --help'.\n");
+    return kUsageError;
+  } catch (const RunRefusal& refusal) {
+    end.failure = refusal.what();
+    Write(stderr, std::string("trovasco32: ") + refusal.what() + "\n");
     return kUsageError;
   } catch (const std::exception& error) {
     end.failure = error.what();
-    std::fprintf(stderr, "trovasco32: %s\n", error.what());
+    Write(stderr, std::string("trovasco32: ") + error.what() + "\n");
     return kSomeRowsFailed;
   }
   return kUsageError;

@@ -1,5 +1,8 @@
 #include "batch/batch_status.h"
 
+#include <string>
+
+#include "batch/output_text.h"
 #include "platform/runs/run_record.h"
 
 namespace batch {
@@ -33,19 +36,19 @@ int PrintBatchStatus(const std::string& stateDirectory, std::time_t now, int max
                      std::FILE* out) {
   const auto records = platform::ReadRunRecords(stateDirectory);
   if (records.empty()) {
-    std::fprintf(out, "Nessun ciclo registrato in %s\n", stateDirectory.c_str());
+    Write(out, "Nessun ciclo registrato in " + stateDirectory + "\n");
     return platform::kSomeRowsFailed;
   }
   int status = platform::kAllDone;
   for (const platform::StoredRunRecord& stored : records) {
     // A record that the program did not write as it stands (damaged, edited) tells nothing.
     if (!stored.record) {
-      std::fprintf(out, "%c: nessun registro usabile in %s -- DA CONTROLLARE\n", stored.target,
-                   stored.path.c_str());
+      Write(out, std::string(1, stored.target) + ": nessun registro usabile in " + stored.path +
+                     " -- DA CONTROLLARE\n");
       status = platform::kSomeRowsFailed;
       continue;
     }
-    std::fputs(StatusLine(*stored.record, now, maxAgeDays).c_str(), out);
+    Write(out, StatusLine(*stored.record, now, maxAgeDays));
     if (platform::NeedsAttention(*stored.record, now, maxAgeDays)) {
       status = platform::kSomeRowsFailed;
     }

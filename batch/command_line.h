@@ -24,7 +24,7 @@ struct DeletionLimit {
 };
 
 struct Options {
-  enum class Action { Batch, BatchStatus, Help, Version };
+  enum class Action { Batch, BatchStatus, ListDrives, Help, Version };
   Action action = Action::Batch;
   std::optional<std::string> source;      // --source PATH
   std::optional<std::string> target;      // --target LETTER
@@ -38,21 +38,30 @@ struct Options {
   bool noExcludes = false;                // --no-excludes: not the settings file's rules
 };
 
-// A command line or a setting that leaves the run nothing sound to do: the run ends before
-// anything is touched.
+// A command line that cannot be read as written (an unknown option, an operand, a value out of
+// its form): the run ends before anything is touched, and the error output points to --help.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+// A well-formed run that the settings, the disks or another run leave nothing sound to do (a key
+// missing, a disk not plugged in, the target busy): it ends as a usage error does, before
+// anything is touched, but --help would not help.
+class RunRefusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Whether the arguments (after the program's name) are meant for the command line rather than
-// the window: any of them begins with "--". The window's own toolkit options begin with one "-".
+// the window: the window opens with none, or with the toolkit's own options only.
 bool IsCommandLineCall(const std::vector<std::string>& arguments);
 
-// --help and --version win over everything else; a batch run needs --batch, a look at the last
-// runs --batch-status (with --max-age only). Options with a value take it as the next argument or
-// after "=". The last of --notify and --no-notify goes into notify, read to the line's end even
-// when an earlier argument is a mistake. Throws UsageError for the first mistake.
+// --help (-h) and --version (-V) win over everything else; a batch run needs --batch, a look at
+// the last runs --batch-status (with --max-age only), the drive letters --list-drives (alone).
+// Options with a value take it as the next argument or after "="; the program takes no operand,
+// also none after "--". The last of --notify and --no-notify goes into notify, read to the line's
+// end even when an earlier argument is a mistake. Throws UsageError for the first mistake.
 Options ParseCommandLine(const std::vector<std::string>& arguments, std::optional<bool>& notify);
 
 // The command line read once, mistakes and all, for the run and for its end.

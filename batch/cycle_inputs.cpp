@@ -75,7 +75,7 @@ std::string SourceText(const platform::DriveTable& drives, const std::string& gi
     text = PathFormOfNative(drives, given);
   }
   if (!text || !DirectoryExists(drives, *text)) {
-    throw UsageError("la sorgente \"" + given + "\" non e' una directory esistente");
+    throw RunRefusal("la sorgente \"" + given + "\" non è una directory esistente");
   }
   return *text;
 }
@@ -86,11 +86,11 @@ std::string TargetText(const platform::DriveTable& drives, const std::string& gi
                                      ? drives.Find(given[0])
                                      : nullptr;
   if (drive == nullptr) {
-    throw UsageError("la destinazione \"" + given + "\" non e' la lettera di un disco");
+    throw RunRefusal("la destinazione \"" + given + "\" non è la lettera di un disco");
   }
   std::string text(1, drive->letter);
   if (!DirectoryExists(drives, text + ":\\")) {
-    throw UsageError("il disco di destinazione " + text + ": non si puo' aprire");
+    throw RunRefusal("il disco di destinazione " + text + ": non si può aprire");
   }
   return text;
 }
@@ -99,11 +99,10 @@ void MakeListsDirectory(const std::string& directory) {
   const std::string named = "--lists: la cartella \"" + directory + "\" ";
   std::error_code error;
   fs::create_directories(Utf8Path(directory), error);
-  if (error) throw UsageError(named + "non si puo' creare: " + error.message());
-  if (!fs::is_directory(Utf8Path(directory), error))
-    throw UsageError(named + "non e' una cartella");
+  if (error) throw RunRefusal(named + "non si può creare: " + error.message());
+  if (!fs::is_directory(Utf8Path(directory), error)) throw RunRefusal(named + "non è una cartella");
   if (access(directory.c_str(), W_OK) != 0) {
-    throw UsageError(named + "non si puo' scrivere: " + std::generic_category().message(errno));
+    throw RunRefusal(named + "non si può scrivere: " + std::generic_category().message(errno));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "batch/output_text.h"
 #include "batch/terminal.h"
 
 namespace batch {
@@ -28,7 +29,7 @@ std::string Tail(const std::string& text, std::size_t width) {
 }  // namespace
 
 ProgressReport::ProgressReport(Mode mode, std::FILE* out, std::FILE* errors)
-    : mode_(mode), out_(out), errors_(errors) {}
+    : mode_(mode), utf8_(WritesUtf8()), out_(out), errors_(errors) {}
 
 ProgressReport::Mode ProgressReport::ModeFor(std::FILE* out, bool quiet) {
   if (quiet) return Mode::Quiet;
@@ -59,7 +60,7 @@ void ProgressReport::Draw() {
   if (!current_.empty() && line.size() + 2 < width) {
     line += "  " + Tail(current_, width - line.size() - 2);
   }
-  std::fprintf(out_, "\r\033[K%s", Tail(line, width).c_str());
+  std::fprintf(out_, "\r\033[K%s", Tail(OutputText(line, utf8_), width).c_str());
   std::fflush(out_);
   lineShown_ = true;
 }
@@ -83,20 +84,20 @@ std::string ProgressReport::Elapsed() const {
 void ProgressReport::EndStep(const std::string& outcome) {
   if (mode_ == Mode::Quiet) return;
   ClearLine();
-  std::fprintf(out_, "%s: %s (%s)\n", step_.c_str(), outcome.c_str(), Elapsed().c_str());
+  std::fputs(OutputText(step_ + ": " + outcome + " (" + Elapsed() + ")\n", utf8_).c_str(), out_);
   std::fflush(out_);
 }
 
 void ProgressReport::Error(const std::string& text) {
   ClearLine();
-  std::fprintf(errors_, "%s\n", text.c_str());
+  std::fputs(OutputText(text + "\n", utf8_).c_str(), errors_);
   std::fflush(errors_);
 }
 
 void ProgressReport::Line(const std::string& text) {
   if (mode_ == Mode::Quiet) return;
   ClearLine();
-  std::fprintf(out_, "%s\n", text.c_str());
+  std::fputs(OutputText(text + "\n", utf8_).c_str(), out_);
   std::fflush(out_);
 }
 

@@ -45,6 +45,7 @@ class ProgressReport final : public engine::StatusSink {
   std::string Elapsed() const;
 
   Mode mode_;
+  bool utf8_;  // whether the output shows the accented letters as such
   std::FILE* out_;
   std::FILE* errors_;
   std::string step_;

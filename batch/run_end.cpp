@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "batch/desktop_notice.h"
+#include "batch/output_text.h"
 #include "platform/runs/state_directory.h"
 
 namespace batch {
@@ -29,7 +30,7 @@ std::string NoticeSummary(const RunEnd& end, int status) {
 std::string NoticeBody(const RunEnd& end, int status) {
   std::string body;
   if (status == platform::kUsageError || end.counts.failed == 0) {
-    body = end.failure.empty() ? "il ciclo non si e' concluso" : end.failure;
+    body = end.failure.empty() ? "il ciclo non si è concluso" : end.failure;
   } else {
     body = std::to_string(end.counts.failed) + " file non copiati o non cancellati";
   }
@@ -55,7 +56,7 @@ void FinishRun(const RunEnd& end, int status, bool notice, std::FILE* errors) {
     record.lastSuccessVolume = end.volume;
     std::string reason;
     if (!platform::WriteRunRecord(platform::StateDirectoryPath(), record, reason)) {
-      std::fprintf(errors, "trovasco32: esito del ciclo non registrato: %s\n", reason.c_str());
+      Write(errors, "trovasco32: esito del ciclo non registrato: " + reason + "\n");
     }
   }
   if (notice && (status == platform::kSomeRowsFailed || status == platform::kUsageError)) {

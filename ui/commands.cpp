@@ -1,16 +1,20 @@
 // The commands of the cycle: the window forwards each click to the job logic, over its own
 // controls, and refuses a command while a job still uses the lists, or one that writes to the
 // target drive while a batch run writes there, while the disk of the last mirror is not plugged
-// in, or while the source and its mirror overlap.
+// in, or while the source and its mirror overlap. A second press of the running command stops
+// its job.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <ctime>
+#include <utility>
 
 #include "engine/jobs/Flist.h"
 #include "engine/jobs/Orfani.h"
 #include "engine/jobs/Trovasco.h"
 #include "engine/jobs/orphan_deletion.h"
 #include "platform/runs/mirror_volume.h"
+#include "ui/controls/caption_fit.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/platform_error.h"
 #include "ui/controls/status_panels.h"
@@ -18,25 +22,62 @@
 #include "ui/test.h"
 
 engine::JobControls TForm1::Controls() {
-  return engine::JobControls{
-      engine::JobFrame{*jobHost_, environment_.drives, *statusPanels_, [this] { JobEnded(); },
-                       &exclusions_, writingTarget_.wasMounted},
-      *ListBoxSRC,
-      *ListBoxTRG,
-      *ListBoxCopiati,
-      *ListBoxError,
-      *ListBoxDaCancellare,
-      *labelContaCopiatiCaption_,
-      *labelContaDaCancellareCaption_,
-      *labelErrorCaption_};
+  engine::JobFrame frame{*jobHost_,      environment_.drives,
+                         *statusPanels_, [this] { JobEnded(); },
+                         &exclusions_,   writingTarget_.wasMounted};
+  frame.stoppedStep = [this] { JobStopped(); };
+  return engine::JobControls{std::move(frame),
+                             *ListBoxSRC,
+                             *ListBoxTRG,
+                             *ListBoxCopiati,
+                             *ListBoxError,
+                             *ListBoxDaCancellare,
+                             *labelContaCopiatiCaption_,
+                             *labelContaDaCancellareCaption_,
+                             *labelErrorCaption_};
 }
 
 void TForm1::JobEnded() {
+  ShowIdleCommand();
   // A job that wrote to the target drive held its lock until now.
   const bool wrote = targetLock_ != nullptr;
   targetLock_.reset();
   NextStep();
   if (wrote) RememberMirror();
+}
+
+void TForm1::JobStopped() {
+  // The step stays, and so its command is offered again; a mirror cut short is not one to
+  // remember.
+  ShowIdleCommand();
+  targetLock_.reset();
+}
+
+void TForm1::RunCommand(QPushButton* command, const std::function<void()>& start) {
+  if (JobRunning()) {
+    // A second press of the running command stops its job at the next file; any other waits.
+    if (command == runningCommand_) jobHost_->Interrupt();
+    return;
+  }
+  start();
+  if (JobRunning()) ShowRunningCommand(command);
+}
+
+void TForm1::ShowRunningCommand(QPushButton* command) {
+  runningCommand_ = command;
+  idleCaption_ = command->text();
+  idleHint_ = command->toolTip();
+  command->setText(QStringLiteral("Interrompi"));
+  command->setToolTip(QStringLiteral("Interrompe il lavoro in corso: si ferma al prossimo file"));
+  ui::FitCaption(command);
+}
+
+void TForm1::ShowIdleCommand() {
+  if (runningCommand_ == nullptr) return;
+  runningCommand_->setText(idleCaption_);
+  runningCommand_->setToolTip(idleHint_);
+  ui::FitCaption(runningCommand_);
+  runningCommand_ = nullptr;
 }
 
 std::unique_ptr<platform::TargetLock> TForm1::TakeTargetLock() {
@@ -50,8 +91,8 @@ std::unique_ptr<platform::TargetLock> TForm1::TakeTargetLock() {
 }
 
 void TForm1::LeggiSRCClick(QObject*) {
-  if (JobRunning()) return;
-  engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_);
+  RunCommand(LeggiSRC,
+             [this] { engine::LeggiSRCClick(Controls(), EditText(EditSrc), lastScanRoot_); });
 }
 
 void TForm1::RememberMirror() {
@@ -81,33 +122,39 @@ void TForm1::StartWritingJob(const std::function<void()>& start) {
 }
 
 void TForm1::ConfrontaClick(QObject*) {
-  if (JobRunning()) return;
-  StartWritingJob([this] {
-    versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg), versioniGiorni_,
-                                            std::time(nullptr));
-    engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
-                           versionsRun_);
+  RunCommand(Confronta, [this] {
+    StartWritingJob([this] {
+      versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
+                                              versioniGiorni_, std::time(nullptr));
+      engine::ConfrontaClick(Controls(), EditText(EditTrg), Opz_CancellaSeCopiati->isChecked(),
+                             versionsRun_);
+    });
   });
 }
 
 void TForm1::LeggiTRGClick(QObject*) {
-  if (JobRunning()) return;
-  engine::LeggiTRGClick(Controls(), EditText(EditSrc), EditText(EditTrg), lastScanRoot_);
+  RunCommand(LeggiTRG, [this] {
+    engine::LeggiTRGClick(Controls(), EditText(EditSrc), EditText(EditTrg), lastScanRoot_);
+  });
 }
 
 void TForm1::CercaOrfaniTRGClick(QObject*) {
-  if (JobRunning()) return;
-  engine::CercaOrfaniTRGClick(Controls(), EditText(EditSrc));
+  RunCommand(CercaOrfaniTRG,
+             [this] { engine::CercaOrfaniTRGClick(Controls(), EditText(EditSrc)); });
 }
 
 void TForm1::CancellaOrfaniTRGClick(QObject*) {
-  if (JobRunning()) return;
-  StartWritingJob([this] {
-    // The deletion shares the run folder of its cycle's update pass, if one ran.
-    if (!versionsRun_.On()) {
-      versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
-                                              versioniGiorni_, std::time(nullptr));
-    }
-    engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
+  RunCommand(CancellaOrfaniTRG, [this] {
+    // The deletion writes no state of its own: the word of an earlier stop goes (the search
+    // before it left the plain one).
+    statusPanels_->SetPanel(0, "in attesa di comandi");
+    StartWritingJob([this] {
+      // The deletion shares the run folder of its cycle's update pass, if one ran.
+      if (!versionsRun_.On()) {
+        versionsRun_ = engine::StartVersionsRun(environment_.drives, EditText(EditTrg),
+                                                versioniGiorni_, std::time(nullptr));
+      }
+      engine::CancellaOrfaniTRGClick(Controls(), EditText(EditSrc), versionsRun_);
+    });
   });
 }

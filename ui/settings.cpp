@@ -100,13 +100,15 @@ void TForm1::SaveSettings() {
   };
   // The window has no control for it: the value read goes back as it was, only where it was.
   if (!versioniGiorniText_.empty()) values.emplace_back("VersioniGiorni", versioniGiorniText_);
-  // The described text first, then where the file is and why it failed, so the user can act.
+  // The described text first, the same in the window's Italian below it, then where the file is
+  // and why it failed, so the user can act.
   std::string reason;
   // The exclusion rules are the user's to edit: written only into a file the program creates.
   if (!file.WriteStrings(kSection, values, &reason,
                          {{platform::kExclusionSection, platform::DefaultExclusionValues()}})) {
     throw ui::PlatformError(std::string("Unable to write to ") + kSettingsName + "\n" +
-                            environment_.settingsFile + "\n" + reason);
+                            "Impossibile scrivere nel file delle impostazioni " + kSettingsName +
+                            "\n" + environment_.settingsFile + "\n" + reason);
   }
 }
 

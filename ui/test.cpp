@@ -182,6 +182,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   QPushButton* answering = nullptr;
   if (key == Qt::Key_Escape) {
     answering = LeggiSRC->isEnabled() ? LeggiSRC : BitBtnExit;
+    // Esc is no press that stops a job: during the source read it is refused, as ever.
+    if (answering == runningCommand_) answering = nullptr;
   } else if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
     answering = focused->isEnabled() ? focused : nullptr;
   } else if (LeggiSRC->isEnabled()) {

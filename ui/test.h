@@ -163,6 +163,14 @@ class TForm1 : public QWidget {
   // The completion call of every job: NextStep, after a writing job its lock let go and its
   // target's volume remembered.
   void JobEnded();
+  // The end of an interrupted job, in place of JobEnded: the step stays, the lock is let go.
+  void JobStopped();
+  // A command of the cycle: start starts its job; pressed again while that job runs, the job is
+  // interrupted; refused while another job runs.
+  void RunCommand(QPushButton* command, const std::function<void()>& start);
+  // While its job runs a command's button says that a press stops it; afterwards it is as before.
+  void ShowRunningCommand(QPushButton* command);
+  void ShowIdleCommand();
   // Keeps the volume of a writing job that ended without an error, for the next check to find.
   void RememberMirror();
 
@@ -196,4 +204,8 @@ class TForm1 : public QWidget {
   std::vector<platform::UnusableLine> unusableSettings_;
   // The versions of the last update pass, which its cycle's deletion shares.
   engine::VersionsRun versionsRun_;
+  // The command whose job runs, showing the stop, and its caption and hint from before.
+  QPushButton* runningCommand_ = nullptr;
+  QString idleCaption_;
+  QString idleHint_;
 };

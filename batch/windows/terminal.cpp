@@ -16,4 +16,6 @@ std::size_t TerminalWidth(std::FILE* out) {
   return 80;
 }
 
+bool WritesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
 }  // namespace batch

@@ -12,10 +12,10 @@ std::string NameFault(std::string_view name) {
   if (name == "." || name == "..") return "i nomi . e .. non nominano un file";
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      return "un carattere di controllo non puo' stare in un percorso";
+      return "un carattere di controllo non può stare in un percorso";
     }
     if (std::string_view(":\"<>|/").find(c) != std::string_view::npos) {
-      return std::string("il carattere ") + c + " non puo' stare in un percorso";
+      return std::string("il carattere ") + c + " non può stare in un percorso";
     }
   }
   return std::string();

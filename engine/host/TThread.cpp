@@ -14,7 +14,11 @@ TThread::~TThread() = default;
 bool TThread::ClosingHost() const { return host_ != nullptr && host_->Closing(); }
 
 bool TThread::HostStops() const {
-  return host_ != nullptr && (host_->StopRequested() || host_->Closing());
+  return host_ != nullptr && (host_->StopRequested() || host_->Closing() || Interrupted());
+}
+
+bool TThread::Interrupted() const {
+  return host_ != nullptr && host_->Interrupts() != interruptsAtStart_;
 }
 
 void TThread::Run() {
@@ -68,7 +72,9 @@ void TThread::RunEnd(const End& end) noexcept {
 }
 
 void TThread::RunEnd(const JobEndActions& end) noexcept {
-  RunEnd(End{[&end] { return RunJobEnd(end); }, [&end] { RunIdleLook(end); }});
+  JobEndActions told = end;
+  told.interrupted = Interrupted();
+  RunEnd(End{[&told] { return RunJobEnd(told); }, [&told] { RunIdleLook(told); }});
 }
 
 }  // namespace engine

@@ -23,9 +23,11 @@ class TThread : private HandOverSender {
   TThread& operator=(const TThread&) = delete;
   virtual ~TThread();
 
-  // Set once the job was asked to stop (one of its actions threw, or the host asked) or the
-  // program is closing: the body ends at its next check.
+  // Set once the job was asked to stop (one of its actions threw, the host asked, or the job was
+  // interrupted) or the program is closing: the body ends at its next check.
   bool Terminated() const { return stop_.stop_requested() || HostStops(); }
+  // Whether the host interrupted the job since its start: its end keeps the workflow's step.
+  bool Interrupted() const;
 
  protected:
   TThread() = default;
@@ -53,7 +55,8 @@ class TThread : private HandOverSender {
   // early and the one the unit met, to the host's error report. Nothing when the program is
   // closing; only the idle look for a job that never ran.
   void RunEnd(const End& end) noexcept;
-  // The usual end: RunJobEnd, or RunIdleLook for a job that never ran.
+  // The usual end: RunJobEnd (told whether the job was interrupted), or RunIdleLook for a job
+  // that never ran.
   void RunEnd(const JobEndActions& end) noexcept;
 
  private:
@@ -61,7 +64,7 @@ class TThread : private HandOverSender {
 
   void Run();  // the body of the job's thread: priority, Execute, the end marker
   bool ClosingHost() const;
-  bool HostStops() const;  // closing, or asked to stop
+  bool HostStops() const;  // closing, asked to stop, or interrupted
   bool Refused() const { return stop_.stop_requested() || ClosingHost(); }
   void AskToStop() noexcept override { stop_.request_stop(); }
   void HandOversDone() noexcept override;
@@ -70,7 +73,8 @@ class TThread : private HandOverSender {
   std::stop_source stop_;
   std::thread thread_;
   bool started_ = false;
-  std::string failure_;  // what ended Execute early, empty when it returned normally
+  unsigned interruptsAtStart_ = 0;  // the host's interrupts when the job started
+  std::string failure_;             // what ended Execute early, empty when it returned normally
 };
 
 }  // namespace engine

@@ -26,6 +26,9 @@ struct JobFrame {
   // What an update pass found its target drive cannot keep ("il disco g: non conserva i permessi
   // dei file"), told once at the pass's end, when set; the status bar shows it either way.
   std::function<void(const std::string&)> driveNote{};
+  // What ends a job that was interrupted, in place of nextStep: the workflow keeps its step.
+  // Nothing when empty.
+  CompletionCall stoppedStep{};
 };
 
 // The window's controls as the command logic needs them.

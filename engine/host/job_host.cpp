@@ -20,6 +20,7 @@ JobHost::~JobHost() = default;
 void JobHost::Start(std::unique_ptr<TThread> job) {
   TThread& started = *job;
   started.host_ = this;
+  started.interruptsAtStart_ = Interrupts();
   // Kept before the thread exists: once it runs, its end may come up at the next Serve.
   jobs_.push_back(std::move(job));
   try {

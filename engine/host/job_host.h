@@ -4,8 +4,9 @@
 // its thread has ended and every action it handed over has run, deletes the job on the serving
 // thread, so that the job's end (its destructor) runs there. Each host adds only how its serving
 // thread is woken and how a failure is shown (the window's event loop, the batch mode's loop).
-// Thread contract: Close, Closing, RequestStop, StopRequested and the jobs' hand-overs from any
-// thread; everything else on the serving thread, the one that created the host.
+// Thread contract: Close, Closing, RequestStop, StopRequested, Interrupt, Interrupts and the jobs'
+// hand-overs from any thread; everything else on the serving thread, the one that created the
+// host.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -39,6 +40,13 @@ class JobHost {
   // tell what the jobs did up to the stop.
   void RequestStop();
   bool StopRequested() const { return stopRequested_.load(); }
+
+  // From any thread: every job running now is to stop at its next check, as for RequestStop, and
+  // its end tells that it was interrupted: the workflow keeps its step. A job started later is
+  // not touched.
+  void Interrupt() { ++interrupts_; }
+  // How many interrupts were asked so far; a job keeps the count at its start.
+  unsigned Interrupts() const { return interrupts_.load(); }
 
   // As at shut-down, from any thread: every waiting hand-over is dropped, every later one refused;
   // the jobs stop at their next check and their ends change nothing of the window. Returns once
@@ -77,6 +85,7 @@ class JobHost {
   ThreadLauncher launcher_;
   HandOverQueue queue_;
   std::atomic<bool> stopRequested_{false};
+  std::atomic<unsigned> interrupts_{0};
   std::vector<std::unique_ptr<TThread>> jobs_;  // serving thread only
 };
 

@@ -24,12 +24,15 @@ TSearchThread::TSearchThread(std::string root, TextList& list, const JobFrame& f
 }
 
 TSearchThread::~TSearchThread() {
-  const JobEndActions idle{
-      .nextStep = &frame_.nextStep, .lists = {&FList}, .statusBar = &frame_.statusBar};
+  const JobEndActions idle{.nextStep = &frame_.nextStep,
+                           .stoppedStep = &frame_.stoppedStep,
+                           .lists = {&FList},
+                           .statusBar = &frame_.statusBar};
   RunEnd(End{.unit =
                  [this, &idle] {
                    // Only a scan that ran tells what its rules left out.
                    JobEndActions end = idle;
+                   end.interrupted = Interrupted();
                    if (!exclusions_.rules.Empty()) {
                      if (exclusions_.onExcluded) exclusions_.onExcluded(excluded_);
                      end.excluded = excluded_;
@@ -61,7 +64,8 @@ void TSearchThread::ListFiles(const std::string& dir) {
   platform::DirectorySearch search(walk_, dir + FMask, platform::kFilesMask,
                                    platform::DirectorySearch::Detail::NamesAndKinds);
   platform::FileEntry entry;
-  while (search.Next(entry)) {
+  // A stop ends the scan at the next file, also inside one large directory.
+  while (!Terminated() && search.Next(entry)) {
     if (cursor_.ExcludesFile(entry.name)) {
       ++excluded_;
       continue;

@@ -33,6 +33,7 @@ TOrfaniThread::TOrfaniThread(TextList& listTRG, TextList& listDaCancellare, Text
 
 TOrfaniThread::~TOrfaniThread() {
   RunEnd(JobEndActions{.nextStep = &frame_.nextStep,
+                       .stoppedStep = &frame_.stoppedStep,
                        .counter = &labelContaDaCancellare_,
                        .counted = &FListDaCancellare,
                        .lists = {&FListTRG, &FListError, &FListDaCancellare},
@@ -72,7 +73,23 @@ void TOrfaniThread::Execute() {
   };
   std::vector<Step> steps;
   int orphans = 0;
-  for (int counter = 1; counter <= total; ++counter) {
+  // The steps gathered so far, to the window; with the progress when due.
+  const auto handOver = [&](bool progressDue, int handled) {
+    return Queue([this, steps = std::exchange(steps, {}), progressDue, handled, total, orphans] {
+      for (const Step& step : steps) {
+        FListTRG.SetItemIndex(step.counter);
+        if (step.orphan.empty()) continue;
+        FListDaCancellare.Add(step.orphan);
+        FListDaCancellare.RepaintNow();
+      }
+      if (!progressDue) return;
+      frame_.statusBar.SetProgress(RowsOfRows(handled, total));
+      labelContaDaCancellare_.SetCaption(CountToText(orphans));
+    });
+  };
+  int counter = 1;
+  // A stop ends the search at the next row.
+  for (; counter <= total && !Terminated(); ++counter) {
     // A look that finds nothing is not proof enough: the file is an orphan only when the system
     // says its counterpart does not exist, so no unreadable source costs its backup. What the
     // versions folder keeps is no orphan.
@@ -86,20 +103,10 @@ void TOrfaniThread::Execute() {
     if (orphan) ++orphans;
     const bool progressDue = pace_.Due() || counter == total;
     if (!progressDue && steps.size() < kRowsPerHandOver) continue;
-    const bool handedOver =
-        Queue([this, steps = std::exchange(steps, {}), progressDue, counter, total, orphans] {
-          for (const Step& step : steps) {
-            FListTRG.SetItemIndex(step.counter);
-            if (step.orphan.empty()) continue;
-            FListDaCancellare.Add(step.orphan);
-            FListDaCancellare.RepaintNow();
-          }
-          if (!progressDue) return;
-          frame_.statusBar.SetProgress(RowsOfRows(counter, total));
-          labelContaDaCancellare_.SetCaption(CountToText(orphans));
-        });
-    if (!handedOver) return;
+    if (!handOver(progressDue, counter)) return;
   }
+  // After a stop the orphans found so far are listed too.
+  if (!steps.empty()) handOver(true, counter - 1);
 }
 
 void CercaOrfaniTRGClick(const JobControls& controls, const std::string& editSrc) {

@@ -42,6 +42,7 @@ TTrovasco::~TTrovasco() {
   if (frame_.driveNote && !DriveNote().empty()) frame_.driveNote(DriveNote());
   RunEnd(JobEndActions{
       .nextStep = &frame_.nextStep,
+      .stoppedStep = &frame_.stoppedStep,
       .counter = &labelContaCopiati_,
       .counted = &FListCopiati,
       .lists = {&FListSRC, &FListError, &FListCopiati},

@@ -36,7 +36,11 @@ TCancellaOrfaniThread::~TCancellaOrfaniThread() {
   RunEnd(End{.unit =
                  [this] {
                    FListDaCancellare.SetColour(ListColour::Idle);
-                   std::string failure = CallNextStep(frame_.nextStep);
+                   const JobEndActions step{.nextStep = &frame_.nextStep,
+                                            .stoppedStep = &frame_.stoppedStep,
+                                            .interrupted = Interrupted()};
+                   std::string failure = CallEndStep(step);
+                   if (step.interrupted) frame_.statusBar.SetPanel(0, kInterruptedText);
                    frame_.statusBar.SetProgress("");
                    frame_.statusBar.SetPanel(
                        1, JoinedNote(DeletionNote(deleted_, kept_, keptWithoutSourceDir_, failed_),

@@ -28,14 +28,14 @@ std::string MirrorOverlap(const platform::DriveTable& drives, const std::string&
   const bool sourceInTarget = platform::PlaceWithin(*source, *target);
   if (targetInSource && sourceInTarget) {
     return "la sorgente " + editSrc + " e la destinazione " + mirror +
-           " sono la stessa directory: non si puo' copiare una directory su se stessa";
+           " sono la stessa directory: non si può copiare una directory su se stessa";
   }
   if (targetInSource) {
-    return "la destinazione " + mirror + " e' dentro la sorgente " + editSrc +
+    return "la destinazione " + mirror + " è dentro la sorgente " + editSrc +
            ": ogni aggiornamento copierebbe la copia dentro se stessa";
   }
   if (sourceInTarget) {
-    return "la sorgente " + editSrc + " e' dentro la destinazione " + mirror +
+    return "la sorgente " + editSrc + " è dentro la destinazione " + mirror +
            ": la sorgente verrebbe letta come parte della copia";
   }
   return {};

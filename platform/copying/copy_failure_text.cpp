@@ -4,7 +4,7 @@
 
 namespace platform {
 
-const char* const kNoLinksText = "il disco non puo' contenere collegamenti simbolici";
+const char* const kNoLinksText = "il disco non può contenere collegamenti simbolici";
 
 namespace {
 
@@ -21,6 +21,8 @@ const char* KnownText(int number) {
       return "nome non ammesso sul disco di destinazione";
     case EACCES:
       return "accesso negato";
+    case ECANCELED:  // a stop asked while the copy was under way
+      return "copia interrotta";
     default:
       return nullptr;
   }

@@ -10,8 +10,8 @@ namespace platform {
 extern const char* const kNoLinksText;
 
 // "spazio esaurito sul disco di destinazione (No space left on device)" for a known failure
-// (no space, a name too long, a file too large, a name not allowed, permission denied); the
-// system's words alone for any other.
+// (no space, a name too long, a file too large, a name not allowed, permission denied, a copy
+// that a stop cut); the system's words alone for any other.
 std::string CopyFailureText(std::error_code error);
 
 }  // namespace platform

@@ -51,6 +51,9 @@ std::string FailureText(int error) {
 // Data moves in chunks of this size, so that an end request is seen within one chunk's time
 // even on a slow drive.
 constexpr std::size_t kChunk = std::size_t{4} << 20;
+// Plain reads and writes go where the kernel cannot copy: onto FUSE drives of a few MB/s (a
+// FAT32 stick), where a stop is asked after each megabyte so that it lands within a second.
+constexpr std::size_t kReadWriteChunk = std::size_t{1} << 20;
 
 bool Stopped(const CopyRun::StopRequest& stopRequested) {
   if (!stopRequested || !stopRequested()) return false;
@@ -62,7 +65,7 @@ bool CopyByReadWrite(int from, int to, const CopyRun::StopRequest& stopRequested
   char buffer[1 << 16];
   std::size_t sinceAsked = 0;
   for (;;) {
-    if (sinceAsked >= kChunk) {
+    if (sinceAsked >= kReadWriteChunk) {
       if (Stopped(stopRequested)) return false;
       sinceAsked = 0;
     }

@@ -63,7 +63,7 @@ std::string UnmountedTargetFailure(char target, const std::optional<MirrorVolume
                                    const MirrorVolume& now) {
   if (!WasMountedAt(last, now.root) || now.volume.mounted) return {};
   return "il disco di " + std::string(1, target) +
-         ": non e' montato: l'ultimo mirror riuscito era " + VolumeText(*last);
+         ": non è montato: l'ultimo mirror riuscito era " + VolumeText(*last);
 }
 
 std::string OtherVolumeNote(const std::optional<MirrorVolume>& last, const MirrorVolume& now) {

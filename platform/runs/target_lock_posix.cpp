@@ -43,23 +43,23 @@ std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
                                                 std::string& failure) {
   const std::string directory = Directory();
   if (RuntimeDirectory() == nullptr && !OwnPrivateDirectory(directory)) {
-    failure = "la directory dei blocchi " + directory + " non e' utilizzabile";
+    failure = "la directory dei blocchi " + directory + " non è utilizzabile";
     return nullptr;
   }
   const std::string path = directory + "/" + LockFileName(driveRoot);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     failure = "il file di blocco " + path +
-              " non si puo' aprire: " + std::generic_category().message(errno);
+              " non si può aprire: " + std::generic_category().message(errno);
     return nullptr;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(fd);
     failure = error == EWOULDBLOCK
-                  ? "la destinazione e' gia' in uso da un'altra esecuzione di trovasco32"
+                  ? "la destinazione è già in uso da un'altra esecuzione di trovasco32"
                   : "il file di blocco " + path +
-                        " non si puo' bloccare: " + std::generic_category().message(error);
+                        " non si può bloccare: " + std::generic_category().message(error);
     return nullptr;
   }
   return std::unique_ptr<TargetLock>(new TargetLock(fd));

@@ -31,7 +31,7 @@ std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    failure = "il file di blocco " + path + " non si puo' aprire: errore " +
+    failure = "il file di blocco " + path + " non si può aprire: errore " +
               std::to_string(GetLastError());
     return nullptr;
   }
@@ -39,16 +39,16 @@ std::unique_ptr<TargetLock> TargetLock::TryTake(const std::string& driveRoot,
   if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
     const DWORD error = GetLastError();
     CloseHandle(file);
-    failure = error == ERROR_LOCK_VIOLATION
-                  ? "la destinazione e' gia' in uso da un'altra esecuzione di trovasco32"
-                  : "il file di blocco " + path + " non si puo' bloccare: errore " +
-                        std::to_string(error);
+    failure =
+        error == ERROR_LOCK_VIOLATION
+            ? "la destinazione è già in uso da un'altra esecuzione di trovasco32"
+            : "il file di blocco " + path + " non si può bloccare: errore " + std::to_string(error);
     return nullptr;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
   if (fd < 0) {
     CloseHandle(file);
-    failure = "il file di blocco " + path + " non si puo' tenere aperto";
+    failure = "il file di blocco " + path + " non si può tenere aperto";
     return nullptr;
   }
   return std::unique_ptr<TargetLock>(new TargetLock(fd));

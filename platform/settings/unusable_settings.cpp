@@ -73,19 +73,19 @@ std::optional<std::string> DrivesReason(const ProfileLine& line,
                                         const std::set<char>& rootLetters) {
   const std::optional<DrivesKey> key = ParseDrivesKey(line.name);
   if (!key) {
-    return "la chiave non e' una lettera, ne' una lettera con .label, .type, .network o "
+    return "la chiave non è una lettera, né una lettera con .label, .type, .network o "
            ".parallel";
   }
   if (key->part == DrivesKeyPart::Parallel) {
     if (CopiesInFlightValue(line.value)) return std::nullopt;
-    return "non e' un numero intero da 1 a " + std::to_string(kMostCopiesInFlight);
+    return "non è un numero intero da 1 a " + std::to_string(kMostCopiesInFlight);
   }
   if (!kSettingsBindLetters)
     return "su Windows i dischi sono quelli del sistema: vale solo .parallel";
   switch (key->part) {
     case DrivesKeyPart::Root:
       if (IsUsableDriveRoot(line.value)) return std::nullopt;
-      return "la cartella non e' un percorso assoluto (comincia con /)";
+      return "la cartella non è un percorso assoluto (comincia con /)";
     case DrivesKeyPart::Type:
       if (!DriveTypeNamed(line.value)) {
         return "tipo sconosciuto: removable, fixed, cdrom, ramdisk o network";
@@ -141,7 +141,7 @@ std::vector<UnusableLine> UnusableSettingsLines(const ProfileText& settings) {
         if (line.text.front() == '[') {
           report("", "manca la ] che chiude il nome della sezione");
         } else if (!section.empty()) {
-          report(section, "non e' una riga chiave=valore");
+          report(section, "non è una riga chiave=valore");
         }
         break;
       case ProfileLine::Kind::Key:
@@ -153,7 +153,7 @@ std::vector<UnusableLine> UnusableSettingsLines(const ProfileText& settings) {
           report(section, "chiave ripetuta: vale la prima");
         } else if (section == kSettingsSection) {
           if (IsOneOf(line.name, kNumberKeys) && !ParseWholeNumber(line.value)) {
-            report(section, "non e' un numero intero");
+            report(section, "non è un numero intero");
           } else if (const char* meant = MisspeltName(line.name, kDefaultsKeys)) {
             report(section, std::string("chiave sconosciuta: forse ") + meant + "?");
           }

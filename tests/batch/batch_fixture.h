@@ -54,8 +54,10 @@ class BatchFixture : public ::testing::Test {
   }
 
   std::vector<std::string> Environment() const {
-    return {"XDG_CONFIG_HOME=" + tree.Native("cfg"), "XDG_RUNTIME_DIR=" + tree.Native("run"),
-            "XDG_STATE_HOME=" + tree.Native("state"), "DBUS_SESSION_BUS_ADDRESS=" + busAddress};
+    // A UTF-8 terminal, whatever the test's own locale: the program's texts as they stand.
+    return {"LC_ALL=C.UTF-8", "XDG_CONFIG_HOME=" + tree.Native("cfg"),
+            "XDG_RUNTIME_DIR=" + tree.Native("run"), "XDG_STATE_HOME=" + tree.Native("state"),
+            "DBUS_SESSION_BUS_ADDRESS=" + busAddress};
   }
 
   testsupport::ProgramRun Run(const std::vector<std::string>& arguments) const {

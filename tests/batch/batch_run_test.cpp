@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch_fixture.h"
@@ -146,6 +147,7 @@ struct UsageCase {
   const char* defaults;  // the [Defaults] lines
   std::vector<std::string> arguments;
   const char* says;
+  bool pointsToHelp;  // a mistake of the command line's form; not one of the settings or disks
 };
 
 class BatchUsageTest : public BatchRunTest, public testing::WithParamInterface<UsageCase> {};
@@ -166,7 +168,8 @@ TEST_P(BatchUsageTest, EndsWithStatusTwoBeforeAnythingIsTouched) {
   const auto run = Run(arguments);
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.errors, HasSubstr(c.says));
-  EXPECT_THAT(run.errors, HasSubstr("--help"));
+  EXPECT_EQ(run.errors.find("Prova 'trovasco32 --help'.") != std::string::npos, c.pointsToHelp)
+      << run.errors;
   EXPECT_TRUE(tree.List("g").empty());
   EXPECT_TRUE(tree.List("lists").empty());
   EXPECT_FALSE(tree.Exists("missing"));
@@ -177,22 +180,41 @@ const char kStored[] = "SrcPath=d:\\usr\\\nTrgDrive=g\n";
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, BatchUsageTest,
     testing::Values(
-        UsageCase{"UnknownOption", kStored, {"--batch", "--bogus"}, "opzione sconosciuta: --bogus"},
-        UsageCase{"MissingValue", kStored, {"--batch", "--source"}, "--source vuole un valore"},
-        UsageCase{"NoBatch", kStored, {"--source", "d:\\usr\\"}, "manca --batch"},
-        UsageCase{"StrayArgument", kStored, {"--batch", "d:\\usr\\"}, "argomento inatteso"},
-        UsageCase{"NoSuchSource", kStored, {"--batch", "--source", "d:\\nope"}, "la sorgente"},
         UsageCase{
-            "NoSuchNativeSource", kStored, {"--batch", "--source", "@missing"}, "la sorgente"},
-        UsageCase{"EmptyStoredSource", "SrcPath=\nTrgDrive=g\n", {"--batch"}, "la sorgente"},
-        UsageCase{"NoSuchDrive", kStored, {"--batch", "--target", "q"}, "la destinazione \"q\""},
-        UsageCase{"NotALetter", kStored, {"--batch", "--target", "gg"}, "la destinazione"},
+            "UnknownOption", kStored, {"--batch", "--bogus"}, "opzione sconosciuta: --bogus", true},
         UsageCase{
-            "EmptyStoredTarget", "SrcPath=d:\\usr\\\nTrgDrive=\n", {"--batch"}, "la destinazione"},
+            "UnknownShortOption", kStored, {"--batch", "-x"}, "opzione sconosciuta: -x", true},
+        UsageCase{
+            "MissingValue", kStored, {"--batch", "--source"}, "--source vuole un valore", true},
+        UsageCase{"NoBatch", kStored, {"--source", "d:\\usr\\"}, "manca --batch", true},
+        UsageCase{"StrayArgument", kStored, {"--batch", "d:\\usr\\"}, "argomento inatteso", true},
+        UsageCase{"OperandAfterTheOptionsEnd",
+                  kStored,
+                  {"--batch", "--", "--quiet"},
+                  "argomento inatteso: --quiet",
+                  true},
+        UsageCase{
+            "NoSuchSource", kStored, {"--batch", "--source", "d:\\nope"}, "la sorgente", false},
+        UsageCase{"NoSuchNativeSource",
+                  kStored,
+                  {"--batch", "--source", "@missing"},
+                  "la sorgente",
+                  false},
+        UsageCase{"EmptyStoredSource", "SrcPath=\nTrgDrive=g\n", {"--batch"}, "la sorgente", false},
+        UsageCase{
+            "NoSuchDrive", kStored, {"--batch", "--target", "q"}, "la destinazione \"q\"", false},
+        UsageCase{"NotALetter", kStored, {"--batch", "--target", "gg"}, "la destinazione", false},
+        UsageCase{"EmptyStoredTarget",
+                  "SrcPath=d:\\usr\\\nTrgDrive=\n",
+                  {"--batch"},
+                  "la destinazione",
+                  false},
+        UsageCase{"NoStoredChoices", "", {"--batch"}, "manca SrcPath (o --source)", false},
         UsageCase{"ListsDirectoryCannotBeMade",
                   kStored,
                   {"--batch", "--lists", "@blocked"},
-                  "/blocked/lists\" non si puo' creare: Not a directory"}),
+                  "/blocked/lists\" non si può creare: Not a directory",
+                  false}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(BatchRunTest, HelpAndVersionAnswerWithoutAWindow) {
@@ -202,6 +224,12 @@ TEST_F(BatchRunTest, HelpAndVersionAnswerWithoutAWindow) {
   const auto version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.output.starts_with("trovasco32 ")) << version.output;
+  // The short forms answer the same.
+  for (const auto& [shortForm, answer] : {std::pair{"-h", help}, std::pair{"-V", version}}) {
+    const auto run = Run({shortForm});
+    EXPECT_EQ(run.status, 0) << shortForm;
+    EXPECT_EQ(run.output, answer.output) << shortForm;
+  }
 }
 
 TEST_F(BatchRunTest, TheSourceMayBeGivenAsADriveLetterPathOrANativeDirectory) {
@@ -223,7 +251,9 @@ TEST_F(BatchRunTest, ASecondRunOnTheSameTargetRefusesWhileTheLockIsHeld) {
     ASSERT_NE(held, nullptr) << failure;
     const auto refused = Run({"--batch"});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_THAT(refused.errors, HasSubstr("in uso"));
+    EXPECT_THAT(refused.errors, HasSubstr("la destinazione è già in uso"));
+    // Nothing is wrong with the command line: no pointer to --help.
+    EXPECT_THAT(refused.errors, testing::Not(HasSubstr("--help")));
     EXPECT_TRUE(tree.List("g").empty());
   }
   EXPECT_EQ(Run({"--batch"}).status, 0);

@@ -86,12 +86,12 @@ TEST_F(BatchSettingsTest, EveryLineThatCannotBeUsedIsToldOnceAndTheRunGoesOn) {
   const auto run = Run({"--batch"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors,
-            "riga non usata, [Drives] z=relativo: la cartella non e' un percorso assoluto "
+            "riga non usata, [Drives] z=relativo: la cartella non è un percorso assoluto "
             "(comincia con /)\n"
             "riga non usata, [Drives] g.type=usb: tipo sconosciuto: removable, fixed, cdrom, "
             "ramdisk o network\n"
             "riga non usata, [Drive]: sezione sconosciuta: forse [Drives]?\n"
-            "riga non usata, [Defaults] VersioniGiorni=trenta: non e' un numero intero\n");
+            "riga non usata, [Defaults] VersioniGiorni=trenta: non è un numero intero\n");
   EXPECT_EQ(tree.Read("g/usr/a.txt"), "alpha");
   EXPECT_FALSE(tree.Exists("g/Trovasco32-versioni"));
 }

@@ -36,11 +36,10 @@ TEST_F(BatchVolumeTest, PermissionBitsTheStickCannotKeepAreToldAndLinksAreCounte
   const auto first = Run({"--batch"});
   EXPECT_EQ(first.status, 1);
   EXPECT_THAT(first.errors, HasSubstr("il disco g: non conserva i permessi dei file"));
-  EXPECT_THAT(first.errors, HasSubstr("NON Copiato: d:\\usr\\collegamento (il disco non puo' "
+  EXPECT_THAT(first.errors, HasSubstr("NON Copiato: d:\\usr\\collegamento (il disco non può "
                                       "contenere collegamenti simbolici ("));
   EXPECT_THAT(first.output, HasSubstr("1 copiati, 1 errori"));
-  EXPECT_THAT(first.output,
-              HasSubstr(", 1 collegamenti simbolici che il disco non puo' contenere"));
+  EXPECT_THAT(first.output, HasSubstr(", 1 collegamenti simbolici che il disco non può contenere"));
 
   // Without the link, a run that copies onto the stick ends well, the note said all the same.
   std::filesystem::remove(tree.Native("d/usr/collegamento"));

@@ -30,7 +30,7 @@ TEST_F(ExclusionRunTest, StoredAndGivenRulesApplyAndAnUnusableStoredRuleIsReport
   const auto run = Run({"--batch", "--delete-orphans", "--exclude", "\\cache\\"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors,
-            "regola di esclusione non usata, [Escludi] Regola2=bad|rule: il carattere | non puo' "
+            "regola di esclusione non usata, [Escludi] Regola2=bad|rule: il carattere | non può "
             "stare in un percorso\n");
   EXPECT_THAT(run.output, HasSubstr("Leggi Sorgente: 1 file, 2 esclusi"));
   EXPECT_THAT(run.output, HasSubstr("Leggi Destinazione: 2 file, 1 esclusi"));

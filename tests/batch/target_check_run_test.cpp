@@ -59,7 +59,7 @@ TEST_F(TargetCheckRunTest, ADiskNotPluggedInIsRefusedUntilItIsBack) {
   const auto refused = Run({"--batch", "--delete-orphans"});
   EXPECT_EQ(refused.status, 2);
   const std::string why =
-      "il disco di g: non e' montato: l'ultimo mirror riuscito era sul volume BACKUP";
+      "il disco di g: non è montato: l'ultimo mirror riuscito era sul volume BACKUP";
   EXPECT_THAT(refused.errors, HasSubstr("trovasco32: " + why));
   EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));  // nothing on the disk below
   const auto record = Record();
@@ -109,9 +109,9 @@ TEST_F(TargetCheckRunTest, ASourceAndTargetThatOverlapAreRefusedAndNothingIsTouc
       {"two letters for one folder", "src", "src", "src/usr/a.txt",
        "la sorgente d:\\usr\\ e la destinazione g:\\usr\\ sono la stessa directory"},
       {"the target inside the source", "src", "src/usr/bk", "src/usr/a.txt",
-       "la destinazione g:\\usr\\ e' dentro la sorgente d:\\usr\\"},
+       "la destinazione g:\\usr\\ è dentro la sorgente d:\\usr\\"},
       {"the source inside the target", "t/usr/x", "t", "t/usr/x/usr/a.txt",
-       "la sorgente d:\\usr\\ e' dentro la destinazione g:\\usr\\"},
+       "la sorgente d:\\usr\\ è dentro la destinazione g:\\usr\\"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);

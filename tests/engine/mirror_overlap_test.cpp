@@ -39,7 +39,7 @@ void ExpectRefusal(const std::string& refusal, const std::string& expected) {
 
 constexpr char kSameFolder[] =
     "la sorgente d:\\usr\\ e la destinazione g:\\usr\\ sono la stessa directory";
-constexpr char kTargetInside[] = "la destinazione g:\\usr\\ e' dentro la sorgente d:\\usr\\";
+constexpr char kTargetInside[] = "la destinazione g:\\usr\\ è dentro la sorgente d:\\usr\\";
 
 struct OverlapCase {
   const char* name;
@@ -59,7 +59,7 @@ TEST(MirrorOverlapTest, OneFolderOrOneInsideTheOtherIsRefused) {
        kTargetInside},
       {"the source inside the target",
        {{'d', "t/usr/x"}, {'g', "t"}},
-       "la sorgente d:\\usr\\ e' dentro la destinazione g:\\usr\\"},
+       "la sorgente d:\\usr\\ è dentro la destinazione g:\\usr\\"},
       {"the source below the target's root, outside the mirror", {{'d', "t/data"}, {'g', "t"}}, ""},
       {"a target whose name only begins like the source's", {{'d', "m"}, {'g', "m/usr2"}}, ""},
   };

@@ -37,8 +37,9 @@ check_layout() {
   listing=$(cd "$prefix/lib/trovasco32" && ls | tr '\n' ' ')
   [ "$listing" = "FrecciaDestraBianca.bmp FrecciaDestraRossa.bmp Ok.bmp trovasco32 trovasco32.rtf " ] ||
     fail "lib/trovasco32 holds: $listing"
-  local entry=$prefix/share/applications/trovasco32.desktop
-  [ -f "$entry" ] || fail "no desktop entry"
+  local entries=("$prefix"/share/applications/*.desktop)
+  [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "not one desktop entry: ${entries[*]}"
+  local entry=${entries[0]}
   for line in "Type=Application" "Exec=trovasco32" "Icon=trovasco32" "Categories=Utility;"; do
     grep -qx "$line" "$entry" || fail "the desktop entry lacks $line"
   done
@@ -46,8 +47,8 @@ check_layout() {
     [ -s "$prefix/share/icons/hicolor/$icon" ] || fail "no icon $icon"
   done
   # The scheduled mirror: a user service that runs the installed program's batch mode, and a
-  # daily timer that nobody has enabled yet.
-  local units=$prefix/lib/systemd/user
+  # daily timer that nobody has enabled yet, where systemd looks under a prefix other than /usr.
+  local units=$prefix/share/systemd/user
   grep -qx "ExecStart=$prefix/bin/trovasco32 --batch" "$units/trovasco32-mirror.service" ||
     fail "the service does not start the installed batch mode"
   grep -qx "OnCalendar=daily" "$units/trovasco32-mirror.timer" || fail "the timer is not daily"

@@ -20,6 +20,7 @@ TEST(CopyFailureTextTest, CommonFailuresAreToldInItalianBeforeTheSystemsWords) {
       {std::errc::file_too_large, "file troppo grande per il disco di destinazione"},
       {std::errc::illegal_byte_sequence, "nome non ammesso sul disco di destinazione"},
       {std::errc::permission_denied, "accesso negato"},
+      {std::errc::operation_canceled, "copia interrotta"},
       {std::errc::io_error, ""},
       {std::errc::file_exists, ""},
   };

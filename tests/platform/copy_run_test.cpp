@@ -254,7 +254,7 @@ TEST_F(CopyRunTest, AnEndRequestStopsTheCopyUnderWay) {
     platform::CopyRun interrupted([&] { return ++asked > askedBeforeEnd; });
     std::string reason;
     EXPECT_FALSE(interrupted.Copy(*walkOwner, "d:\\big.bin", target, &reason)) << target;
-    EXPECT_EQ(reason, SystemText(ECANCELED));
+    EXPECT_EQ(reason, "copia interrotta (" + SystemText(ECANCELED) + ")");
     EXPECT_LE(asked, askedBeforeEnd + 1) << "the copy went on after the request";
   }
   endRequested = true;

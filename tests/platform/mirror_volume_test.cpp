@@ -28,7 +28,7 @@ TEST(MirrorVolumeTest, APlainFolderWhereTheLastMirrorsDiskWasIsRefused) {
       {"the disk is not plugged in",
        kBackup,
        {kBackup.root, {}},
-       "il disco di g: non e' montato: l'ultimo mirror riuscito era sul volume BACKUP",
+       "il disco di g: non è montato: l'ultimo mirror riuscito era sul volume BACKUP",
        ""},
       {"the same disk", kBackup, kBackup, "", ""},
       {"another disk in turn",
@@ -42,12 +42,12 @@ TEST(MirrorVolumeTest, APlainFolderWhereTheLastMirrorsDiskWasIsRefused) {
       {"a disk known by its id alone",
        MirrorVolume{kBackup.root, {true, "", "aa11"}},
        {kBackup.root, {}},
-       "il disco di g: non e' montato: l'ultimo mirror riuscito era sul volume aa11",
+       "il disco di g: non è montato: l'ultimo mirror riuscito era sul volume aa11",
        ""},
       {"a disk that tells nothing of itself",
        MirrorVolume{kBackup.root, {true, "", ""}},
        {kBackup.root, {}},
-       "il disco di g: non e' montato: l'ultimo mirror riuscito era su un volume montato in "
+       "il disco di g: non è montato: l'ultimo mirror riuscito era su un volume montato in "
        "/media/me/BACKUP",
        ""},
   };

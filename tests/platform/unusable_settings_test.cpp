@@ -30,20 +30,20 @@ TEST(UnusableSettings, EachLineThatCannotBeUsedIsFoundWithItsText) {
   };
   const Case cases[] = {
       {"[Drives]\ng: = /media/x\n",
-       {"riga non usata, [Drives] g: = /media/x: la chiave non e' una lettera, ne' una lettera "
+       {"riga non usata, [Drives] g: = /media/x: la chiave non è una lettera, né una lettera "
         "con .label, .type, .network o .parallel"}},
       {"[Drives]\ngg=/media/x\ng.size=3\n",
-       {"riga non usata, [Drives] gg=/media/x: la chiave non e' una lettera, ne' una lettera con "
+       {"riga non usata, [Drives] gg=/media/x: la chiave non è una lettera, né una lettera con "
         ".label, .type, .network o .parallel",
-        "riga non usata, [Drives] g.size=3: la chiave non e' una lettera, ne' una lettera con "
+        "riga non usata, [Drives] g.size=3: la chiave non è una lettera, né una lettera con "
         ".label, .type, .network o .parallel"}},
       {"[Drives]\nz=relativo\ny=\nZ=~/backup\n",
-       {"riga non usata, [Drives] z=relativo: la cartella non e' un percorso assoluto (comincia "
+       {"riga non usata, [Drives] z=relativo: la cartella non è un percorso assoluto (comincia "
         "con /)",
-        "riga non usata, [Drives] y=: la cartella non e' un percorso assoluto (comincia con /)",
+        "riga non usata, [Drives] y=: la cartella non è un percorso assoluto (comincia con /)",
         "riga non usata, [Drives] Z=~/backup: chiave ripetuta: vale la prima"}},
       {"[Drives]\nZ=~/backup\n",
-       {"riga non usata, [Drives] Z=~/backup: la cartella non e' un percorso assoluto (comincia "
+       {"riga non usata, [Drives] Z=~/backup: la cartella non è un percorso assoluto (comincia "
         "con /)"}},
       {"[Drives]\ng=/media/x\ng.type=usb\n",
        {"riga non usata, [Drives] g.type=usb: tipo sconosciuto: removable, fixed, cdrom, ramdisk "
@@ -55,10 +55,10 @@ TEST(UnusableSettings, EachLineThatCannotBeUsedIsFoundWithItsText) {
         "riga non usata, [Drives] h.type=removable: vale solo per una lettera che [Drives] lega a "
         "una cartella (h=/...)"}},
       {"[Drives]\ng.parallel=65\nh.parallel=tanti\n",
-       {"riga non usata, [Drives] g.parallel=65: non e' un numero intero da 1 a 64",
-        "riga non usata, [Drives] h.parallel=tanti: non e' un numero intero da 1 a 64"}},
+       {"riga non usata, [Drives] g.parallel=65: non è un numero intero da 1 a 64",
+        "riga non usata, [Drives] h.parallel=tanti: non è un numero intero da 1 a 64"}},
       {"[Drives]\ng /media/x\n",
-       {"riga non usata, [Drives] g /media/x: non e' una riga "
+       {"riga non usata, [Drives] g /media/x: non è una riga "
         "chiave=valore"}},
       {"[Drive]\ng=/media/x\n[Default]\nSrcPath=c:\\\n[escludo]\nRegola1=*.tmp\n",
        {"riga non usata, [Drive]: sezione sconosciuta: forse [Drives]?",
@@ -68,10 +68,10 @@ TEST(UnusableSettings, EachLineThatCannotBeUsedIsFoundWithItsText) {
        {"riga non usata, [Defaults: manca la ] che chiude il nome della sezione",
         "riga non usata, SrcPath=c:\\usr\\: sta fuori da ogni sezione"}},
       {"[Defaults]\nVersioniGiorni=trenta\nTopCorner=30 ; giorni\nwidth=\nHeight=12.5\n",
-       {"riga non usata, [Defaults] VersioniGiorni=trenta: non e' un numero intero",
-        "riga non usata, [Defaults] TopCorner=30 ; giorni: non e' un numero intero",
-        "riga non usata, [Defaults] width=: non e' un numero intero",
-        "riga non usata, [Defaults] Height=12.5: non e' un numero intero"}},
+       {"riga non usata, [Defaults] VersioniGiorni=trenta: non è un numero intero",
+        "riga non usata, [Defaults] TopCorner=30 ; giorni: non è un numero intero",
+        "riga non usata, [Defaults] width=: non è un numero intero",
+        "riga non usata, [Defaults] Height=12.5: non è un numero intero"}},
       // A key one or two letters away from one the program reads; keys of the user's own stay.
       {"[Defaults]\nVersionGiorni=30\nsrcpath=d:\\\nMioValore=1\n",
        {"riga non usata, [Defaults] VersionGiorni=30: chiave sconosciuta: forse VersioniGiorni?"}},

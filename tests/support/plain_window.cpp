@@ -13,6 +13,10 @@ engine::JobControls PlainWindow::Controls(const platform::DriveTable& drives,
                            ++nextSteps;
                            if (!nextStepFailure.empty()) throw std::runtime_error(nextStepFailure);
                          }};
+  frame.stoppedStep = [this] {
+    log.Add("StoppedStep");
+    ++stoppedSteps;
+  };
   return engine::JobControls{
       frame,        listBoxSRC,          listBoxTRG,        listBoxCopiati,
       listBoxError, listBoxDaCancellare, labelContaCopiati, labelContaDaCancellare,

@@ -1,6 +1,7 @@
 #pragma once
 // The window's side of the jobs, all plain and logging into one EventLog: the five lists, the
-// three labels, the status bar and a NextStep that logs "NextStep" (and can be made to throw).
+// three labels, the status bar, a NextStep that logs "NextStep" (and can be made to throw) and the
+// end of an interrupted job, which logs "StoppedStep".
 // Used on the thread that plays the user-interface thread.
 #include <string>
 
@@ -31,6 +32,7 @@ class PlainWindow {
   PlainCounterLabel labelERROR{log, "LabelERROR", "Errori...."};
   PlainStatusSink statusBar{log};
   int nextSteps = 0;
+  int stoppedSteps = 0;
   std::string nextStepFailure;  // when not empty, NextStep throws std::runtime_error with it
 };
 

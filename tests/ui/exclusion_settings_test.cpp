@@ -65,7 +65,7 @@ TEST(ExclusionSettings, UnusableRulesAreReportedOnceAndTheOthersApply) {
   EXPECT_EQ(window.messages.Captions().front(), "Trovasco32");
   EXPECT_EQ(window.messages.Texts().front(),
             "Regole di esclusione non usate (sezione [Escludi] di TROVASCO32.INI):\n"
-            "Regola2=a|b: il carattere | non puo' stare in un percorso\n"
+            "Regola2=a|b: il carattere | non può stare in un percorso\n"
             "Regola3=\\: nessun nome, solo \\\n"
             "Regola5=: regola vuota");
   EXPECT_EQ(SourceRowsAfterScan(window),

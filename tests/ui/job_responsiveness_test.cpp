@@ -1,11 +1,12 @@
 // The window while the steps of a cycle run on a tree of some thousand files: it keeps answering
-// its event loop, refuses input instead of replaying it later, and closes at once, leaving no
-// half-written copy behind.
+// its event loop, refuses input instead of replaying it later, closes at once and stops a step at
+// a second press of its command, leaving no half-written copy behind.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,5 +127,108 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, ClosingDuringAStep, ::testing::Range(1, 6),
                          [](const auto& instance) {
                            return "step" + std::to_string(instance.param);
                          });
+
+}  // namespace
+
+namespace {
+
+using windowtest::StatusPanel;
+
+const QString kStopHint =
+    QStringLiteral("Interrompe il lavoro in corso: si ferma al prossimo file");
+
+// The orphans listed are those still on the target; the others are gone.
+void ExpectOrphansListedAsOnDisk(const WindowFixture& window) {
+  const std::vector<std::string> listed = WindowFixture::Rows(window.form->ListBoxDaCancellare);
+  for (int f = 0; f < kFilesPerDirectory; ++f) {
+    const std::string name = "orphan" + std::to_string(f) + ".txt";
+    const bool isListed =
+        std::find(listed.begin(), listed.end(), "g:\\usr\\d0\\" + name) != listed.end();
+    EXPECT_EQ(window.tree.Exists("dst/usr/d0/" + name), isListed) << name;
+  }
+}
+
+// A second press of the running command stops its job at once and keeps the window at its step,
+// offering the command again; a third runs it to its end.
+class StopDuringAStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopDuringAStep, EndsTheJobKeepsTheStepAndOffersTheCommandAgain) {
+  const int step = GetParam();
+  WindowFixture window;
+  // The update pass is stopped while it copies; the later steps find the copies current.
+  BuildTrees(window, step != 2);
+  window.Open();
+  TForm1& form = *window.form;
+  for (int earlier = 1; earlier < step; ++earlier) {
+    window.ClickAndWait(CommandOfStep(form, earlier));
+  }
+  ASSERT_EQ(form.Step(), step);
+  QPushButton* const command = CommandOfStep(form, step);
+  const QString caption = command->text();
+  const QString hint = command->toolTip();
+
+  QTest::mouseClick(command, Qt::LeftButton);
+  ASSERT_TRUE(form.JobRunning());
+  EXPECT_EQ(command->text(), QStringLiteral("Interrompi"));
+  EXPECT_EQ(command->toolTip(), kStopHint);
+  // The caption fits the button in the window's own font, narrowed in nothing.
+  EXPECT_EQ(command->font(), command->parentWidget()->font());
+  EXPECT_TRUE(command->isEnabled());
+  window.Snapshot("stop-step" + std::to_string(step) + "-running");
+  // Pressed again before this thread serves the job's end: the job, wherever it is, has not
+  // ended for the window.
+  const auto pressed = std::chrono::steady_clock::now();
+  QTest::mouseClick(command, Qt::LeftButton);
+  window.WaitForJobs();
+  // A bound with room to spare, not a measure: the job ends at its next file.
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+  EXPECT_EQ(form.Step(), step);
+  EXPECT_TRUE(command->isEnabled());
+  EXPECT_EQ(command->text(), caption);
+  EXPECT_EQ(command->toolTip(), hint);
+  EXPECT_EQ(StatusPanel(form, 0), QStringLiteral("interrotto"));
+  EXPECT_TRUE(window.messages.Texts().empty());
+  for (const ui::ListBox* list : {form.ListBoxSRC, form.ListBoxTRG, form.ListBoxCopiati,
+                                  form.ListBoxError, form.ListBoxDaCancellare}) {
+    EXPECT_NE(list->Colour(), QColor(Qt::yellow)) << list->objectName().toStdString();
+  }
+  ExpectNothingHalfWritten(window);
+  if (step == 5) ExpectOrphansListedAsOnDisk(window);
+  // A pass cut short is no mirror to remember; the whole one is.
+  const std::string mirror = "state/window-mirror-g.ini";
+  EXPECT_EQ(window.tree.Exists(mirror), step > 2);
+  window.Snapshot("stop-step" + std::to_string(step) + "-stopped");
+
+  window.ClickAndWait(command);
+  EXPECT_EQ(form.Step(), step + 1);
+  EXPECT_EQ(window.tree.Exists(mirror), step >= 2);
+  EXPECT_EQ(command->text(), caption);
+  windowtest::ExpectIdle(form);
+  ExpectNothingHalfWritten(window);
+  if (step == 5) {
+    EXPECT_EQ(form.ListBoxDaCancellare->Count(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, StopDuringAStep, ::testing::Range(1, 6),
+                         [](const auto& instance) {
+                           return "step" + std::to_string(instance.param);
+                         });
+
+// Esc during the source read is refused as before the stop existed: the read goes on to its end.
+TEST(StopDuringAStep, EscDuringTheSourceReadNeitherStopsItNorClosesTheWindow) {
+  WindowFixture window;
+  BuildTrees(window, false);
+  window.Open();
+  TForm1& form = *window.form;
+  form.BitBtnExit->setFocus();
+  QTest::mouseClick(form.LeggiSRC, Qt::LeftButton);
+  ASSERT_TRUE(form.JobRunning());
+  QTest::keyClick(&form, Qt::Key_Escape);
+  window.WaitForJobs();
+  EXPECT_EQ(form.Step(), 2);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.ListBoxSRC->Count(), kDirectories * kFilesPerDirectory);
+}
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(MainWindow, TwoWholeCyclesLeadThroughEveryStep) {
   EXPECT_EQ(form.LabelERROR->text(), QStringLiteral("Errori in cancellazioni files"));
 }
 
-TEST(MainWindow, ASecondPressWhileTheJobRunsIsRefused) {
+TEST(MainWindow, ASecondPressWhileTheJobRunsStopsItAndStartsNoOther) {
   WindowFixture window;
   for (int k = 0; k < 50; ++k) window.tree.File("src/usr/f" + std::to_string(k) + ".txt", "x");
   window.Open();
@@ -180,9 +180,14 @@ TEST(MainWindow, ASecondPressWhileTheJobRunsIsRefused) {
   QTest::mouseClick(form.DirectoryOutlineSRC->viewport(), Qt::LeftButton, {}, QPoint(30, 20));
   EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
   window.WaitForJobs();
+  // One job, stopped: the step stays and offers the read again.
+  EXPECT_EQ(form.Step(), 1);
+  EXPECT_LE(form.ListBoxSRC->Count(), 50);
+  EXPECT_EQ(windowtest::StatusPanel(form, 0), QStringLiteral("interrotto"));
+  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
+  window.ClickAndWait(form.LeggiSRC);
   EXPECT_EQ(form.Step(), 2);  // one job, one step
   EXPECT_EQ(form.ListBoxSRC->Count(), 50);
-  EXPECT_EQ(form.EditSrc->text(), QStringLiteral("d:\\usr\\"));
 }
 
 TEST(MainWindow, EnterAndEscapeFollowTheDefaultAndCancelButtons) {

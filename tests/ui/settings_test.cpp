@@ -80,15 +80,15 @@ TEST(Settings, LinesThatCannotBeUsedAreToldOnceAtStartUp) {
   ASSERT_EQ(window.messages.Texts().size(), 2u);
   EXPECT_EQ(window.messages.Texts()[1],
             "Righe non usate (sezione [Defaults] di TROVASCO32.INI):\n"
-            "TopCorner=trenta: non e' un numero intero\n"
-            "VersioniGiorni=30 ; giorni: non e' un numero intero\n\n"
+            "TopCorner=trenta: non è un numero intero\n"
+            "VersioniGiorni=30 ; giorni: non è un numero intero\n\n"
             "Righe non usate (sezione [Drives] di TROVASCO32.INI):\n"
-            "g: = /media/x: la chiave non e' una lettera, ne' una lettera con .label, .type, "
+            "g: = /media/x: la chiave non è una lettera, né una lettera con .label, .type, "
             ".network o .parallel\n\n"
             "Righe non usate di TROVASCO32.INI:\n"
             "[Drive]: sezione sconosciuta: forse [Drives]?\n\n"
             "Regole di esclusione non usate (sezione [Escludi] di TROVASCO32.INI):\n"
-            "Regola1=a|b: il carattere | non puo' stare in un percorso");
+            "Regola1=a|b: il carattere | non può stare in un percorso");
   EXPECT_EQ(window.form->geometry().top(), 125 + 23);
   window.ClickAndWait(window.form->LeggiSRC);
   EXPECT_EQ(window.messages.Texts().size(), 2u);
@@ -181,10 +181,12 @@ TEST(Settings, ASettingsFileThatCannotBeWrittenKeepsTheWindowOpenOnExit) {
   window.Open();
   window.tree.SetReadOnly("TROVASCO32.INI");
   QTest::mouseClick(window.form->BitBtnExit, Qt::LeftButton);
-  // The described text, then the file's full path and the system's reason.
+  // The described text, the same in Italian, then the file's full path and the system's reason.
   EXPECT_EQ(window.messages.Texts(),
-            (std::vector<std::string>{"Unable to write to TROVASCO32.INI\n" + window.settingsFile +
-                                      "\nPermission denied"}));
+            (std::vector<std::string>{"Unable to write to TROVASCO32.INI\n"
+                                      "Impossibile scrivere nel file delle impostazioni "
+                                      "TROVASCO32.INI\n" +
+                                      window.settingsFile + "\nPermission denied"}));
   EXPECT_TRUE(window.form->isVisible());
   window.form.reset();  // at the destruction the message shows again and the window goes
   EXPECT_EQ(window.messages.Texts().size(), 2u);

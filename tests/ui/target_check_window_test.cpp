@@ -17,15 +17,6 @@ using testing::HasSubstr;
 using testsupport::MountedVolume;
 using windowtest::WindowFixture;
 
-// The fixture's c and d, and g at the native root given.
-platform::DriveTable WithTargetAt(WindowFixture& window, const std::string& root) {
-  std::vector<platform::Drive> drives = window.Drives().Drives();
-  for (platform::Drive& drive : drives) {
-    if (drive.letter == 'g') drive.root = root;
-  }
-  return platform::DriveTable(std::move(drives));
-}
-
 TEST(TargetCheckWindow, ADiskNotPluggedInIsRefusedByTheUpdateAndTheDeletion) {
   MountedVolume disk(MountedVolume::Kind::Disk, 16, "BACKUP");
   if (!disk.Ready()) GTEST_SKIP() << disk.Why();
@@ -33,7 +24,7 @@ TEST(TargetCheckWindow, ADiskNotPluggedInIsRefusedByTheUpdateAndTheDeletion) {
   window.tree.File("src/usr/a.txt", "alpha");
   std::filesystem::create_directories(disk.Path() + "/usr");
   std::ofstream(disk.Path() + "/usr/old.txt") << "an orphan";
-  window.Open(WithTargetAt(window, disk.Path()));
+  window.Open(window.DrivesWithTargetAt(disk.Path()));
   TForm1& form = *window.form;
   window.ClickAndWait(form.LeggiSRC);
   window.ClickAndWait(form.Confronta);
@@ -44,7 +35,7 @@ TEST(TargetCheckWindow, ADiskNotPluggedInIsRefusedByTheUpdateAndTheDeletion) {
   EXPECT_TRUE(window.messages.Texts().empty());
 
   const std::string why =
-      "il disco di g: non e' montato: l'ultimo mirror riuscito era sul volume BACKUP";
+      "il disco di g: non è montato: l'ultimo mirror riuscito era sul volume BACKUP";
   disk.Pull();
   QTest::mouseClick(form.CancellaOrfaniTRG, Qt::LeftButton);
   window.WaitForJobs();
@@ -56,7 +47,7 @@ TEST(TargetCheckWindow, ADiskNotPluggedInIsRefusedByTheUpdateAndTheDeletion) {
   window.form.reset();
   window.messages.Clear();
   window.tree.File("src/usr/b.txt", "beta");
-  window.Open(WithTargetAt(window, disk.Path()));
+  window.Open(window.DrivesWithTargetAt(disk.Path()));
   window.ClickAndWait(window.form->LeggiSRC);
   QTest::mouseClick(window.form->Confronta, Qt::LeftButton);
   window.WaitForJobs();
@@ -68,7 +59,7 @@ TEST(TargetCheckWindow, ADiskNotPluggedInIsRefusedByTheUpdateAndTheDeletion) {
 TEST(TargetCheckWindow, TwoLettersForOneFolderAreRefused) {
   WindowFixture window;
   window.tree.File("src/usr/a.txt", "alpha");
-  window.Open(WithTargetAt(window, window.tree.Native("src")));
+  window.Open(window.DrivesWithTargetAt(window.tree.Native("src")));
   TForm1& form = *window.form;
   window.ClickAndWait(form.LeggiSRC);
   QTest::mouseClick(form.Confronta, Qt::LeftButton);

@@ -94,6 +94,14 @@ class WindowFixture {
 
   // c, d the source drive and g the target drive, each a directory of the tree.
   platform::DriveTable Drives() { return tree.Drives({{'c', "c"}, {'d', "src"}, {'g', "dst"}}); }
+  // The same c and d, and g at the native root given (a mounted volume).
+  platform::DriveTable DrivesWithTargetAt(const std::string& root) {
+    std::vector<platform::Drive> drives = Drives().Drives();
+    for (platform::Drive& drive : drives) {
+      if (drive.letter == 'g') drive.root = root;
+    }
+    return platform::DriveTable(std::move(drives));
+  }
   void Open() { Open(Drives()); }
   void Open(platform::DriveTable drives) {
     form = std::make_unique<TForm1>(TForm1::Environment{
