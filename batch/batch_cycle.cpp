@@ -6,6 +6,7 @@
 #include "engine/jobs/Orfani.h"
 #include "engine/jobs/Trovasco.h"
 #include "engine/jobs/orphan_deletion.h"
+#include "engine/update/copy_progress_text.h"
 #include "platform/copying/copy_failure_text.h"
 #include "platform/walking/path_walk.h"
 
@@ -29,10 +30,18 @@ BatchCycle::BatchCycle(const platform::DriveTable& drives, engine::LoopFreeJobHo
                 captions_} {
   // What the target cannot keep goes with the errors, without being one of the run's failures.
   controls_.frame.driveNote = [this](const std::string& note) { report_.Error(note); };
+  controls_.frame.bytesCopied = [this](std::uint64_t bytes) { bytesCopied_ = bytes; };
   exclusions_.onExcluded = [this](int excluded) {
     lastExcluded_ = excluded;
     counts_.excluded += excluded;
   };
+}
+
+std::string BatchCycle::CopiedBytesText() const {
+  const double seconds = report_.StepTime().count();
+  std::string text = engine::BytesText(bytesCopied_);
+  if (seconds > 0) text += ", " + engine::SpeedText(static_cast<double>(bytesCopied_) / seconds);
+  return text;
 }
 
 std::string BatchCycle::ScanOutcome(int files) const {
@@ -86,7 +95,7 @@ bool BatchCycle::Run(const CycleChoice& choice) {
   counts_.failed = static_cast<int>(errorRows_.size());
   if (!updated) return false;
   report_.EndStep(std::to_string(counts_.copied) + " copiati, " + std::to_string(counts_.failed) +
-                  " non copiati");
+                  " non copiati, " + CopiedBytesText());
   errorHeading_.clear();
 
   if (!RunJobStep("Leggi Destinazione", [&] {

@@ -2,6 +2,7 @@
 // The five steps of the cycle, in order, on lists that show nothing: the same commands and jobs
 // as the window's, served by the loop-free host on the calling thread.
 // Thread contract: created and run on the thread that created the host.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class BatchCycle {
   bool Stopping() const { return host_.Closing() || host_.StopRequested(); }
   // A scan step's outcome: its files, and with exclusion rules the entries it left out.
   std::string ScanOutcome(int files) const;
+  // What the update pass wrote, and how fast over the step: "2,0 GB, 78,5 MB/s".
+  std::string CopiedBytesText() const;
   // The brake: whether the deletion stays within the limit; when not, says so on the error output.
   bool WithinDeletionLimit(const CycleChoice& choice);
 
@@ -71,7 +74,8 @@ class BatchCycle {
   int nextSteps_ = 0;
   CycleCounts counts_;
   engine::ScanExclusions exclusions_;
-  int lastExcluded_ = 0;  // by the last scan
+  int lastExcluded_ = 0;           // by the last scan
+  std::uint64_t bytesCopied_ = 0;  // by the update pass
   engine::VersionsRun versions_;
 
   engine::RowList listBoxSRC_{engine::RowList::Order::Sorted};

@@ -11,12 +11,17 @@ namespace {
 
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 
-// The end of text that fits in width columns, with "..." before it when cut; counts a UTF-8
-// sequence as one column and never cuts one.
-std::string Tail(const std::string& text, std::size_t width) {
+// The columns text takes: a UTF-8 sequence is one.
+std::size_t Columns(const std::string& text) {
   std::size_t columns = 0;
   for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  if (columns <= width) return text;
+  return columns;
+}
+
+// The end of text that fits in width columns, with "..." before it when cut; never cuts a UTF-8
+// sequence.
+std::string Tail(const std::string& text, std::size_t width) {
+  if (Columns(text) <= width) return text;
   if (width <= 3) return std::string(width, '.');
   std::size_t at = text.size();
   for (std::size_t kept = 0; at > 0 && kept < width - 3;) {
@@ -24,6 +29,16 @@ std::string Tail(const std::string& text, std::size_t width) {
     kept += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
   }
   return "..." + text.substr(at);
+}
+
+// The start of text that fits in width columns; never cuts a UTF-8 sequence.
+std::string Head(const std::string& text, std::size_t width) {
+  std::size_t at = 0;
+  for (std::size_t kept = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (kept++ == width) break;
+  }
+  return text.substr(0, at);
 }
 
 }  // namespace
@@ -57,10 +72,11 @@ void ProgressReport::Draw() {
   std::string line = step_ + "  " + Elapsed();
   if (!progress_.empty()) line += "  " + progress_;
   const std::size_t width = TerminalWidth(out_) - 1;  // the last column would wrap the line
-  if (!current_.empty() && line.size() + 2 < width) {
-    line += "  " + Tail(current_, width - line.size() - 2);
+  if (!current_.empty() && Columns(line) + 2 < width) {
+    line += "  " + Tail(current_, width - Columns(line) - 2);
   }
-  std::fprintf(out_, "\r\033[K%s", Tail(OutputText(line, utf8_), width).c_str());
+  // The step and its clock come first, and stay when the progress is cut short.
+  std::fprintf(out_, "\r\033[K%s", Head(OutputText(line, utf8_), width).c_str());
   std::fflush(out_);
   lineShown_ = true;
 }

@@ -24,6 +24,8 @@ class ProgressReport final : public engine::StatusSink {
   void Tick();
   // The step ended with this outcome ("12 file").
   void EndStep(const std::string& outcome);
+  // The time since the step began.
+  std::chrono::duration<double> StepTime() const { return Clock::now() - stepStart_; }
   // A line for the error output, now; a terminal line in progress is cleared first.
   void Error(const std::string& text);
   // A closing line for the standard output (not when quiet).

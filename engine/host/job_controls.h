@@ -2,6 +2,7 @@
 // What the commands and the jobs are given of the window. The window owns everything referred to
 // here; every reference is used on the user-interface thread only (jobs reach it through the
 // actions they hand over, TThread::Queue and Synchronize).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,8 @@ struct JobFrame {
   // What ends a job that was interrupted, in place of nextStep: the workflow keeps its step.
   // Nothing when empty.
   CompletionCall stoppedStep{};
+  // The bytes an update pass's copies wrote, told once at the pass's end, when set.
+  std::function<void(std::uint64_t)> bytesCopied{};
 };
 
 // The window's controls as the command logic needs them.

@@ -4,8 +4,12 @@
 // its work and waited for (TThread::Synchronize) only where it needs an answer.
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
+
+// Between the parts of a progress text: "5274 / 19172 - 1,2 GB di 8,4 GB (14%)".
+inline constexpr std::string_view kProgressPartBreak = " - ";
 
 enum class ListColour { Idle, Busy };  // the window colour and yellow
 
@@ -34,7 +38,8 @@ class StatusSink {
   virtual ~StatusSink() = default;
   virtual void SetPanel(int panel, const std::string& text) = 0;
   // How far the running job has come ("1234 / 5000" rows, or the files read so far), shown in
-  // the room that panel 0's text leaves; empty when no job runs.
+  // the room that panel 0's text leaves; empty when no job runs. A text of several parts joins
+  // them with kProgressPartBreak; the first is the rows.
   virtual void SetProgress(const std::string& text) = 0;
   // What the running job could not do that no row of its lists tells (a run folder of old
   // versions left in place): the window shows it in panel 1 at once, the batch mode writes it to

@@ -7,9 +7,11 @@
 
 #include "engine/host/failure_text.h"
 #include "engine/host/job_end.h"
+#include "engine/host/progress_ticker.h"
 #include "engine/paths/folded_names.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
+#include "engine/update/copy_progress_text.h"
 #include "engine/update/row_looks.h"
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_guard.h"
@@ -40,6 +42,7 @@ TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listErr
 
 TTrovasco::~TTrovasco() {
   if (frame_.driveNote && !DriveNote().empty()) frame_.driveNote(DriveNote());
+  if (frame_.bytesCopied) frame_.bytesCopied(meter_.Written().load());
   RunEnd(JobEndActions{
       .nextStep = &frame_.nextStep,
       .stoppedStep = &frame_.stoppedStep,
@@ -97,7 +100,14 @@ RowLooks TTrovasco::LooksAhead(int inFlight, ListedAbsence& targetAbsence) {
                      return std::string_view(room);
                    }},
                   handles_, inFlight,
-                  inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{});
+                  inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{},
+                  // The bytes due are known as far as the looks have gone.
+                  [this](const RowLook* rowLooks) {
+                    if (rowLooks[0].presence == platform::Presence::Found &&
+                        !RowCopier::LooksCurrent(rowLooks[0], rowLooks[1])) {
+                      meter_.AddDue(rowLooks[0].size);
+                    }
+                  });
 }
 
 PassShare TTrovasco::ShareOf(const platform::DriveGuard& guard) {
@@ -134,6 +144,9 @@ bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* f
   // The window shows the file being copied while it is copied.
   const auto showCopy = [this] { HandOverSteps(); };
   const int total = rows_.Count();
+  meter_.SetRows(0, total);
+  // The progress moves on a beat of its own too: the loop waits while a large file is copied.
+  const ProgressTicker ticker(kProgressBeat, [this] { return TickProgress(); });
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
     source = rows_.Row(row);
@@ -144,8 +157,9 @@ bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* f
                                            : HandleRow(row, source, looks, pass, *own, showCopy)));
     if (pace_.Due() || row + 1 == total || steps_.size() >= 2 * kRowsPerHandOver) {
       if (!HandOverSteps()) return false;
-      Queue([this, handled = row + 1, total, copied = copied_] {
-        frame_.statusBar.SetProgress(RowsOfRows(handled, total));
+      meter_.SetRows(row + 1, total);
+      Queue([this, copied = copied_] {
+        ShowProgress();
         labelContaCopiati_.SetCaption(CountToText(copied));
       });
     }
@@ -186,7 +200,14 @@ RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLo
           RowCopier::SettledAhead(pass, row, rowLooks[0], target)) {
     return std::move(*ahead);
   }
-  return own.Handle(source, TargetOf(source), rowLooks[0], target, showCopy);
+  // The pass's own copies go one at a time: what the run writes meanwhile is this file's.
+  const std::uint64_t size = rowLooks[0].size;
+  RowCopier::Result result = own.Handle(source, TargetOf(source), rowLooks[0], target, [&] {
+    meter_.BeginFile(size);
+    showCopy();
+  });
+  meter_.EndFile();
+  return result;
 }
 
 TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result) {
@@ -207,6 +228,19 @@ TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Resul
     ++counter_;
   }
   return outcome;
+}
+
+void TTrovasco::ShowProgress() {
+  frame_.statusBar.SetProgress(CopyProgressText(meter_.Read(CopyMeter::Clock::now())));
+}
+
+bool TTrovasco::TickProgress() {
+  // One picture waits at a time: a window that is behind is not handed a pile of them.
+  if (tickWaiting_.exchange(true)) return true;
+  return Queue([this] {
+    tickWaiting_ = false;
+    ShowProgress();
+  });
 }
 
 bool TTrovasco::HandOverSteps() {

@@ -18,6 +18,7 @@
 #include "engine/rows/row_snapshot.h"
 #include "engine/update/case_plan.h"
 #include "engine/update/copy_flight.h"
+#include "engine/update/copy_meter.h"
 #include "engine/update/row_copier.h"
 #include "engine/update/row_looks.h"
 #include "platform/copying/copy_run.h"
@@ -88,6 +89,11 @@ class TTrovasco final : public TThread {
   Outcome Settle(const std::string& source, RowCopier::Result result);
   Outcome Failed(const std::string& source, std::string reason);
   void Show(const Outcome& outcome);
+  // The progress as the meter reads now, into the status bar. Serving thread.
+  void ShowProgress();
+  // Hands ShowProgress over unless one is waiting still; false when the program closes. Any
+  // thread.
+  bool TickProgress();
   // Hands the steps gathered so far to the window as one action; false when the program closes.
   bool HandOverSteps();
   // Moves the rows of the copies that did not reach the disk from the copied list to the error
@@ -111,6 +117,8 @@ class TTrovasco final : public TThread {
   // open-file limit; declared before them, so that it outlives them.
   platform::HandleBudget handles_;
   ProgressPace pace_;
+  CopyMeter meter_;                       // before the copies, which count into it
+  std::atomic<bool> tickWaiting_{false};  // a TickProgress action is handed over, not yet run
   CopyMadeHook copyMade_;
   std::atomic<bool> driveLost_{false};    // a copier found the target's disk gone
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
@@ -121,7 +129,7 @@ class TTrovasco final : public TThread {
   // The pass's copies reach the disk together; an end request stops the copy under way.
   platform::CopyRun copies_{[this] { return Terminated(); },
                             [this](const platform::LostCopy& copy) { lost_.push_back(copy); },
-                            &handles_, versions_.get()};
+                            &handles_, versions_.get(), &meter_.Written()};
 };
 
 // "Esegui Aggiornamento": starts the pass with the target drive text, the option's state and the

@@ -12,18 +12,20 @@ RowLook LookAtPath(platform::PathWalk& walk, std::string_view path, platform::Fi
   if (look.presence == platform::Presence::Found) {
     look.time = entry.time;
     look.attributes = entry.attributes;
+    look.size = entry.Bytes();
   }
   return look;
 }
 
 RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
                    std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads,
-                   ListedLooks listed)
+                   ListedLooks listed, RowLooked looked)
     : drives_(drives),
       handles_(handles),
       rows_(rows),
       pathsOf_(std::move(pathsOf)),
       listed_(listed),
+      looked_(std::move(looked)),
       rowsPerBlock_(threads > 1 ? kBlockInFlight : kBlock),
       blocks_(threads > 1 ? std::max({kBlocks, 2 * threads, kRowsInFlight / kBlockInFlight})
                           : kBlocks),
@@ -67,7 +69,8 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
   const int end = std::min(row + rowsPerBlock_, rows_.Count());
   lock.unlock();
   for (int at = row; at < end; ++at) {
-    RowLook* looks = &ring_[static_cast<std::size_t>(at) % rowsInRing_ * pathsOf_.size()];
+    RowLook* const first = &ring_[static_cast<std::size_t>(at) % rowsInRing_ * pathsOf_.size()];
+    RowLook* looks = first;
     for (std::size_t maker = 0; maker < pathsOf_.size(); ++maker) {
       const std::string_view path = pathsOf_[maker](rows_.Row(at), looker.path);
       const bool lacked =
@@ -75,6 +78,7 @@ void RowLooks::LookAtBlock(Looker& looker, int row, std::unique_lock<std::mutex>
       *looks++ = lacked ? RowLook{.presence = platform::Presence::Absent}
                         : LookAtPath(looker.walk, path, looker.entry);
     }
+    if (looked_) looked_(first);
   }
   lock.lock();
   done_[static_cast<std::size_t>(block % blocks_)] = block;

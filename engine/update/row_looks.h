@@ -23,11 +23,12 @@
 
 namespace engine {
 
-// What a look at a row's file found; time and attributes only when found.
+// What a look at a row's file found; time, attributes and size only when found.
 struct RowLook {
   platform::Presence presence = platform::Presence::Unknown;
   std::uint32_t time = 0;
   std::uint32_t attributes = 0;
+  std::uint64_t size = 0;  // in bytes
 };
 
 // A look at path through walk; entry is room for what the walk finds, kept from one look to the
@@ -45,6 +46,10 @@ struct ListedLooks {
   ListedAbsence* absence = nullptr;  // none: each file is looked at on its own
 };
 
+// Told of each row's looks (one per path maker) as soon as they are done, on the thread that
+// took them, which may be any of the looks' threads: for what is learnt ahead of the job.
+using RowLooked = std::function<void(const RowLook* looks)>;
+
 class RowLooks {
  public:
   // Starts looking at the paths that each of pathsOf makes of the rows of rows, from the first
@@ -52,7 +57,7 @@ class RowLooks {
   // handles outlive this. Throws std::system_error when the system cannot make one thread.
   RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
            std::vector<PathOfRow> pathsOf, platform::HandleBudget& handles, int threads = 1,
-           ListedLooks listed = {});
+           ListedLooks listed = {}, RowLooked looked = {});
   ~RowLooks();  // stops the looks and waits for the threads
   RowLooks(const RowLooks&) = delete;
   RowLooks& operator=(const RowLooks&) = delete;
@@ -98,6 +103,7 @@ class RowLooks {
   const RowSnapshot& rows_;
   const std::vector<PathOfRow> pathsOf_;
   const ListedLooks listed_;
+  const RowLooked looked_;
   const int rowsPerBlock_;
   const int blocks_;
   const std::size_t rowsInRing_;

@@ -3,7 +3,9 @@
 // walk (see PathWalk): a directory level below the drive's root that is a symbolic link is never
 // followed, the operation fails instead; any depth is reached. Re-entrant: job threads and the
 // user-interface thread call them at once, each with a walk of its own.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,14 @@ class MadeCopy {
   std::unique_ptr<PendingCopy> copy_;
 };
 
+// The bytes of data that a run's copies have written so far, from every copying thread: bumped
+// once a chunk, read by whoever shows how far the copies have come.
+using ByteCounter = std::atomic<std::uint64_t>;
+
+inline void CountWritten(ByteCounter* written, std::uint64_t bytes) {
+  if (written) written->fetch_add(bytes, std::memory_order_relaxed);
+}
+
 // A run of copies whose data reaches the disk together, as a pass makes them.
 // Copy copies source over target (replacing it unless it is read-only). Never in place: the data
 // goes to a file beside the target (without a name, or with a temporary one), takes the source's
@@ -79,17 +89,21 @@ class MadeCopy {
 // a file system served by a driver of this machine from a block device (exfat-fuse, ntfs-3g) is
 // one file's sync, which has the driver write out all it holds, and a flush of the device. On a
 // file system whose sync reaches the disk neither way (a network share, a driver of no device of
-// its own), each copy is synced on its own before it takes its name instead. Thread
-// contract: the run's own thread calls Copy, Add, MakeRoom and Flush, and uses the versions only
-// through the run meanwhile; MakeCopy may run on several threads at once, each with its own walk.
+// its own), each copy is synced on its own before it takes its name instead. Each chunk of data
+// written is added to written, when given, as it is written (a copy that then fails keeps its
+// count). Thread contract: the run's own thread calls Copy, Add, MakeRoom and Flush, and uses the
+// versions only through the run meanwhile; MakeCopy may run on several threads at once, each with
+// its own walk.
 class CopyRun {
  public:
   using StopRequest = std::function<bool()>;
   using LostHandler = std::function<void(const LostCopy&)>;
 
-  // The budget and the versions outlive the run; without a budget it has one of its own.
+  // The budget, the versions and the counter outlive the run; without a budget it has one of its
+  // own.
   explicit CopyRun(StopRequest stopRequested = {}, LostHandler lost = {},
-                   HandleBudget* handles = nullptr, VersionStore* versions = nullptr);
+                   HandleBudget* handles = nullptr, VersionStore* versions = nullptr,
+                   ByteCounter* written = nullptr);
   ~CopyRun();  // flushes
   CopyRun(const CopyRun&) = delete;
   CopyRun& operator=(const CopyRun&) = delete;

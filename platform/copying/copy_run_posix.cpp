@@ -61,7 +61,8 @@ bool Stopped(const CopyRun::StopRequest& stopRequested) {
   return true;
 }
 
-bool CopyByReadWrite(int from, int to, const CopyRun::StopRequest& stopRequested) {
+bool CopyByReadWrite(int from, int to, const CopyRun::StopRequest& stopRequested,
+                     ByteCounter* written) {
   char buffer[1 << 16];
   std::size_t sinceAsked = 0;
   for (;;) {
@@ -79,6 +80,7 @@ bool CopyByReadWrite(int from, int to, const CopyRun::StopRequest& stopRequested
       return false;
     }
     sinceAsked += static_cast<std::size_t>(got);
+    CountWritten(written, static_cast<std::uint64_t>(got));
   }
 }
 
@@ -87,7 +89,8 @@ bool CopyByReadWrite(int from, int to, const CopyRun::StopRequest& stopRequested
 // one call. Where it cannot, plain reads and writes finish the job from where it stopped. A file
 // that lies about its size (some kernel files, which the kernel copies nothing of) is read to its
 // real end too; once the kernel has copied data, the known size or the file's end ends the copy.
-bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequested) {
+bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequested,
+              ByteCounter* written) {
   bool kernelCopied = false;
   off_t left = size;
   for (;;) {
@@ -98,6 +101,7 @@ bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequ
     if (copied > 0) {
       kernelCopied = true;
       left -= copied;
+      CountWritten(written, static_cast<std::uint64_t>(copied));
       continue;
     }
     if (copied == 0 && kernelCopied) return true;
@@ -105,7 +109,7 @@ bool CopyData(int from, int to, off_t size, const CopyRun::StopRequest& stopRequ
     if (copied < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
       return false;
     }
-    return CopyByReadWrite(from, to, stopRequested);
+    return CopyByReadWrite(from, to, stopRequested, written);
   }
 }
 
@@ -329,7 +333,7 @@ bool StampHeldThroughName(const TargetSlot& slot, const struct stat& info, std::
 // the file system's own sync would not reach the disk, and before an old target goes into the
 // versions.
 std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const TargetSlot& slot,
-                                    const CopyRun::StopRequest& stopRequested,
+                                    const CopyRun::StopRequest& stopRequested, ByteCounter* written,
                                     std::string& reason) {
   const int dir = slot.Dir();
   constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
@@ -345,7 +349,8 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   const bool syncNow = slot.SyncEach() || KeepsVersion(slot);
   if (unnamed && !syncNow) {
     if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
-      if (!CopyData(in, out.Get(), info.st_size, stopRequested)) return FailWithErrno(reason);
+      if (!CopyData(in, out.Get(), info.st_size, stopRequested, written))
+        return FailWithErrno(reason);
       return PendingCopy{.file = std::move(out),
                          .device = slot.Device(),
                          .sync = slot.sync,
@@ -370,7 +375,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
                           .sourceTime = info.st_mtim,
                           .modeNotKept = slot.modeNotKept};
   const bool named =
-      CopyData(in, out.Get(), info.st_size, stopRequested) && FinishCopy(finish, [&] {
+      CopyData(in, out.Get(), info.st_size, stopRequested, written) && FinishCopy(finish, [&] {
         if (unnamed) return NameUnnamedFile(out.Get(), dir, slot.name.c_str());
         return (!slot.SyncEach() || out.Close()) && NameTarget(slot, tempName, versionFailure);
       });
@@ -392,9 +397,11 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
 }  // namespace
 
 struct CopyRun::State {
-  State(StopRequest stop, LostHandler lostHandler, HandleBudget* given, VersionStore* kept)
+  State(StopRequest stop, LostHandler lostHandler, HandleBudget* given, VersionStore* kept,
+        ByteCounter* counter)
       : stopRequested(std::move(stop)),
         lost(std::move(lostHandler)),
+        written(counter),
         ownHandles(given ? nullptr : std::make_unique<HandleBudget>()),
         handles(given ? *given : *ownHandles) {
     versions.store = kept;
@@ -402,6 +409,7 @@ struct CopyRun::State {
 
   StopRequest stopRequested;
   LostHandler lost;
+  ByteCounter* written;  // none: the bytes are not counted
   std::unique_ptr<HandleBudget> ownHandles;
   HandleBudget& handles;
   KeptVersions versions;
@@ -510,10 +518,12 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   }
   cleanedDirectories.Do(std::string(DirectoryPart(target)),
                         [&] { RemoveStrayTempFiles(slot->Dir()); });
-  std::optional<PendingCopy> copy = linkText
-                                        ? MirrorLink(*linkText, info, *slot, reason)
-                                        : CopyFile(in.Get(), info, *slot, stopRequested, reason);
+  std::optional<PendingCopy> copy =
+      linkText ? MirrorLink(*linkText, info, *slot, reason)
+               : CopyFile(in.Get(), info, *slot, stopRequested, written, reason);
   if (copy) {
+    // A link's text is all it holds: what it writes, for whoever counts the bytes.
+    if (linkText) CountWritten(written, linkText->size());
     copy->source = source;
     copy->target = target;
     copy->syncedWhole = !slot->SyncEach();
@@ -533,9 +543,9 @@ MadeCopy::MadeCopy(MadeCopy&& other) noexcept = default;
 MadeCopy& MadeCopy::operator=(MadeCopy&& other) noexcept = default;
 
 CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget* handles,
-                 VersionStore* versions)
-    : state_(
-          std::make_unique<State>(std::move(stopRequested), std::move(lost), handles, versions)) {}
+                 VersionStore* versions, ByteCounter* written)
+    : state_(std::make_unique<State>(std::move(stopRequested), std::move(lost), handles, versions,
+                                     written)) {}
 
 CopyRun::~CopyRun() { Flush(); }
 

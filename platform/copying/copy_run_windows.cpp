@@ -36,7 +36,8 @@ std::nullopt_t FailWithLastError(std::string& reason) {
 // within one piece's time even on a slow drive.
 constexpr DWORD kPiece = DWORD{1} << 20;
 
-bool CopyData(HANDLE from, HANDLE to, const CopyRun::StopRequest& stopRequested) {
+bool CopyData(HANDLE from, HANDLE to, const CopyRun::StopRequest& stopRequested,
+              ByteCounter* written) {
   std::vector<char> buffer(kPiece);
   for (;;) {
     if (stopRequested && stopRequested()) {
@@ -47,6 +48,7 @@ bool CopyData(HANDLE from, HANDLE to, const CopyRun::StopRequest& stopRequested)
     if (!ReadFile(from, buffer.data(), kPiece, &got, nullptr)) return false;
     if (got == 0) return true;
     if (!WriteAll(to, std::string_view(buffer.data(), got))) return false;
+    CountWritten(written, got);
   }
 }
 
@@ -147,7 +149,8 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 // old target or the whole copy, never a half-written file that looks current. With versions, the
 // old target goes into their run folder just before the copy takes its name.
 bool CopyFileData(const Source& source, const TargetSlot& slot,
-                  const CopyRun::StopRequest& stopRequested, std::string& reason) {
+                  const CopyRun::StopRequest& stopRequested, ByteCounter* written,
+                  std::string& reason) {
   std::wstring tempPath;
   UniqueHandle out = CreateTempFile(slot.directory, FILE_ATTRIBUTE_HIDDEN, tempPath);
   if (!out.Valid()) {
@@ -163,7 +166,8 @@ bool CopyFileData(const Source& source, const TargetSlot& slot,
   const bool keepVersion = slot.replacing && slot.versions && slot.versions->store;
   std::string versionFailure;
   const bool complete =
-      CopyData(source.file.Get(), out.Get(), stopRequested) && FlushFileBuffers(out.Get()) &&
+      CopyData(source.file.Get(), out.Get(), stopRequested, written) &&
+      FlushFileBuffers(out.Get()) &&
       SetFileInformationByHandle(out.Get(), FileBasicInfo, &stamp, sizeof stamp) && out.Close() &&
       (keepVersion ? KeepVersion(slot, tempPath, versionFailure)
                    : MoveFileExW(tempPath.c_str(), slot.path.c_str(),
@@ -186,6 +190,7 @@ struct PendingCopy {};
 struct CopyRun::State {
   StopRequest stopRequested;
   LostHandler lost;
+  ByteCounter* written = nullptr;  // none: the bytes are not counted
   KeptVersions versions;
   // The directories whose stray temporary files an earlier run left are removed, once a run; a
   // copying thread waits while another removes them, rather than write one beside them.
@@ -198,10 +203,12 @@ MadeCopy::MadeCopy(MadeCopy&& other) noexcept = default;
 MadeCopy& MadeCopy::operator=(MadeCopy&& other) noexcept = default;
 
 // No copy waits holding a handle, so the run needs no budget.
-CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget*, VersionStore* versions)
+CopyRun::CopyRun(StopRequest stopRequested, LostHandler lost, HandleBudget*, VersionStore* versions,
+                 ByteCounter* written)
     : state_(std::make_unique<State>()) {
   state_->stopRequested = std::move(stopRequested);
   state_->lost = std::move(lost);
+  state_->written = written;
   state_->versions.store = versions;
 }
 
@@ -229,8 +236,9 @@ CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::
   if (!slot) return Making::Failed;
   slot->versions = &state_->versions;
   state_->cleanedDirectories.Do(slot->directory, [&] { RemoveStrayTempFiles(slot->directory); });
-  return CopyFileData(*opened, *slot, state_->stopRequested, reason) ? Making::Made
-                                                                     : Making::Failed;
+  return CopyFileData(*opened, *slot, state_->stopRequested, state_->written, reason)
+             ? Making::Made
+             : Making::Failed;
 }
 
 void CopyRun::Add(MadeCopy) {}

@@ -92,6 +92,7 @@ bool DirectoryListing::Next(FileEntry& entry) {
       if (!SetPathFormName(entry, name)) continue;
       entry.time = 0;
       entry.size = 0;
+      entry.sizeHigh = 0;
       entry.attributes = LeastAttributesOf(*found);
       return true;
     }

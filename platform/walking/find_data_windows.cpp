@@ -30,6 +30,7 @@ bool Fill(FileEntry& entry, const WIN32_FIND_DATAW& found) {
   if (HoldsSurrogate(name) && WideText(entry.name) != name) return false;
   entry.time = PackFileTime(found.ftLastWriteTime);
   entry.size = found.nFileSizeLow;
+  entry.sizeHigh = found.nFileSizeHigh;
   entry.attributes = AttributesOf(found);
   return true;
 }

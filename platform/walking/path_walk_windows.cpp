@@ -129,6 +129,7 @@ Presence PathWalk::Look(std::string_view path, FileEntry& entry) {
     // A drive's root is the drive itself: a directory, never hidden or system.
     entry.time = PackFileTime(info.ftLastWriteTime);
     entry.size = 0;
+    entry.sizeHigh = 0;
     entry.attributes =
         kDirectory |
         (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? std::uint32_t{kReadOnly} : 0u);

@@ -27,6 +27,7 @@ void Fill(FileEntry& entry, const struct stat& info, std::uint32_t attributes,
           DosTimePacker& times) {
   entry.time = times.Pack(info.st_mtime);
   entry.size = static_cast<std::uint32_t>(info.st_size);
+  entry.sizeHigh = static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) >> 32);
   entry.attributes = attributes;
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,6 +87,31 @@ class RowLooksTest : public ::testing::Test {
   platform::FileEntry entry_;
   platform::HandleBudget handles_;
 };
+
+// A look tells a file's whole size, beyond what 32 bits hold too; the hook hears of each row's
+// looks once they are done.
+TEST_F(RowLooksTest, ALookTellsTheWholeSizeAndTheHookHearsOfEveryRow) {
+  constexpr std::uint64_t kSize = (std::uint64_t{5} << 30) + 3;
+  tree_.File("src/huge.bin");
+  std::filesystem::resize_file(tree_.Native("src/huge.bin"), kSize);
+  EXPECT_EQ(engine::LookAtPath(*walk_, "d:\\huge.bin", entry_).size, kSize);
+  std::atomic<int> heard = 0;
+  std::atomic<std::uint64_t> sizes = 0;
+  {
+    RowLooks looks(drives_, rows_, {[](std::string_view row, std::string& room) {
+                     room = "d" + std::string(row.substr(1));
+                     return std::string_view(room);
+                   }},
+                   handles_, 2, {}, [&](const RowLook* look) {
+                     ++heard;
+                     sizes += look[0].size;
+                   });
+    for (int row = 0; row < kRows; ++row) looks.At(row);
+  }
+  EXPECT_EQ(heard, kRows);
+  EXPECT_EQ(sizes,
+            static_cast<std::uint64_t>(kRows - kRows / 3));  // one byte each, a third missing
+}
 
 TEST_F(RowLooksTest, ARowLookedAtAheadIsThatRowsLook) {
   // A slow job: the looks' thread runs ahead as far as it may and waits for room.

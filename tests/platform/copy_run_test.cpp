@@ -267,6 +267,35 @@ TEST_F(CopyRunTest, AnEndRequestStopsTheCopyUnderWay) {
   EXPECT_EQ(LinkStat(tree.Native("dst/small.txt")).st_mtim.tv_sec, 0);
 }
 
+// Each chunk that a copy writes is counted as it goes: all of each file, a link's text, and of a
+// copy that an end request stopped, what it wrote before.
+TEST_F(CopyRunTest, TheBytesWrittenAreCountedAsTheCopiesGo) {
+  constexpr std::uint64_t kChunk = std::uint64_t{4} << 20;
+  tree.File("src/empty.txt", "");
+  tree.File("src/small.txt", "small");
+  tree.File("src/big.bin", std::string(2 * kChunk + 1000, 'b'));
+  ASSERT_EQ(symlink("some/where", tree.Native("src/link").c_str()), 0);
+  platform::ByteCounter written{0};
+  std::uint64_t expected = 0;
+  {
+    platform::CopyRun run({}, {}, nullptr, nullptr, &written);
+    const struct {
+      const char* name;
+      std::uint64_t bytes;
+    } cases[] = {{"empty.txt", 0}, {"small.txt", 5}, {"big.bin", 2 * kChunk + 1000}, {"link", 10}};
+    for (const auto& c : cases) {
+      const std::string name = c.name;
+      ASSERT_TRUE(run.Copy(*walkOwner, "d:\\" + name, "g:\\" + name)) << name;
+      expected += c.bytes;
+      EXPECT_EQ(written.load(), expected) << name;
+    }
+  }
+  int asked = 0;
+  platform::CopyRun stopped([&] { return ++asked > 1; }, {}, nullptr, nullptr, &written);
+  EXPECT_FALSE(stopped.Copy(*walkOwner, "d:\\big.bin", "g:\\again.bin"));
+  EXPECT_EQ(written.load(), expected + kChunk);
+}
+
 // A new file takes its name only once its run is synced; an end request names the copies still
 // waiting with the oldest stamp (the next pass copies them again) and hands them over as stopped,
 // never over a name taken meanwhile: that copy is handed over as lost. A made copy never counted
