@@ -19,19 +19,6 @@
 #include "platform/versions/version_purge.h"
 
 namespace engine {
-namespace {
-
-RowCopier::Result FailedFor(std::string reason, bool driveGone = false) {
-  RowCopier::Result result;
-  result.attempt = RowCopier::Attempt::Failed;
-  result.reason = std::move(reason);
-  result.driveGone = driveGone;
-  return result;
-}
-
-RowCopier::Result DriveGone() { return FailedFor(kDriveGoneText, true); }
-
-}  // namespace
 
 TTrovasco::TTrovasco(TextList& listSRC, TextList& listCopiati, TextList& listError,
                      std::string driveTRG, bool cancellaSeCopiati, CounterLabel& labelContaCopiati,
@@ -88,91 +75,108 @@ void TTrovasco::Execute() {
                     frame_.exclusions ? frame_.exclusions->rules : ExclusionRules(), handles_,
                     [this] { return Terminated(); });
     moved_ = static_cast<int>(moved.size());
+    copied_ = moved_;
     if (moved_ > 0 && !Queue([this, moved = std::move(moved)] { ShowMoved(FListCopiati, moved); }))
       return;
   }
-  const int total = rows_.Count();
-  // Onto a target that ignores letter case from a source that does not, names are matched to
-  // the source's before any look or copy; asked once, where the first row goes.
-  if (total > 0 && !guard.Lost()) {
-    platform::PathWalk walk(frame_.drives, &handles_);
-    const std::string first(rows_.Row(0));
-    if (TargetAloneIgnoresCase(walk, DirOfPath(first), DirOfPath(TargetOf(first)), true)) {
-      casePlan_.emplace(
-          walk, rows_, [this](std::string_view source) { return TargetOf(source); },
-          [this] { return Terminated(); });
-    }
-  }
+  if (!guard.Lost()) PlanLetterCase();
   // Onto a drive where every file operation waits for a round trip, several copies and looks
-  // are in flight at once; elsewhere the pass copies on its own thread, between its looks.
+  // are in flight at once; elsewhere the pass copies on its own thread, between its looks. Each
+  // row's source and target are looked at ahead, on threads of their own.
   const int inFlight = platform::CopiesInFlight(frame_.drives, FDriveTRG);
-  // Each row's source and target are looked at ahead, on threads of their own; onto a drive of
-  // round trips, a target missing from its directory's listing needs no look of its own.
   ListedAbsence targetAbsence;
-  RowLooks looks(frame_.drives, rows_,
-                 {[](std::string_view row, std::string&) { return row; },
-                  [this](std::string_view row, std::string& room) {
-                    room = TargetOf(row);
-                    return std::string_view(room);
-                  }},
-                 handles_, inFlight,
-                 inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{},
-                 // The bytes due are known as far as the looks have gone.
-                 [this](const RowLook* rowLooks) {
-                   if (rowLooks[0].presence == platform::Presence::Found &&
-                       !RowCopier::LooksCurrent(rowLooks[0], rowLooks[1])) {
-                     meter_.AddDue(rowLooks[0].size);
-                   }
-                 });
-  const PassShare pass{.drives = frame_.drives,
-                       .handles = handles_,
-                       .copies = copies_,
-                       .guard = guard,
-                       .driveLost = driveLost_,
-                       .stopRequested = [this] { return Terminated(); },
-                       .targetKind = FDriveTRG.empty() ? platform::FileSystemKind::Other
-                                                       : platform::FileSystemKindOfDrive(
-                                                             frame_.drives, FDriveTRG[0]),
-                       .casePlan = casePlan_ ? &*casePlan_ : nullptr};
-  RowCopier own(pass);
+  RowLooks looks = LooksAhead(inFlight, targetAbsence);
+  const PassShare pass = ShareOf(guard);
   std::optional<CopyFlight> flight;
   if (inFlight > 1) {
     flight.emplace(
         inFlight, pass, rows_, looks, [this](std::string_view source) { return TargetOf(source); },
         copyMade_);
   }
+  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
+  if (!SettleRows(looks, pass, flight ? &*flight : nullptr)) return;
+  // The copies take their sources' time stamps, and their names reach the disk, before the pass
+  // reports its end; those that did not reach it are failures after all, and those that a stop
+  // left unsynced are not copied.
+  copies_.Flush();
+  QueueLostCopies();
+}
+
+RowLooks TTrovasco::LooksAhead(int inFlight, ListedAbsence& targetAbsence) {
+  // With copies in flight, a target missing from its directory's listing needs no look of its
+  // own.
+  return RowLooks(frame_.drives, rows_,
+                  {[](std::string_view row, std::string&) { return row; },
+                   [this](std::string_view row, std::string& room) {
+                     room = TargetOf(row);
+                     return std::string_view(room);
+                   }},
+                  handles_, inFlight,
+                  inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{},
+                  // The bytes due are known as far as the looks have gone.
+                  [this](const RowLook* rowLooks) {
+                    if (rowLooks[0].presence == platform::Presence::Found &&
+                        !RowCopier::LooksCurrent(rowLooks[0], rowLooks[1])) {
+                      meter_.AddDue(rowLooks[0].size);
+                    }
+                  });
+}
+
+PassShare TTrovasco::ShareOf(const platform::DriveGuard& guard) {
+  return PassShare{.drives = frame_.drives,
+                   .handles = handles_,
+                   .copies = copies_,
+                   .guard = guard,
+                   .driveLost = driveLost_,
+                   .stopRequested = [this] { return Terminated(); },
+                   .targetKind = FDriveTRG.empty()
+                                     ? platform::FileSystemKind::Other
+                                     : platform::FileSystemKindOfDrive(frame_.drives, FDriveTRG[0]),
+                   .casePlan = casePlan_ ? &*casePlan_ : nullptr};
+}
+
+void TTrovasco::PlanLetterCase() {
+  if (rows_.Count() == 0) return;
+  platform::PathWalk walk(frame_.drives, &handles_);
+  const std::string first(rows_.Row(0));
+  if (TargetAloneIgnoresCase(walk, DirOfPath(first), DirOfPath(TargetOf(first)), true)) {
+    casePlan_.emplace(
+        walk, rows_, [this](std::string_view source) { return TargetOf(source); },
+        [this] { return Terminated(); });
+  }
+}
+
+bool TTrovasco::SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* flight) {
+  // Without copies in flight, the pass's own thread copies, and makes room for its copies itself.
+  std::optional<RowCopier> own;
+  if (!flight) {
+    own.emplace(pass,
+                [this](platform::CopyRun::Room lacking) { return copies_.MakeRoom(lacking); });
+  }
+  // The window shows the file being copied while it is copied.
+  const auto showCopy = [this] { HandOverSteps(); };
+  const int total = rows_.Count();
   meter_.SetRows(0, total);
   // The progress moves on a beat of its own too: the loop waits while a large file is copied.
   const ProgressTicker ticker(kProgressBeat, [this] { return TickProgress(); });
-  int counter = 1;
-  int copied = moved_;
-  Outcome previous;
   std::string source;  // the row at hand, its buffer reused from row to row
   for (int row = 0; row < total && !Terminated(); ++row) {
     source = rows_.Row(row);
-    // The previous row's outcome goes with this step and leaves none behind: a pass that stops
-    // here shows nothing twice.
-    steps_.push_back(RowStep{std::exchange(previous, {}), counter, row});
-    if (!QueueLostCopies(counter, copied)) break;
-    previous =
-        Settle(source, HandleRow(row, source, looks, own, flight ? &*flight : nullptr), counter);
-    if (previous.kind == Outcome::Kind::Copied) ++copied;
-    if (pace_.Due() || row + 1 == total || steps_.size() >= kRowsPerHandOver) {
-      if (!HandOverSteps()) break;
+    steps_.emplace_back(RowStart{counter_, row});
+    if (!QueueLostCopies()) return false;
+    steps_.emplace_back(Settle(source, flight
+                                           ? flight->Take(row, showCopy)
+                                           : HandleRow(row, source, looks, pass, *own, showCopy)));
+    if (pace_.Due() || row + 1 == total || steps_.size() >= 2 * kRowsPerHandOver) {
+      if (!HandOverSteps()) return false;
       meter_.SetRows(row + 1, total);
-      Queue([this, copied] {
+      Queue([this, copied = copied_] {
         ShowProgress();
         labelContaCopiati_.SetCaption(CountToText(copied));
       });
     }
   }
-  // Also after a stop request, the rows handled so far are shown: the lists tell what was done.
-  if (!HandOverSteps() || !Queue([this, shown = std::move(previous)] { Show(shown); })) return;
-  // The copies take their sources' time stamps, and their names reach the disk, before the pass
-  // reports its end; those that did not reach it are failures after all, and those that a stop
-  // left unsynced are not copied.
-  copies_.Flush();
-  QueueLostCopies(counter, copied);
+  return HandOverSteps();
 }
 
 bool TTrovasco::PurgeVersions() {
@@ -200,61 +204,40 @@ std::string TTrovasco::TargetOf(std::string_view source) const {
 }
 
 RowCopier::Result TTrovasco::HandleRow(int row, const std::string& source, RowLooks& looks,
-                                       RowCopier& own, CopyFlight* flight) {
-  // The window shows the file being copied while it is copied.
-  const auto showCopy = [this] { HandOverSteps(); };
-  const std::string* refusal = casePlan_ ? casePlan_->Refusal(row) : nullptr;
-  if (!flight) {
-    if (refusal) return FailedFor(*refusal);
-    // Once the target's disk has gone, nothing more is looked at or written under its root.
-    if (driveLost_) return DriveGone();
-    const RowLook* rowLooks = looks.At(row);
-    const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
-    // The pass's own copies go one at a time: what the run writes meanwhile is this file's.
-    const std::uint64_t size = rowLooks[0].size;
-    RowCopier::Result result =
-        own.Handle(source, TargetOf(source), rowLooks[0], target, false, [&] {
-          meter_.BeginFile(size);
-          showCopy();
-        });
-    meter_.EndFile();
-    return result;
+                                       const PassShare& pass, RowCopier& own,
+                                       const std::function<void()>& showCopy) {
+  const RowLook* rowLooks = looks.At(row);
+  const RowLook target = casePlan_ ? casePlan_->TargetLook(row, rowLooks[1]) : rowLooks[1];
+  if (std::optional<RowCopier::Result> ahead =
+          RowCopier::SettledAhead(pass, row, rowLooks[0], target)) {
+    return std::move(*ahead);
   }
-  CopyFlight::Row taken = flight->Take(row, showCopy);
-  if (!taken.handled) {
-    // Not handed out: refused, the looks showed it current, or the disk had gone before its
-    // turn.
-    if (refusal) return FailedFor(*refusal);
-    if (RowCopier::LooksCurrent(taken.source, taken.target)) return {};
-    return DriveGone();
-  }
-  // A copy that found no handle free while the run's copies held them is made here, where the
-  // run can make room.
-  if (taken.result.attempt == RowCopier::Attempt::Deferred) {
-    return own.Handle(source, TargetOf(source), taken.source, taken.target, false, showCopy);
-  }
-  return std::move(taken.result);
+  // The pass's own copies go one at a time: what the run writes meanwhile is this file's.
+  const std::uint64_t size = rowLooks[0].size;
+  RowCopier::Result result = own.Handle(source, TargetOf(source), rowLooks[0], target, [&] {
+    meter_.BeginFile(size);
+    showCopy();
+  });
+  meter_.EndFile();
+  return result;
 }
 
-TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result,
-                                     int& counter) {
-  // Once a row has failed for the lost disk, so does every later one, even one copied in flight
-  // meanwhile: that copy is left uncounted, with the oldest time stamp.
-  if (driveGoneShown_) return Failed(source, kDriveGoneText, counter);
-  if (result.attempt == RowCopier::Attempt::Failed) {
-    driveGoneShown_ = result.driveGone;
-    return Failed(source, std::move(result.reason), counter);
-  }
+TTrovasco::Outcome TTrovasco::Settle(const std::string& source, RowCopier::Result result) {
+  // Once the target's disk is known gone, every row settles as failed for it, even one copied
+  // in flight meanwhile: that copy is left uncounted, with the oldest time stamp.
+  if (driveLost_) return Failed(source, kDriveGoneText);
+  if (result.attempt == RowCopier::Attempt::Failed) return Failed(source, std::move(result.reason));
   Outcome outcome;
   if (result.attempt == RowCopier::Attempt::Copied) {
     copies_.Add(std::move(result.made));
+    ++copied_;
     outcome.kind = Outcome::Kind::Copied;
     outcome.row = TargetOf(source);
   }
   if (FCancellaSeCopiati) {
-    outcome.removeIndex = counter - 1;
+    outcome.removeIndex = counter_ - 1;
   } else {
-    ++counter;
+    ++counter_;
   }
   return outcome;
 }
@@ -275,15 +258,18 @@ bool TTrovasco::TickProgress() {
 bool TTrovasco::HandOverSteps() {
   if (steps_.empty()) return true;
   return Queue([this, steps = std::move(steps_)] {
-    for (const RowStep& step : steps) {
-      Show(step.shown);
-      FListSRC.SetItemIndex(step.counter);
-      frame_.statusBar.SetPanel(1, std::string(rows_.Row(step.row)));
+    for (const Step& step : steps) {
+      if (const RowStart* start = std::get_if<RowStart>(&step)) {
+        FListSRC.SetItemIndex(start->counter);
+        frame_.statusBar.SetPanel(1, std::string(rows_.Row(start->row)));
+      } else {
+        Show(std::get<Outcome>(step));
+      }
     }
   });
 }
 
-bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
+bool TTrovasco::QueueLostCopies() {
   // The rows handled before a lost copy was known show before it.
   if (lostShown_ < lost_.size() && !HandOverSteps()) return false;
   for (; lostShown_ < lost_.size(); ++lostShown_) {
@@ -291,10 +277,10 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
     // The copied list holds the rows renamed into place, then one row per named copy, in order,
     // less the rows already moved out of it.
     const int copiedRow = static_cast<int>(copy.number - lostShown_) + moved_;
-    --copied;
+    --copied_;
     const bool backToSource = FCancellaSeCopiati;
     // Back at its sorted place, before the rows still to come.
-    if (backToSource) ++counter;
+    if (backToSource) ++counter_;
     if (!Queue([this, copiedRow, backToSource, copy] {
           FListCopiati.Delete(copiedRow);
           if (!copy.stopped) FListError.AddWithReason(copy.source, copy.reason);
@@ -308,9 +294,9 @@ bool TTrovasco::QueueLostCopies(int& counter, int& copied) {
   return true;
 }
 
-TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason, int& counter) {
+TTrovasco::Outcome TTrovasco::Failed(const std::string& source, std::string reason) {
   // A failed row stays in the source list.
-  ++counter;
+  ++counter_;
   Outcome outcome;
   outcome.kind = Outcome::Kind::Failed;
   outcome.row = source;

@@ -3,10 +3,12 @@
 // there; and its command. Thread contract: command and constructor on the user-interface thread;
 // the pass on its own thread, reaching the lists and the window only through hand-overs.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/host/TThread.h"
@@ -18,7 +20,9 @@
 #include "engine/update/copy_flight.h"
 #include "engine/update/copy_meter.h"
 #include "engine/update/row_copier.h"
+#include "engine/update/row_looks.h"
 #include "platform/copying/copy_run.h"
+#include "platform/drives/drive_guard.h"
 #include "platform/system/handle_budget.h"
 #include "platform/walking/path_walk.h"
 
@@ -42,35 +46,48 @@ class TTrovasco final : public TThread {
   static bool MakeDirPath(platform::PathWalk& walk, const std::string& path);
 
  private:
-  // What a handled row leaves to show; shown at the start of the next hand-over.
+  // What a handled row shows once it is settled, in the source list's order.
   struct Outcome {
     enum class Kind { None, Copied, Failed } kind = Kind::None;
     std::string row;       // the copied target path or the failed source path
     std::string reason;    // why it failed
     int removeIndex = -1;  // source row to remove, or -1
   };
-
-  // One row's window work: it shows what the previous row left, then this row's place and file.
-  struct RowStep {
-    Outcome shown;
-    int counter = 0;  // the row's place in the window's list, which handled rows may have left
-    int row = 0;      // in rows_
+  // A row taken up: its place in the window's list (which handled rows may have left) becomes the
+  // highlight, its file the status bar's.
+  struct RowStart {
+    int counter = 0;
+    int row = 0;  // in rows_
   };
+  // One window step of the pass: a row taken up, or the outcome of the row taken up last.
+  using Step = std::variant<RowStart, Outcome>;
 
   void Execute() override;
   // Removes the run folders that have aged, asking the stop request between entries; tells the
   // status bar each one that stayed. False when the pass is to end.
   bool PurgeVersions();
+  // The looks at each row's source and target, ahead of the pass, on up to inFlight threads.
+  RowLooks LooksAhead(int inFlight, ListedAbsence& targetAbsence);
+  // What the pass's copiers share, under the guard of the target's disk.
+  PassShare ShareOf(const platform::DriveGuard& guard);
+  // Onto a target that ignores letter case from a source that does not, names are matched to the
+  // source's before any look or copy; asked once, where the first row goes.
+  void PlanLetterCase();
+  // Takes the rows up in the source list's order, each settled by the flight when copies are in
+  // flight, else here; shows each; false when the program closes.
+  bool SettleRows(RowLooks& looks, const PassShare& pass, CopyFlight* flight);
   std::string TargetOf(std::string_view source) const;
   // What the pass found its target cannot keep, for the status bar at its end; empty for none.
   std::string DriveNote() const;
-  // What row row came to: from the flight when copies are in flight, else handled here.
-  RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks, RowCopier& own,
-                              CopyFlight* flight);
+  // What row row came to, handled on the pass's own thread by own (without copies in flight);
+  // showCopy runs just before its copy.
+  RowCopier::Result HandleRow(int row, const std::string& source, RowLooks& looks,
+                              const PassShare& pass, RowCopier& own,
+                              const std::function<void()>& showCopy);
   // The outcome of a handled row, in the source list's order: a copy made in flight is counted
   // into the run now.
-  Outcome Settle(const std::string& source, RowCopier::Result result, int& counter);
-  Outcome Failed(const std::string& source, std::string reason, int& counter);
+  Outcome Settle(const std::string& source, RowCopier::Result result);
+  Outcome Failed(const std::string& source, std::string reason);
   void Show(const Outcome& outcome);
   // The progress as the meter reads now, into the status bar. Serving thread.
   void ShowProgress();
@@ -82,7 +99,7 @@ class TTrovasco final : public TThread {
   // Moves the rows of the copies that did not reach the disk from the copied list to the error
   // list, and takes those that a stop left unsynced out of it (and, with the option, puts both
   // back into the source list); false when the program closes.
-  bool QueueLostCopies(int& counter, int& copied);
+  bool QueueLostCopies();
 
   TextList& FListError;
   TextList& FListCopiati;
@@ -91,7 +108,9 @@ class TTrovasco final : public TThread {
   std::string FDriveTRG;
   RowSnapshot rows_;  // the source list as the pass found it; read by the window's steps too
   std::optional<CasePlan> casePlan_;  // onto a target that ignores letter case only
-  std::vector<RowStep> steps_;        // gathered, not yet handed over
+  std::vector<Step> steps_;           // gathered, not yet handed over
+  int counter_ = 1;                   // the next row's place in the window's list, 1-based
+  int copied_ = 0;                    // rows settled as copied, less those lost since
   CounterLabel& labelContaCopiati_;
   JobFrame frame_;
   // What the pass, its looks, its copies and its versions keep open, within the process's
@@ -102,7 +121,6 @@ class TTrovasco final : public TThread {
   std::atomic<bool> tickWaiting_{false};  // a TickProgress action is handed over, not yet run
   CopyMadeHook copyMade_;
   std::atomic<bool> driveLost_{false};    // a copier found the target's disk gone
-  bool driveGoneShown_ = false;           // a row settled as failed for it: so do the later ones
   std::vector<platform::LostCopy> lost_;  // handed over by the copies, not yet shown
   std::size_t lostShown_ = 0;             // lost copies whose rows have left the copied list
   int moved_ = 0;  // rows renamed into place at the start: the first rows of the copied list

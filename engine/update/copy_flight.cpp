@@ -1,6 +1,8 @@
 #include "engine/update/copy_flight.h"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -35,6 +37,7 @@ CopyFlight::~CopyFlight() {
     waiting_.clear();
   }
   handedOutRow_.notify_all();
+  roomGiven_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -54,16 +57,14 @@ bool CopyFlight::TakeNext(Taking how) {
     ++directories_;
   }
   entry.directory = directories_;
-  entry.settled.source = looks[0];
-  entry.settled.target =
-      pass_.casePlan ? pass_.casePlan->TargetLook(entry.row, looks[1]) : looks[1];
-  // Once the target's disk has gone, nothing more is handed out to be written under its root;
-  // nor is a row that the letter case of its names keeps from the target.
-  if (pass_.driveLost || (pass_.casePlan && pass_.casePlan->Refusal(entry.row)) ||
-      RowCopier::LooksCurrent(entry.settled.source, entry.settled.target)) {
+  entry.source = looks[0];
+  entry.target = pass_.casePlan ? pass_.casePlan->TargetLook(entry.row, looks[1]) : looks[1];
+  if (std::optional<RowCopier::Result> ahead =
+          RowCopier::SettledAhead(pass_, entry.row, entry.source, entry.target)) {
+    entry.settled = std::move(*ahead);
     return true;
   }
-  entry.settled.handled = true;
+  entry.handedOut = true;
   {
     std::lock_guard lock(mutex_);
     waiting_.push_back(&entry);
@@ -79,10 +80,10 @@ void CopyFlight::TakeAhead(int row) {
   }
 }
 
-CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWait) {
+RowCopier::Result CopyFlight::Take(int row, const std::function<void()>& beforeWait) {
   TakeAhead(row);
   Entry& next = entries_.front();
-  if (next.settled.handled) {
+  if (next.handedOut) {
     std::unique_lock lock(mutex_);
     if (!next.done) {
       lock.unlock();
@@ -91,7 +92,12 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
       // While this row's copy is under way, the rows looked at meanwhile are handed out, so that
       // one slow copy holds up no other; the looks stay on their own threads, off the pass's
       // raised priority.
-      while (!settledRow_.wait_for(lock, kHandOutPause, [&next] { return next.done; })) {
+      const auto settledOrWanted = [&] { return next.done || !roomWanted_.empty(); };
+      while (!next.done) {
+        if (settledRow_.wait_for(lock, kHandOutPause, settledOrWanted)) {
+          GiveRoom(lock);
+          continue;
+        }
         lock.unlock();
         while (TakeNext(Taking::WhenLooked)) {
         }
@@ -99,11 +105,37 @@ CopyFlight::Row CopyFlight::Take(int row, const std::function<void()>& beforeWai
       }
     }
   }
-  Row taken = std::move(next.settled);
+  RowCopier::Result taken = std::move(next.settled);
   entries_.pop_front();
   // The room it leaves goes to the rows behind it at once, not at the next row's turn.
   TakeAhead(row + 1);
   return taken;
+}
+
+void CopyFlight::GiveRoom(std::unique_lock<std::mutex>& lock) {
+  while (!roomWanted_.empty()) {
+    RoomWanted* wanted = roomWanted_.back();
+    roomWanted_.pop_back();
+    lock.unlock();
+    platform::HandleShare share = pass_.copies.MakeRoom(wanted->lacking);
+    lock.lock();
+    wanted->given = std::move(share);
+    wanted->answered = true;
+  }
+  roomGiven_.notify_all();
+}
+
+platform::HandleShare CopyFlight::AskRoom(platform::CopyRun::Room lacking) {
+  RoomWanted wanted{lacking, {}, false};
+  std::unique_lock lock(mutex_);
+  if (ending_) return pass_.handles.Take();
+  roomWanted_.push_back(&wanted);
+  settledRow_.notify_one();
+  roomGiven_.wait(lock, [&] { return wanted.answered || ending_; });
+  if (wanted.answered) return std::move(wanted.given);
+  // The pass is over: nobody makes room any more, and this copy is never counted.
+  std::erase(roomWanted_, &wanted);
+  return pass_.handles.Take();
 }
 
 CopyFlight::Entry* CopyFlight::NextToBegin() {
@@ -126,7 +158,7 @@ CopyFlight::Entry* CopyFlight::NextToBegin() {
 }
 
 void CopyFlight::Serve() {
-  RowCopier copier(pass_);
+  RowCopier copier(pass_, [this](platform::CopyRun::Room lacking) { return AskRoom(lacking); });
   std::unique_lock lock(mutex_);
   for (;;) {
     handedOutRow_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
@@ -134,12 +166,12 @@ void CopyFlight::Serve() {
     Entry* entry = NextToBegin();
     lock.unlock();
     const std::string source(rows_.Row(entry->row));
-    RowCopier::Result result = copier.Handle(source, targetOf_(source), entry->settled.source,
-                                             entry->settled.target, true, {});
+    RowCopier::Result result =
+        copier.Handle(source, targetOf_(source), entry->source, entry->target, {});
     if (copyMade_ && result.attempt == RowCopier::Attempt::Copied) copyMade_(source);
     lock.lock();
     if (--atWork_[entry->directory] == 0) atWork_.erase(entry->directory);
-    entry->settled.result = std::move(result);
+    entry->settled = std::move(result);
     entry->done = true;
     settledRow_.notify_one();
   }

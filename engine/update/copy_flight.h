@@ -30,16 +30,6 @@ using CopyMadeHook = std::function<void(std::string_view source)>;
 
 class CopyFlight {
  public:
-  // A row as the flight gives it back.
-  struct Row {
-    RowLook source;
-    RowLook target;
-    bool handled = false;  // a copier handled it; else the looks showed it current, the
-                           // target's disk was gone before it was handed out, or the pass's
-                           // case plan refused it
-    RowCopier::Result result;
-  };
-
   // Starts up to threads threads (at least one, or throws std::system_error); targetOf makes a
   // row's target path; everything given outlives the flight.
   CopyFlight(int threads, const PassShare& pass, const RowSnapshot& rows, RowLooks& looks,
@@ -49,16 +39,21 @@ class CopyFlight {
   CopyFlight(const CopyFlight&) = delete;
   CopyFlight& operator=(const CopyFlight&) = delete;
 
-  // Row row, the next in order, once it is settled; before waiting for a copy, beforeWait runs,
-  // so that the window can show the file being copied.
-  Row Take(int row, const std::function<void()>& beforeWait);
+  // What row row, the next in order, came to once it is settled: ahead (see
+  // RowCopier::SettledAhead) or by a copier. Before waiting for a copy, beforeWait runs,
+  // so that the window can show the file being copied. While it waits, the copies that lack
+  // room are given it (the pass's thread is the run's own).
+  RowCopier::Result Take(int row, const std::function<void()>& beforeWait);
 
  private:
   struct Entry {
     int row = 0;
     int directory = 0;  // rows in one directory one after another share its number
-    Row settled;
-    bool done = false;  // under the lock, for a handled row
+    RowLook source;
+    RowLook target;  // as the case plan sees it
+    RowCopier::Result settled;
+    bool handedOut = false;  // to a copier: not settled ahead
+    bool done = false;       // under the lock, for a row handed out
   };
   // How the next row is taken from the looks: Needed, even without room, waiting for its looks;
   // WhenLooked, when there is room and its looks are done.
@@ -72,6 +67,10 @@ class CopyFlight {
   // fewest threads at work in it; taken out of waiting_.
   Entry* NextToBegin();
   void Serve();  // a thread's body
+  // A copy's request for room, on a flight's thread: waits until the pass's thread has made it.
+  platform::HandleShare AskRoom(platform::CopyRun::Room lacking);
+  // Under the lock, on the pass's thread: makes the room the copies wait for.
+  void GiveRoom(std::unique_lock<std::mutex>& lock);
 
   static constexpr std::size_t kRowsAhead = 4096;  // rows taken ahead at most
   // How often the pass, waiting for a copy, hands out the rows looked at meanwhile.
@@ -91,7 +90,15 @@ class CopyFlight {
   std::condition_variable settledRow_;    // for the pass's thread
   std::deque<Entry*> waiting_;            // under the lock: handed out, not yet begun
   std::map<int, int> atWork_;             // under the lock: threads at work per directory
-  bool ending_ = false;                   // under the lock
+  // A copy waiting for room: what it lacks, and the handle it is given.
+  struct RoomWanted {
+    platform::CopyRun::Room lacking;
+    platform::HandleShare given;
+    bool answered = false;
+  };
+  std::vector<RoomWanted*> roomWanted_;  // under the lock: copies waiting for room
+  std::condition_variable roomGiven_;    // for the threads
+  bool ending_ = false;                  // under the lock
   std::vector<std::thread> threads_;
 };
 

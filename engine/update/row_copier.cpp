@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/host/failure_text.h"
-#include "engine/jobs/Trovasco.h"
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
+#include "engine/update/case_plan.h"
 
 namespace engine {
 namespace {
@@ -27,8 +27,8 @@ std::string_view PathBelowDriveRoot(std::string_view path) {
 
 }  // namespace
 
-RowCopier::RowCopier(const PassShare& pass)
-    : pass_(pass), walk_(std::in_place, pass.drives, &pass.handles) {}
+RowCopier::RowCopier(const PassShare& pass, platform::CopyRun::RoomRequest askRoom)
+    : pass_(pass), askRoom_(std::move(askRoom)), walk_(std::in_place, pass.drives, &pass.handles) {}
 
 bool RowCopier::LooksCurrent(const RowLook& source, const RowLook& target) {
   return source.presence == platform::Presence::Found &&
@@ -36,9 +36,31 @@ bool RowCopier::LooksCurrent(const RowLook& source, const RowLook& target) {
          !IsNewer(source.time, target.time);
 }
 
+std::optional<RowCopier::Result> RowCopier::SettledAhead(const PassShare& pass, int row,
+                                                         const RowLook& source,
+                                                         const RowLook& target) {
+  if (const std::string* refusal = pass.casePlan ? pass.casePlan->Refusal(row) : nullptr) {
+    Result refused;
+    refused.attempt = Attempt::Failed;
+    refused.reason = *refusal;
+    return refused;
+  }
+  // Once the target's disk has gone, nothing more is looked at or written under its root.
+  if (pass.driveLost) return DriveGone();
+  if (LooksCurrent(source, target)) return Result{};
+  return std::nullopt;
+}
+
+RowCopier::Result RowCopier::DriveGone() {
+  Result gone;
+  gone.attempt = Attempt::Failed;
+  gone.reason = kDriveGoneText;
+  return gone;
+}
+
 RowCopier::Result RowCopier::Handle(const std::string& source, const std::string& target,
                                     const RowLook& sourceLook, const RowLook& targetLook,
-                                    bool inFlight, const std::function<void()>& showCopy) {
+                                    const std::function<void()>& showCopy) {
   Result result;
   // A name the target's file system cannot hold is refused before anything is made for it; the
   // refusal is the row's reason, whatever a look at such a name came to.
@@ -48,7 +70,7 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
     result.reason = std::move(*refused);
     return result;
   }
-  TryRow(source, sourceLook, target, targetLook, inFlight, showCopy, result);
+  TryRow(source, sourceLook, target, targetLook, false, showCopy, result);
   // A directory kept open may have been removed or replaced meanwhile: the row goes once more
   // from the drives' roots, level by level, before it fails.
   if (result.attempt == Attempt::Failed && !pass_.driveLost && !pass_.stopRequested()) {
@@ -57,13 +79,13 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
     const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
     const RowLook targetAgain = LookAtPath(*walk_, target, entry_);
     result = Result{};
-    TryRow(source, sourceAgain, target, targetAgain, inFlight, showCopy, result);
+    TryRow(source, sourceAgain, target, targetAgain, true, showCopy, result);
   }
   return result;
 }
 
 void RowCopier::TryRow(const std::string& source, const RowLook& look, const std::string& target,
-                       const RowLook& targetLook, bool inFlight,
+                       const RowLook& targetLook, bool secondTry,
                        const std::function<void()>& showCopy, Result& result) {
   // A source gone since the scan has no time stamp to compare: it is reported, never copied.
   if (look.presence != platform::Presence::Found) {
@@ -84,41 +106,28 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     result.reason = "Destinazione non raggiungibile, o un collegamento o una cartella";
     return;
   }
-  if (!inMadeDirectory && LooksCurrent(look, targetLook)) {
+  if (secondTry && !inMadeDirectory && LooksCurrent(look, targetLook)) {
     result.attempt = Attempt::Current;
     return;
   }
+  // The one place where the guard is asked, before anything is written under the target's root.
   if (pass_.driveLost || pass_.guard.Lost()) {
     pass_.driveLost = true;
-    result.attempt = Attempt::Failed;
-    result.reason = kDriveGoneText;
-    result.driveGone = true;
+    result = DriveGone();
     return;
   }
   if (!inMadeDirectory) {
     const std::string directory = DirOfPath(target);
     platform::Presence why = platform::Presence::Unknown;
     const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
-    if (TTrovasco::MakeDirPath(*walk_, target) && missing) madeDirectory_ = directory;
+    if (walk_->MakeDirectories(directory) && missing) madeDirectory_ = directory;
   }
   // A target the looks found missing is not looked for again before the copy.
   const auto seen = found == platform::Presence::Absent ? platform::CopyRun::TargetSeen::Missing
                                                         : platform::CopyRun::TargetSeen::NotLooked;
-  if (inFlight) {
-    switch (pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason, seen)) {
-      case platform::CopyRun::Making::Made:
-        result.attempt = Attempt::Copied;
-        return;
-      case platform::CopyRun::Making::Failed:
-        result.attempt = Attempt::Failed;
-        return;
-      case platform::CopyRun::Making::Deferred:
-        result.attempt = Attempt::Deferred;
-        return;
-    }
-  }
   if (showCopy) showCopy();
-  result.attempt = pass_.copies.Copy(*walk_, source, target, &result.reason, seen)
+  result.attempt = pass_.copies.MakeCopy(*walk_, source, target, result.made, result.reason, seen,
+                                         askRoom_) == platform::CopyRun::Making::Made
                        ? Attempt::Copied
                        : Attempt::Failed;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // One thread's way through the update pass's rows that may be due: the verdict of the looks at
-// source and target, the target's missing directories, the copy, and a failed row's second try
-// from the drives' roots. Thread contract: each copier serves one thread at a time; the copiers
-// of one pass share its copy run, its drive guard and its budget of handles.
+// source and target (decided once, ahead of any copier), the target's missing directories, the
+// copy, and a failed row's second try from the drives' roots. Thread contract: each copier serves
+// one thread at a time; the copiers of one pass share its copy run, its drive guard and its budget
+// of handles.
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -27,7 +28,9 @@ struct PassShare {
   platform::HandleBudget& handles;
   platform::CopyRun& copies;
   const platform::DriveGuard& guard;
-  std::atomic<bool>& driveLost;  // set once a copier finds the target's disk gone
+  // The one mark of the target's disk found gone, set by the copier that finds it so: from then
+  // on no row is handed to a copier, and none settles but as failed for it.
+  std::atomic<bool>& driveLost;
   std::function<bool()> stopRequested;
   // The target's kind of file system, whose names the copies keep to.
   platform::FileSystemKind targetKind = platform::FileSystemKind::Other;
@@ -37,33 +40,44 @@ struct PassShare {
 
 class RowCopier {
  public:
-  // What a row's attempt came to. Deferred: the copy found no handle free; nothing was written,
-  // and the pass's own thread is to handle the row.
-  enum class Attempt { Current, Copied, Failed, Deferred };
+  enum class Attempt { Current, Copied, Failed };
   struct Result {
     Attempt attempt = Attempt::Current;
     std::string reason;       // why it failed
-    bool driveGone = false;   // it failed because the target's disk has gone
-    platform::MadeCopy made;  // a copy made for the run to count, when made in flight
+    platform::MadeCopy made;  // a copy made, for the run to count once the row is settled
   };
 
-  explicit RowCopier(const PassShare& pass);
+  // askRoom: what a copy that lacks room asks for it, the run's own thread answering (see
+  // CopyRun::MakeRoom).
+  RowCopier(const PassShare& pass, platform::CopyRun::RoomRequest askRoom);
 
   // Whether the looks alone show the row current: nothing to do, whoever handles it.
   static bool LooksCurrent(const RowLook& source, const RowLook& target);
 
-  // Handles the row of source whose target is target, from the looks taken at them. With
-  // inFlight, its copy is made for the run to count later (into the result); without, the run
-  // counts it at once and showCopy runs first, so that the window shows the file being copied.
+  // What the pass knows of row row from its looks (the target's as the case plan sees it) before
+  // any copier takes it, decided here alone: refused by the case plan, failed for the lost disk,
+  // or current (nothing to do); nothing when it is a copier's to handle.
+  static std::optional<Result> SettledAhead(const PassShare& pass, int row, const RowLook& source,
+                                            const RowLook& target);
+  // A row failed because the target's disk has gone.
+  static Result DriveGone();
+
+  // Handles the row of source whose target is target, from the looks taken at them, once
+  // SettledAhead left it to a copier; its copy is made for the run to count when the row is
+  // settled (into the result). showCopy, when given, runs just before the copy, so that the
+  // window shows the file being copied.
   Result Handle(const std::string& source, const std::string& target, const RowLook& sourceLook,
-                const RowLook& targetLook, bool inFlight, const std::function<void()>& showCopy);
+                const RowLook& targetLook, const std::function<void()>& showCopy);
 
  private:
+  // One try at the row; a second try (from the drives' roots, with fresh looks) also asks the
+  // looks whether the row is current.
   void TryRow(const std::string& source, const RowLook& look, const std::string& target,
-              const RowLook& targetLook, bool inFlight, const std::function<void()>& showCopy,
+              const RowLook& targetLook, bool secondTry, const std::function<void()>& showCopy,
               Result& result);
 
   const PassShare& pass_;
+  const platform::CopyRun::RoomRequest askRoom_;
   // The copier's way to both drives, kept open from row to row; made afresh for a second try.
   std::optional<platform::PathWalk> walk_;
   std::string madeDirectory_;  // the last target directory that this walk made

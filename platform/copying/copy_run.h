@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/handle_budget.h"
 #include "platform/versions/version_store.h"
 #include "platform/walking/path_walk.h"
 
 namespace platform {
 
-class HandleBudget;
 struct PendingCopy;  // the system's own: what a made copy holds until its run counts it
 
 // A counted copy that is not known to be on the disk, name included: the sync that should have
@@ -85,11 +85,13 @@ inline void CountWritten(ByteCounter* written, std::uint64_t bytes) {
 // yet synced keep the oldest stamp (a new file waiting for its name takes it then) and go to the
 // lost handler as stopped; the run already being synced is finished. With versions, a target that a
 // copy replaces goes into their run folder (see VersionStore) once the copy's data is on the disk,
-// never copied; when it cannot go there, the copy fails and the old target stays. On a file system
-// whose whole-system sync does not reach the disk (a network share, a file system served by a
-// user-space process), each copy is synced on its own before it takes its name instead. Each
-// chunk of data written is added to written, when given, as it is written (a copy that then fails
-// keeps its count). Thread contract: the run's own thread calls Copy, Add and Flush, and uses the
+// never copied; when it cannot go there, the copy fails and the old target stays. The run's sync of
+// a file system served by a driver of this machine from a block device (exfat-fuse, ntfs-3g) is
+// one file's sync, which has the driver write out all it holds, and a flush of the device. On a
+// file system whose sync reaches the disk neither way (a network share, a driver of no device of
+// its own), each copy is synced on its own before it takes its name instead. Each chunk of data
+// written is added to written, when given, as it is written (a copy that then fails keeps its
+// count). Thread contract: the run's own thread calls Copy, Add, MakeRoom and Flush, and uses the
 // versions only through the run meanwhile; MakeCopy may run on several threads at once, each with
 // its own walk.
 class CopyRun {
@@ -120,12 +122,25 @@ class CopyRun {
   // stamp are right.
   bool PermissionsNotKept() const;
 
-  // What MakeCopy came to. Deferred: no handle was free for one more waiting copy; nothing was
-  // written, and the run's own thread is to make it with Copy.
-  enum class Making { Made, Failed, Deferred };
-  // Makes the copy as Copy does, into made, but leaves it out of the run until Add counts it.
+  // What MakeCopy came to.
+  enum class Making { Made, Failed };
+  // What a copy lacks: a handle of the budget (the run's copies waiting hold them), or a
+  // descriptor of the process (the system refused one).
+  enum class Room { Handle, Descriptors };
+  // Asked by a copy that lacks room, for a handle to hold its file by: the run's own thread
+  // makes room (MakeRoom) and answers, the copy waiting meanwhile.
+  using RoomRequest = std::function<HandleShare(Room lacking)>;
+  // Makes the copy as Copy does, into made, but leaves it out of the run until Add counts it. A
+  // copy that lacks room asks askRoom, then goes on (once more from its walk's root for want of
+  // descriptors); without askRoom, a handle is counted over the budget. Never fails for a lack
+  // of room that the run can make.
   Making MakeCopy(PathWalk& walk, std::string_view source, std::string_view target, MadeCopy& made,
-                  std::string& reason, TargetSeen seen = TargetSeen::NotLooked);
+                  std::string& reason, TargetSeen seen = TargetSeen::NotLooked,
+                  const RoomRequest& askRoom = {});
+  // The run's own thread: syncs the copies waiting (for Descriptors, until the disk has them), so
+  // that their handles come free, and gives a handle for a copy; one counted over the budget when
+  // still none is free.
+  HandleShare MakeRoom(Room lacking);
   // Counts a copy that MakeCopy made into the run, as Copy counts its own: in the order in which
   // the copies are to be numbered.
   void Add(MadeCopy made);

@@ -21,8 +21,8 @@
 #include "platform/copying/kept_metadata_p.h"
 #include "platform/copying/lent_directory_p.h"
 #include "platform/copying/pending_copy_p.h"
+#include "platform/copying/run_sync_p.h"
 #include "platform/copying/temp_file.h"
-#include "platform/copying/whole_system_sync_p.h"
 #include "platform/copying/write_all.h"
 #include "platform/drives/mount_table.h"
 #include "platform/removing/version_moves_p.h"
@@ -149,7 +149,7 @@ struct TargetSlot {
   const PathWalk::Level* level = nullptr;
   std::string name;
   bool replacing = false;
-  bool syncEach = false;  // the copy's data is synced on its own before it is named
+  const RunSync* sync = nullptr;  // how the run's copies on its file system reach the disk
   std::atomic<bool>* noReplaceMissing = nullptr;    // the file system's, where known
   std::atomic<bool>* modeNotKept = nullptr;         // the run's: set when a copy's bits were lost
   std::atomic<NamingStamp>* namingStamp = nullptr;  // the file system's
@@ -158,6 +158,10 @@ struct TargetSlot {
   HandleBudget* handles = nullptr;                  // the run's, for a directory lent to a copy
 
   int Dir() const { return level->fd.Get(); }
+  // The copy's data is synced on its own before it is named.
+  bool SyncEach() const { return sync->way == RunSync::Way::EachFile; }
+  // A link is stamped at once: only a file's descriptor carries the run's sync to a driver.
+  bool StampLinkAtOnce() const { return sync->way != RunSync::Way::WholeSystem; }
   dev_t Device() const { return level->device; }
 };
 
@@ -208,7 +212,8 @@ std::optional<TargetSlot> OpenTargetSlot(PathWalk& walk, std::string_view target
 
 // A link is mirrored with its own text, never followed; it holds no data, but keeps the oldest
 // stamp until the run's sync like any copy, so that a crash never leaves a current-looking one.
-// Where files are synced on their own, there is no run's sync to wait for: it is stamped at once.
+// Where the run's sync goes through a file's own, there is no run's sync of a link to wait for: it
+// is stamped at once.
 std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat& info,
                                       const TargetSlot& slot, std::string& reason) {
   const int dir = slot.Dir();
@@ -217,21 +222,23 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
     if (!HoldsNoLinks(errno)) return FailWithErrno(reason);
     return Fail(reason, std::string(kNoLinksText) + " (" + SystemText(errno) + ")");
   }
-  const CopyFinish finish{.fd = dir,
-                          .link = tempName.c_str(),
-                          .access = info.st_atim,
-                          .stamp = slot.syncEach ? info.st_mtim : kOldest,
-                          .check = slot.syncEach ? StampCheck::Stamp : StampCheck::BeforeSource,
-                          .sourceTime = info.st_mtim};
+  const CopyFinish finish{
+      .fd = dir,
+      .link = tempName.c_str(),
+      .access = info.st_atim,
+      .stamp = slot.StampLinkAtOnce() ? info.st_mtim : kOldest,
+      .check = slot.StampLinkAtOnce() ? StampCheck::Stamp : StampCheck::BeforeSource,
+      .sourceTime = info.st_mtim};
   std::string versionFailure;
   if (!FinishCopy(finish, [&] { return NameTarget(slot, tempName, versionFailure); })) {
     const int error = errno;
     unlinkat(dir, tempName.c_str(), 0);
     return Fail(reason, versionFailure.empty() ? FinishFailureText(error) : versionFailure);
   }
-  // A link holds no data: where files are synced on their own, it waits for no sync either.
-  if (slot.syncEach) {
-    return PendingCopy{.device = slot.Device(), .synced = true, .sourceTime = info.st_mtim};
+  // A link holds no data: stamped at once, it waits for no sync.
+  if (slot.StampLinkAtOnce()) {
+    return PendingCopy{
+        .device = slot.Device(), .sync = slot.sync, .synced = true, .sourceTime = info.st_mtim};
   }
   // The sync needs a descriptor that is more than a place in the tree.
   UniqueFd directory(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -239,6 +246,7 @@ std::optional<PendingCopy> MirrorLink(const std::string& text, const struct stat
   return PendingCopy{.file = std::move(directory),
                      .linkName = slot.name,
                      .device = slot.Device(),
+                     .sync = slot.sync,
                      .sourceTime = info.st_mtim,
                      .sourceAccess = info.st_atim};
 }
@@ -338,13 +346,14 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   // not reach the disk, one with a temporary name is closed before it: nothing of it is left for
   // the run's sync. Elsewhere it stays open for the run's sync of its name. On a network share
   // each step is a round trip, which the copies in flight then take together.
-  const bool syncNow = slot.syncEach || KeepsVersion(slot);
+  const bool syncNow = slot.SyncEach() || KeepsVersion(slot);
   if (unnamed && !syncNow) {
     if (std::shared_ptr<const LentDirectory> nameDirectory = LendDirectory(slot)) {
       if (!CopyData(in, out.Get(), info.st_size, stopRequested, written))
         return FailWithErrno(reason);
       return PendingCopy{.file = std::move(out),
                          .device = slot.Device(),
+                         .sync = slot.sync,
                          .sourceTime = info.st_mtim,
                          .sourceAccess = info.st_atim,
                          .nameDirectory = std::move(nameDirectory),
@@ -368,7 +377,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   const bool named =
       CopyData(in, out.Get(), info.st_size, stopRequested, written) && FinishCopy(finish, [&] {
         if (unnamed) return NameUnnamedFile(out.Get(), dir, slot.name.c_str());
-        return (!slot.syncEach || out.Close()) && NameTarget(slot, tempName, versionFailure);
+        return (!slot.SyncEach() || out.Close()) && NameTarget(slot, tempName, versionFailure);
       });
   if (!named) {
     const int error = errno;
@@ -379,6 +388,7 @@ std::optional<PendingCopy> CopyFile(int in, const struct stat& info, const Targe
   if (!unnamed && syncNow && !StampHeldThroughName(slot, info, reason)) return std::nullopt;
   return PendingCopy{.file = std::move(out),
                      .device = slot.Device(),
+                     .sync = slot.sync,
                      .synced = syncNow,
                      .sourceTime = info.st_mtim,
                      .sourceAccess = info.st_atim};
@@ -419,7 +429,7 @@ struct CopyRun::State {
   // What the copying threads learnt of each file system, under the lock.
   std::mutex fileSystemsLock;
   struct FileSystemTraits {
-    bool syncEach = false;                     // its own sync does not reach the disk
+    RunSync sync;                              // how the run's copies reach its disk
     std::optional<std::uint64_t> largestFile;  // what its kind holds, where that is a limit
     std::atomic<bool> noReplaceMissing{false};
     std::atomic<NamingStamp> namingStamp{NamingStamp::Unknown};
@@ -450,13 +460,13 @@ CopyRun::State::FileSystemTraits& CopyRun::State::TraitsOf(dev_t device, int dir
       return known->second;
     }
   }
-  const bool syncEach = !WholeSystemSyncReachesDisk(dir);
+  RunSync sync = RunSyncOf(dir, device);
   const std::optional<std::uint64_t> largestFile =
       LargestFile(FileSystemKindOfDevice(major(device), minor(device)));
   std::lock_guard lock(fileSystemsLock);
   const auto [place, first] = fileSystems.try_emplace(device);
   if (first) {
-    place->second.syncEach = syncEach;
+    place->second.sync = std::move(sync);
     place->second.largestFile = largestFile;
   }
   return place->second;
@@ -497,7 +507,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   slot->versions = &versions;
   slot->handles = &handles;
   FileSystemTraits& traits = TraitsOf(slot->Device(), slot->Dir());
-  slot->syncEach = traits.syncEach;
+  slot->sync = &traits.sync;
   slot->noReplaceMissing = &traits.noReplaceMissing;
   slot->modeNotKept = &modeNotKept;
   slot->namingStamp = &traits.namingStamp;
@@ -516,7 +526,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
     if (linkText) CountWritten(written, linkText->size());
     copy->source = source;
     copy->target = target;
-    copy->syncedWhole = !slot->syncEach;
+    copy->syncedWhole = !slot->SyncEach();
   }
   return copy;
 }
@@ -541,41 +551,44 @@ CopyRun::~CopyRun() { Flush(); }
 
 bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view target,
                    std::string* reason, TargetSeen seen) {
-  // Each waiting copy holds its file open, to stamp exactly the file it wrote: when the budget
-  // has no handle free for one more, the copies waiting are synced now, a shorter run.
-  HandleShare share = state_->handles.TryTake();
-  if (!share && !state_->waiting.empty()) {
-    state_->SyncWaiting(false);
-    share = state_->handles.TryTake();
-  }
-  if (!share) share = state_->handles.Take();
+  MadeCopy made;
   std::string why;
-  errno = 0;
-  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, why);
-  // A copy that found no descriptor free goes once more when the run and the walk have given
-  // back what they hold: no row fails for want of a handle while the job keeps many open.
-  if (!copy && OutOfDescriptors(errno)) {
-    state_->SyncWaiting(true);
-    walk.GiveBackLevels();
-    copy = state_->CopyUnstamped(walk, source, target, seen, why);
-  }
-  if (!copy) {
+  if (MakeCopy(walk, source, target, made, why, seen,
+               [this](Room room) { return MakeRoom(room); }) != Making::Made) {
     if (reason) *reason = std::move(why);
     return false;
   }
-  copy->share = std::move(share);
-  state_->Count(std::move(*copy));
+  Add(std::move(made));
   return true;
 }
 
-CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
-                                  MadeCopy& made, std::string& reason, TargetSeen seen) {
-  // Only the run's own thread can make room by syncing what waits.
+HandleShare CopyRun::MakeRoom(Room room) {
+  // Each waiting copy holds its file open, to stamp exactly the file it wrote: the copies waiting
+  // are synced now, a shorter run; for want of descriptors, until the disk has them all.
+  if (room == Room::Descriptors) {
+    state_->SyncWaiting(true);
+  } else if (!state_->waiting.empty()) {
+    state_->SyncWaiting(false);
+  }
   HandleShare share = state_->handles.TryTake();
-  if (!share) return Making::Deferred;
+  return share ? std::move(share) : state_->handles.Take();
+}
+
+CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
+                                  MadeCopy& made, std::string& reason, TargetSeen seen,
+                                  const RoomRequest& askRoom) {
+  HandleShare share = state_->handles.TryTake();
+  if (!share) share = askRoom ? askRoom(Room::Handle) : state_->handles.Take();
   errno = 0;
   std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, reason);
-  if (!copy) return OutOfDescriptors(errno) ? Making::Deferred : Making::Failed;
+  // A copy that found no descriptor free goes once more when the run and the walk have given
+  // back what they hold: no row fails for want of a handle while the job keeps many open.
+  if (!copy && OutOfDescriptors(errno) && askRoom) {
+    static_cast<void>(askRoom(Room::Descriptors));
+    walk.GiveBackLevels();
+    copy = state_->CopyUnstamped(walk, source, target, seen, reason);
+  }
+  if (!copy) return Making::Failed;
   // A copy that holds nothing open gives its handle back at once: many such copies can then be
   // made ahead of their turn onto a network drive.
   if (copy->file.Valid()) copy->share = std::move(share);

@@ -223,8 +223,12 @@ bool CopyRun::Copy(PathWalk& walk, std::string_view source, std::string_view tar
   return false;
 }
 
+// No copy waits holding a handle: there is never room to make.
+HandleShare CopyRun::MakeRoom(Room) { return {}; }
+
 CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::string_view target,
-                                  MadeCopy&, std::string& reason, TargetSeen seen) {
+                                  MadeCopy&, std::string& reason, TargetSeen seen,
+                                  const RoomRequest&) {
   // The source is opened before the walk moves on to the target: both may lie on one drive.
   std::optional<Source> opened = OpenSource(walk, source, reason);
   std::optional<TargetSlot> slot;

@@ -44,14 +44,16 @@ class CopySyncer {
     std::string source;
     std::string target;
     dev_t device;
+    const RunSync* sync;
     std::shared_ptr<const LentDirectory> nameDirectory;  // where a new file took its name late
     std::string failure;                                 // why it is lost, empty while it is not
     bool awaits;  // its name and stamp wait for the next sync of its file system
   };
 
   void Loop();
-  // The outcome of the round's sync of device, made through file if it is the first there.
-  static int SyncOnce(dev_t device, int file, std::vector<Synced>& round);
+  // The outcome of the round's sync of device (made as sync says), made through file if it is the
+  // first there.
+  static int SyncOnce(dev_t device, const RunSync& sync, int file, std::vector<Synced>& round);
   // Syncs run, then confirms the last run with the same syncs; the lost copies go to lost.
   void SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCopy>& lost);
   // Hands the last run's copies over that are lost, once the file systems its names and stamps

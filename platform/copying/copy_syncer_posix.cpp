@@ -25,11 +25,11 @@ struct CopySyncer::Synced {
   int error;  // 0 when the sync succeeded, -1 before it is made
 };
 
-int CopySyncer::SyncOnce(dev_t device, int file, std::vector<Synced>& round) {
+int CopySyncer::SyncOnce(dev_t device, const RunSync& sync, int file, std::vector<Synced>& round) {
   auto done =
       std::find_if(round.begin(), round.end(), [&](const Synced& s) { return s.device == device; });
   if (done == round.end()) done = round.insert(round.end(), {device, file, -1});
-  if (done->error < 0) done->error = syncfs(done->file) == 0 ? 0 : errno;
+  if (done->error < 0) done->error = SyncRun(sync, done->file);
   return done->error;
 }
 
@@ -45,7 +45,7 @@ void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCop
     PendingCopy& copy = run[at];
     if (copy.synced) continue;
     // The sync's error is the disk's own; the file's sync alone may only tell its consequence.
-    const int error = SyncOnce(copy.device, copy.file.Get(), round);
+    const int error = SyncOnce(copy.device, *copy.sync, copy.file.Get(), round);
     if (error != 0 && fdatasync(copy.file.Get()) != 0) failures[at] = FailureText(error);
   }
   // The same syncs made the names and stamps of the run before durable.
@@ -60,7 +60,8 @@ void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCop
     PendingCopy& copy = run[at];
     const bool awaits = failures[at].empty() && copy.syncedWhole && copy.file.Valid();
     unconfirmed_.push_back({copy.number, std::move(copy.source), std::move(copy.target),
-                            copy.device, copy.nameDirectory, std::move(failures[at]), awaits});
+                            copy.device, copy.sync, copy.nameDirectory, std::move(failures[at]),
+                            awaits});
     const bool anchored = std::any_of(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
       return a.device == copy.device;
     });
@@ -94,7 +95,7 @@ void CopySyncer::Confirm(std::vector<Synced>& round, std::vector<LostCopy>& lost
       const auto anchor = std::find_if(anchors_.begin(), anchors_.end(), [&](const PendingCopy& a) {
         return a.device == copy.device;
       });
-      const int error = SyncOnce(copy.device, anchor->file.Get(), round);
+      const int error = SyncOnce(copy.device, *copy.sync, anchor->file.Get(), round);
       if (error != 0 && !(copy.nameDirectory && directorySynced(copy.nameDirectory.get()))) {
         copy.failure = FailureText(error);
       }

@@ -17,6 +17,7 @@
 #include "platform/copying/copy_finish_p.h"
 #include "platform/copying/kept_metadata_p.h"
 #include "platform/copying/lent_directory_p.h"
+#include "platform/copying/run_sync_p.h"
 #include "platform/copying/temp_file.h"
 #include "platform/system/handle_budget.h"
 #include "platform/system/unique_fd.h"
@@ -26,15 +27,16 @@ namespace platform {
 // A file is stamped through its open descriptor, exactly the file written; a link (which cannot
 // be opened) through its name in its directory.
 struct PendingCopy {
-  std::size_t number = 0;   // which of the run's named copies it is
-  HandleShare share{};      // the budget's handle that file holds
-  UniqueFd file{};          // the copied file, or the link's directory; maybe none once synced
-  std::string linkName{};   // empty for a file
-  dev_t device = 0;         // the file system it was written to
-  bool synced = false;      // its data reached the disk before it was named, and it took its
-                            // stamp then: only its file is left to close, if still open
-  bool syncedWhole = true;  // its file system's own sync reaches the disk: once the copy is
-                            // named and stamped, that sync makes its name and stamp durable
+  std::size_t number = 0;  // which of the run's named copies it is
+  HandleShare share{};     // the budget's handle that file holds
+  UniqueFd file{};         // the copied file, or the link's directory; maybe none once synced
+  std::string linkName{};  // empty for a file
+  dev_t device = 0;        // the file system it was written to
+  const RunSync* sync = nullptr;  // how the run's copies reach that file system's disk
+  bool synced = false;            // its data reached the disk before it was named, and it took its
+                                  // stamp then: only its file is left to close, if still open
+  bool syncedWhole = true;        // its file system's own sync reaches the disk: once the copy is
+                                  // named and stamped, that sync makes its name and stamp durable
   timespec sourceTime{};
   timespec sourceAccess{};  // the source's access time, which the copy takes too
   std::string source{};
@@ -48,13 +50,6 @@ struct PendingCopy {
   std::atomic<bool>* modeNotKept = nullptr;  // the run's: set when the target holds no such bits
 
   bool AwaitsName() const { return nameDirectory != nullptr; }
-
-  // Its own name and stamp made durable, when the sync of its file system failed: its file (the
-  // link's directory for a link), and the directory that holds a name it took late.
-  bool SyncOwnEntry() const {
-    return file.Valid() && fsync(file.Get()) == 0 &&
-           (!AwaitsName() || fsync(nameDirectory->fd.Get()) == 0);
-  }
 
   // Stamps the copy with time; one awaiting its name takes its permission bits first and its
   // name last (never over an entry that appeared meanwhile: false, errno EEXIST). With readBack

@@ -27,6 +27,17 @@ FileSystemKind FileSystemKindNamed(std::string_view fsType, std::string_view boo
 // POSIX, the volume's information on Windows); Other when it cannot be told.
 FileSystemKind FileSystemKindOfDrive(const DriveTable& drives, char letter);
 
+// Who serves a drive's files, for how many operations on them are best kept under way at once.
+enum class FileSystemService {
+  Kernel,        // this machine's own kernel, from a disk of its own, or not known
+  DeviceDriver,  // a process of this machine (FUSE) from a block device: exfat-fuse, ntfs-3g
+  FarEnd,        // the far end of a wire (nfs, cifs, sshfs) or a process of no device of its own
+};
+
+// Who serves the file system under the drive's root, as the mount table tells (Kernel on
+// Windows, whose drive types tell a network drive); Kernel when it cannot be told.
+FileSystemService FileSystemServiceOfDrive(const DriveTable& drives, char letter);
+
 // The largest file the kind holds: 4 GiB less one byte on FAT; nothing where no limit matters.
 std::optional<std::uint64_t> LargestFile(FileSystemKind kind);
 

@@ -3,6 +3,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +52,19 @@ FileSystemKind FileSystemKindOfDrive(const DriveTable& drives, char letter) {
   struct stat info {};
   if (!drive || stat(drive->root.c_str(), &info) != 0) return FileSystemKind::Other;
   return FileSystemKindOfDevice(major(info.st_dev), minor(info.st_dev));
+}
+
+FileSystemService FileSystemServiceOfDrive(const DriveTable& drives, char letter) {
+  const Drive* drive = drives.Find(letter);
+  struct stat info {};
+  if (!drive || stat(drive->root.c_str(), &info) != 0) return FileSystemService::Kernel;
+  char* resolved = realpath(drive->root.c_str(), nullptr);
+  if (resolved == nullptr) return FileSystemService::Kernel;
+  const std::string path(resolved);
+  std::free(resolved);
+  const std::vector<Mount> mounts = ParseMountInfo(ReadMountInfo());
+  const Mount* holding = MountHolding(mounts, path, major(info.st_dev), minor(info.st_dev));
+  return holding ? ServiceOfMount(*holding) : FileSystemService::Kernel;
 }
 
 }  // namespace platform

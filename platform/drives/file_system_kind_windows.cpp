@@ -25,4 +25,8 @@ FileSystemKind FileSystemKindOfDrive(const DriveTable& drives, char letter) {
   return FileSystemKind::Other;
 }
 
+FileSystemService FileSystemServiceOfDrive(const DriveTable&, char) {
+  return FileSystemService::Kernel;
+}
+
 }  // namespace platform

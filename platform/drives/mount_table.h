@@ -46,6 +46,13 @@ const Mount* MountHolding(const std::vector<Mount>& mounts, const std::string& p
 
 DriveType TypeOfVolume(const Mount& volume);
 
+// The block device that a FUSE driver serves the mount from ("fuseblk": its source, whose number
+// the mount's entries carry), empty for any other mount. Looks at the source's entry.
+std::string DriverDevice(const Mount& mount);
+
+// Who serves the file system of a mount: by its type, and for FUSE by DriverDevice.
+FileSystemService ServiceOfMount(const Mount& mount);
+
 // The kind of the file system mounted from the device major:minor, as the mount table names it
 // (for "fuseblk", as udev or the volume's first sector tells); Other when none is mounted.
 FileSystemKind FileSystemKindOfDevice(unsigned major, unsigned minor);

@@ -232,6 +232,22 @@ DriveType TypeOfVolume(const Mount& volume) {
   return volume.removable ? DriveType::Removable : DriveType::Fixed;
 }
 
+std::string DriverDevice(const Mount& mount) {
+  if (mount.fsType != "fuseblk" && !mount.fsType.starts_with("fuseblk.")) return {};
+  struct stat info {};
+  const bool served = stat(mount.source.c_str(), &info) == 0 && S_ISBLK(info.st_mode) &&
+                      info.st_rdev == makedev(mount.major, mount.minor);
+  return served ? mount.source : std::string();
+}
+
+FileSystemService ServiceOfMount(const Mount& mount) {
+  if (IsNetworkType(mount.fsType)) return FileSystemService::FarEnd;
+  const bool fuse = mount.fsType == "fuse" || mount.fsType == "fuseblk" ||
+                    mount.fsType.starts_with("fuse.") || mount.fsType.starts_with("fuseblk.");
+  if (!fuse) return FileSystemService::Kernel;
+  return DriverDevice(mount).empty() ? FileSystemService::FarEnd : FileSystemService::DeviceDriver;
+}
+
 std::string NetworkNameOfVolume(const Mount& volume) {
   if (!IsNetworkType(volume.fsType)) return {};
   std::string name;

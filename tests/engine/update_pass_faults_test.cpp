@@ -250,6 +250,49 @@ TEST_P(CopyFaultsTest, ACutOfPowerLeavesEveryCopiedRowOnTheDisk) {
   }
 }
 
+// The disk is pulled out in the middle of a pass, once some rows show as copied. From the moment
+// a copier finds it gone, every row settles as failed for it, so the failed rows are the last
+// ones of the source list; each row is in one list; nothing is written into the directory left
+// behind.
+TEST_P(CopyFaultsTest, ADiskPulledDuringThePassFailsEveryLaterRow) {
+  // Files large enough for the pass to last while the window shows its rows.
+  constexpr int kFiles = 100;
+  std::string data(1024 * 1024, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 % 251 + 1);
+  Rows rows;
+  for (int k = 0; k < kFiles; ++k) {
+    const std::string name = "f" + std::to_string(100 + k);
+    tree.File("src/usr/" + name, data, kNew);
+    rows.push_back("d:\\usr\\" + name);
+  }
+  MountedVolume disk(MountedVolume::Kind::Disk, 160);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  TargetOn(disk);
+  bool pulled = false;
+  window.listBoxSRC.SetRows(rows);
+  engine::ConfrontaClick(controls, "g", false);
+  host.RunUntil([&] {
+    if (!pulled && window.listBoxCopiati.Count() >= 10) {
+      disk.Pull();
+      pulled = true;
+    }
+    return false;
+  });
+  ASSERT_TRUE(pulled);
+  const Rows copied = window.listBoxCopiati.Rows();
+  const Rows failed = window.listBoxError.Rows();
+  ASSERT_FALSE(failed.empty());
+  ASSERT_EQ(copied.size() + failed.size(), rows.size());
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    const bool isFailed = at >= copied.size();
+    EXPECT_EQ(isFailed ? failed[at - copied.size()] : copied[at],
+              isFailed ? rows[at] : "g" + rows[at].substr(1))
+        << "row " << at;
+  }
+  EXPECT_EQ(window.listBoxError.Reasons(), Repeated(engine::kDriveGoneText, failed.size()));
+  EXPECT_TRUE(std::filesystem::is_empty(disk.Path())) << "written below the pulled disk";
+}
+
 // The disk was pulled out after the drive table was built: its root is an empty directory on the
 // disk below. Every row fails with the reason, and nothing is written there.
 TEST_P(CopyFaultsTest, ADiskPulledBeforeThePassFailsEveryRow) {

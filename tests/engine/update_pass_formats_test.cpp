@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,21 @@ TEST_P(FirstMirrorTest, EveryFileIsCopiedWithItsTimeAndTheNextPassHasNothingToDo
     }
   }
   EXPECT_EQ(TempFilesOn(disk.Path()), Rows{});
+  // Once the pass has ended, the copies are on the disk itself, not only in this machine's
+  // caches: the disk as its store holds it has each of them whole, with its stamp.
+  if (GetParam().kind == MountedVolume::Kind::ExFat ||
+      GetParam().kind == MountedVolume::Kind::Ntfs) {
+    const std::unique_ptr<MountedVolume> pulled = disk.Snapshot();
+    ASSERT_TRUE(pulled->Ready()) << pulled->Why();
+    EXPECT_TRUE(pulled->Consistent());
+    for (const File& file : files) {
+      SCOPED_TRACE("on the disk: " + file.relative);
+      const std::string copy = pulled->Path() + "/" + file.relative;
+      std::ifstream in(copy, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), file.content);
+      EXPECT_LT(std::abs(Nanoseconds(OwnStat(copy).st_mtim) - Nanoseconds(times[1])), 2 * kSecond);
+    }
+  }
 
   Pass(rows);
   EXPECT_EQ(Errors(), Rows{});

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -461,20 +464,107 @@ TEST_F(CopyRunTest, CopiesMadeOnSeveralThreadsAreCountedInTheOrderAdded) {
   EXPECT_EQ(tree.List("dst"), expected);
 }
 
-// A copy made off the run's own thread takes no handle the budget has not free: with none free
-// it is left to that thread, and nothing is written.
-TEST_F(CopyRunTest, AMadeCopyWithoutAFreeHandleIsDeferred) {
-  tree.File("src/a.txt", "a");
+// A copy made off the run's own thread with no handle of the budget free asks for room and waits
+// for it, rather than fail or be left to another way of copying: the answer (here the run's own,
+// with nothing waiting to sync, a handle counted over the budget) lets it go on, and the copy
+// counts once added.
+TEST_F(CopyRunTest, AMadeCopyWithoutAFreeHandleAsksForRoom) {
+  tree.File("src/a.txt", "a", 1'600'000'000);
   tree.Dir("dst");
   platform::HandleBudget budget(1);
   const platform::HandleShare held = budget.TryTake();
   ASSERT_TRUE(held);
   platform::CopyRun run({}, {}, &budget);
+  std::vector<platform::CopyRun::Room> asked;
   platform::MadeCopy made;
   std::string reason;
-  EXPECT_EQ(run.MakeCopy(*walkOwner, "d:\\a.txt", "g:\\a.txt", made, reason),
-            platform::CopyRun::Making::Deferred);
-  EXPECT_TRUE(tree.List("dst").empty());
+  std::thread elsewhere([&] {
+    EXPECT_EQ(run.MakeCopy(*walkOwner, "d:\\a.txt", "g:\\a.txt", made, reason,
+                           platform::CopyRun::TargetSeen::NotLooked,
+                           [&](platform::CopyRun::Room lacking) {
+                             asked.push_back(lacking);
+                             return budget.Take();
+                           }),
+              platform::CopyRun::Making::Made)
+        << reason;
+  });
+  elsewhere.join();
+  EXPECT_EQ(asked, std::vector<platform::CopyRun::Room>{platform::CopyRun::Room::Handle});
+  run.Add(std::move(made));
+  run.Flush();
+  EXPECT_EQ(tree.Read("dst/a.txt"), "a");
+  EXPECT_EQ(LinkStat(tree.Native("dst/a.txt")).st_mtim.tv_sec, 1'600'000'000);
 }
+
+// Onto a disk served by a driver of this machine from a block device (exfat-fuse, ntfs-3g), the
+// run reaches the disk without a sync per copy: once its run is flushed, the disk as its store
+// holds it (nothing this machine still caches) has every copy whole, with its stamp and name,
+// also the one that replaced an older target.
+class CopyRunOntoDriverTest : public CopyRunTest,
+                              public testing::WithParamInterface<MountedVolume::Kind> {};
+
+TEST_P(CopyRunOntoDriverTest, AFlushedRunIsOnTheDiskNameAndStampIncluded) {
+  MountedVolume disk(GetParam(), 64);
+  if (!disk.Ready()) GTEST_SKIP() << disk.Why();
+  const platform::DriveTable withDisk = SourceAndDisk(disk);
+  platform::PathWalk diskWalk(withDisk);
+  constexpr std::time_t kOldTime = 1'500'000'000;
+  constexpr std::time_t kSourceTime = 1'600'000'000;
+  std::vector<std::pair<std::string, std::string>> files;  // name below the roots, content
+  for (int i = 0; i < 40; ++i) {
+    files.emplace_back("new/f" + std::to_string(i) + ".txt",
+                       std::string(1000 + i, static_cast<char>('a' + i % 26)));
+  }
+  std::string big(3 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251 + 1);
+  files.emplace_back("big.bin", big);
+  files.emplace_back("replaced.txt", "the new content");
+  ASSERT_EQ(mkdir((disk.Path() + "/new").c_str(), 0755), 0);
+  tree.File("src/replaced.txt", "the old one", kOldTime);
+  {
+    platform::CopyRun first;
+    ASSERT_TRUE(first.Copy(diskWalk, "d:\\replaced.txt", "g:\\replaced.txt"));
+  }
+  for (const auto& [name, content] : files) tree.File("src/" + name, content, kSourceTime);
+  std::vector<platform::LostCopy> lost;
+  platform::CopyRun run({}, [&](const platform::LostCopy& copy) { lost.push_back(copy); });
+  for (const auto& [name, content] : files) {
+    std::string windowsName = name;
+    std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+    std::string reason;
+    ASSERT_TRUE(run.Copy(diskWalk, "d:\\" + windowsName, "g:\\" + windowsName, &reason))
+        << name << ": " << reason;
+  }
+  run.Flush();
+  EXPECT_TRUE(lost.empty());
+
+  const std::unique_ptr<MountedVolume> pulled = disk.Snapshot();
+  if (!pulled->Ready()) GTEST_SKIP() << pulled->Why();
+  EXPECT_TRUE(pulled->Consistent());
+  for (const auto& [name, content] : files) {
+    const std::string path = pulled->Path() + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << name;
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << name;
+    EXPECT_EQ(info.st_mtim.tv_sec, kSourceTime) << name;
+  }
+  // No temporary file of a copy is left beside the copies.
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) expected.push_back("f" + std::to_string(i) + ".txt");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(pulled->Path() + "/new")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, CopyRunOntoDriverTest,
+                         testing::Values(MountedVolume::Kind::ExFat, MountedVolume::Kind::Ntfs),
+                         [](const auto& instance) {
+                           return instance.param == MountedVolume::Kind::ExFat ? "ExFat" : "Ntfs";
+                         });
 
 }  // namespace

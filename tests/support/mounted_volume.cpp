@@ -39,8 +39,46 @@ MountedVolume::MountedVolume(Kind kind, int megabytes, const std::string& label)
     why_ = "mounting a file system needs root";
     return;
   }
+  kind_ = kind;
+  megabytes_ = megabytes;
   mountPoint_ = FreshDirectory();
   mounted_ = !mountPoint_.empty() ? Mount(kind, megabytes, label) : Fail("mkdtemp");
+}
+
+std::unique_ptr<MountedVolume> MountedVolume::Snapshot() const {
+  std::unique_ptr<MountedVolume> copy(new MountedVolume());
+  copy->kind_ = kind_;
+  copy->megabytes_ = megabytes_;
+  copy->mountPoint_ = FreshDirectory();
+  copy->mounted_ = copy->mountPoint_.empty() ? copy->Fail("mkdtemp") : copy->MountCopy(*this);
+  return copy;
+}
+
+bool MountedVolume::MountCopy(const MountedVolume& of) {
+  if (!of.Ready() || (kind_ != Kind::ExFat && kind_ != Kind::Ntfs)) {
+    why_ = "only a ready exFAT or NTFS volume is copied";
+    return false;
+  }
+  storeDir_ = FreshDirectory();
+  const std::string storeSize = "size=" + std::to_string(megabytes_ + 1) + "m";
+  if (storeDir_.empty() || ::mount("none", storeDir_.c_str(), "tmpfs", 0, storeSize.c_str()) != 0) {
+    return Fail("tmpfs for the image");
+  }
+  storeMounted_ = true;
+  // What the loop device has written to its store, and nothing else: the store is read through
+  // the same cache the device writes into.
+  const std::string image = storeDir_ + "/disk.img";
+  if (Run("cp --sparse=always " + of.storeDir_ + "/disk.img " + image).empty()) {
+    return Missing("cp");
+  }
+  const bool exFat = kind_ == Kind::ExFat;
+  // Its words are not read: a tool cut short by a closed pipe would count as a failed check.
+  consistent_ =
+      !Run(std::string(exFat ? "fsck.exfat -n " : "ntfsfix -n ") + image + " >/dev/null").empty();
+  loopDevice_ = Run("losetup -f --show -r " + image);
+  if (loopDevice_.empty()) return Missing("losetup");
+  return exFat ? MountFuse("mount.exfat-fuse -o ro", "mount.exfat-fuse (exfat-fuse)")
+               : MountFuse("ntfs-3g -o ro", "ntfs-3g");
 }
 
 bool MountedVolume::Mount(Kind kind, int megabytes, const std::string& label) {

@@ -4,6 +4,7 @@
 // Ready() says whether it stands, Why() why not (for GTEST_SKIP). Use from one thread.
 // The drives people format for every computer (exFAT, NTFS, FAT32) are images in memory on a
 // loop device, mounted through their FUSE drivers as a user's desktop does.
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -45,7 +46,18 @@ class MountedVolume {
   bool CutPower();
   bool MountAgain();
 
+  // ExFat, Ntfs: the disk as its store holds it now, without what this machine still caches for
+  // it (the driver's own state, the device's dirty pages), as if it were pulled out this moment:
+  // a copy of the store, checked by the file system's own tool and mounted read-only at a
+  // directory of its own. Not Ready, with the reason, when any of that fails; Consistent says
+  // whether the check found nothing amiss.
+  std::unique_ptr<MountedVolume> Snapshot() const;
+  bool Consistent() const { return consistent_; }
+
  private:
+  MountedVolume() = default;
+  // The image of another volume of kind, its store copied as it stands, mounted read-only.
+  bool MountCopy(const MountedVolume& of);
   bool Mount(Kind kind, int megabytes, const std::string& label);
   // An image of `megabytes` on a tmpfs of `storeMegabytes`, on a loop device, formatted by mkfs.
   bool MakeImage(int storeMegabytes, int megabytes, const std::string& mkfs,
@@ -54,6 +66,9 @@ class MountedVolume {
   bool Fail(const std::string& what);     // false, with the system's error
   bool Missing(const std::string& tool);  // false: a command failed
 
+  Kind kind_ = Kind::RamDisk;
+  int megabytes_ = 0;
+  bool consistent_ = false;
   std::string why_;
   std::string mountPoint_;
   std::string storeDir_;  // tmpfs holding the loop device's image
