@@ -36,7 +36,7 @@ std::vector<MoveFile> SourceFiles(platform::PathWalk& source, const RowSnapshot&
     const bool found = FindEntry(source, path, entry);
     files.push_back(MoveFile{
         .path = std::string(path.substr(sourceRoot.size())),
-        .size = entry.size,
+        .size = entry.Bytes(),
         .time = entry.time,
         .plain = found && (entry.attributes & (platform::kDirectory | platform::kSystem)) == 0});
   }

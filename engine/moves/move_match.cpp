@@ -11,8 +11,8 @@
 namespace engine {
 namespace {
 
-void AppendNumber(std::string& text, std::uint32_t number) {
-  for (int shift = 0; shift < 32; shift += 8) text.push_back(static_cast<char>(number >> shift));
+void AppendNumber(std::string& text, std::uint64_t number, int bits) {
+  for (int shift = 0; shift < bits; shift += 8) text.push_back(static_cast<char>(number >> shift));
 }
 
 // The files of one side sorted by path, so that the files below a folder are one run of them.
@@ -37,8 +37,8 @@ std::string Content(const std::vector<const MoveFile*>& sorted, const std::strin
     // A name holds no NUL, and the numbers after it have a fixed width.
     content.append((*file)->path, folder.size());
     content.push_back('\0');
-    AppendNumber(content, (*file)->size);
-    AppendNumber(content, (*file)->time);
+    AppendNumber(content, (*file)->size, 64);
+    AppendNumber(content, (*file)->time, 32);
   }
   return content;
 }
@@ -116,8 +116,8 @@ std::string_view NameOf(const std::string& path) {
 
 std::string StampKey(const MoveFile& file) {
   std::string key;
-  AppendNumber(key, file.size);
-  AppendNumber(key, file.time);
+  AppendNumber(key, file.size, 64);
+  AppendNumber(key, file.time, 32);
   return key;
 }
 

@@ -11,12 +11,12 @@ namespace engine {
 
 // The files renamed without their name must be this large: a small file's size and stamp are
 // too often shared by chance.
-inline constexpr std::uint32_t kRenamedFileLeast = 1024 * 1024;
+inline constexpr std::uint64_t kRenamedFileLeast = 1024 * 1024;
 
 // A file of one side, by its path below the mirror's root ("foto\2026\a.jpg").
 struct MoveFile {
   std::string path;
-  std::uint32_t size = 0;  // low 32 bits, as the directory search tells it
+  std::uint64_t size = 0;
   std::uint32_t time = 0;  // packed stamp
   bool plain = true;       // false: a link or an entry that could not be looked at; never moved,
                            // and no folder that holds it is

@@ -60,7 +60,7 @@ class SpareScan {
       std::string path = below + entry.name;
       if (!spare && (listed_.contains(platform::FoldedName(path)) || SourceHolds(path))) continue;
       found_.files.push_back(MoveFile{.path = std::move(path),
-                                      .size = entry.size,
+                                      .size = entry.Bytes(),
                                       .time = entry.time,
                                       .plain = (entry.attributes & platform::kSystem) == 0});
     }

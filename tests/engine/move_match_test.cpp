@@ -13,9 +13,10 @@ using engine::MoveFile;
 using engine::MoveSides;
 
 constexpr std::uint32_t kStamp = 0x5A8B6000;
-constexpr std::uint32_t kLarge = engine::kRenamedFileLeast;
+constexpr std::uint64_t kLarge = engine::kRenamedFileLeast;
+constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
 
-MoveFile File(std::string path, std::uint32_t size = 10, std::uint32_t time = kStamp) {
+MoveFile File(std::string path, std::uint64_t size = 10, std::uint32_t time = kStamp) {
   return MoveFile{.path = std::move(path), .size = size, .time = time};
 }
 
@@ -76,6 +77,15 @@ const MatchCase kCases[] = {
       .spare = {File("vecchio\\a.txt", 5, 1)},
       .spareFolders = {"vecchio\\"}},
      {}},
+    // Sizes beyond 4 GiB count whole: files whose sizes differ by 4 GiB are different files.
+    {"SizesDifferingBy4GiBAreNoMove",
+     {.missing = {File("nuovo\\film.mkv", k4GiB + kLarge), File("disco.iso", k4GiB + 7)},
+      .spare = {File("vecchio\\film.mkv", kLarge), File("disco.iso.bak", 7)},
+      .spareFolders = {"vecchio\\"}},
+     {}},
+    {"LargeFileBeyond4GiBRenamedAlone",
+     {.missing = {File("nuovo.mkv", k4GiB + 100)}, .spare = {File("vecchio.mkv", k4GiB + 100)}},
+     {"vecchio.mkv -> nuovo.mkv"}},
     {"FolderHoldingALinkIsNoMove",
      {.missing = {File("nuovo\\a.txt", 30), Link("nuovo\\l")},
       .missingFolders = {"nuovo\\"},
