@@ -11,7 +11,7 @@ namespace engine {
 
 // The files renamed without their name must be this large: a small file's size and stamp are
 // too often shared by chance.
-inline constexpr std::uint64_t kRenamedFileLeast = 1024 * 1024;
+inline constexpr std::uint64_t kRenamedFileLeast = std::uint64_t{1024} * 1024;
 
 // A file of one side, by its path below the mirror's root ("foto\2026\a.jpg").
 struct MoveFile {
