@@ -1,5 +1,6 @@
 #include "engine/update/row_copier.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
 #include "engine/update/case_plan.h"
+#include "platform/system/open_file_limit.h"
 
 namespace engine {
 namespace {
@@ -120,7 +122,7 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
     const std::string directory = DirOfPath(target);
     platform::Presence why = platform::Presence::Unknown;
     const bool missing = !walk_->Directory(directory, why) && why == platform::Presence::Absent;
-    if (walk_->MakeDirectories(directory) && missing) madeDirectory_ = directory;
+    if (MakeDirectories(directory) && missing) madeDirectory_ = directory;
   }
   // A target the looks found missing is not looked for again before the copy.
   const auto seen = found == platform::Presence::Absent ? platform::CopyRun::TargetSeen::Missing
@@ -130,6 +132,15 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
                                          askRoom_) == platform::CopyRun::Making::Made
                        ? Attempt::Copied
                        : Attempt::Failed;
+}
+
+bool RowCopier::MakeDirectories(const std::string& directory) {
+  errno = 0;
+  if (walk_->MakeDirectories(directory)) return true;
+  if (!platform::OutOfDescriptors(errno) || !askRoom_) return false;
+  static_cast<void>(askRoom_(platform::CopyRun::Room::Descriptors));
+  walk_->GiveBackLevels();
+  return walk_->MakeDirectories(directory);
 }
 
 }  // namespace engine

@@ -70,6 +70,9 @@ class RowCopier {
                 const RowLook& targetLook, const std::function<void()>& showCopy);
 
  private:
+  // The target's directories, made once more after the run and the walk have given back what
+  // they hold when no descriptor was free: the copy would find no directory and fail for it.
+  bool MakeDirectories(const std::string& directory);
   // One try at the row; a second try (from the drives' roots, with fresh looks) also asks the
   // looks whether the row is current.
   void TryRow(const std::string& source, const RowLook& look, const std::string& target,
