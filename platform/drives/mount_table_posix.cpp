@@ -1,23 +1,25 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "platform/copying/copies_in_flight.h"
 #include "platform/drives/drive_guard.h"
 #include "platform/drives/mount_table.h"
 #include "platform/settings/drives_settings.h"
 #include "platform/settings/profile_file.h"
+#include "platform/system/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -80,11 +82,30 @@ std::string Lower(std::string_view text) {
   return result;
 }
 
+// The whole of a small file of the system's, read with the system's own calls: a standard
+// stream that fails to open (no descriptor free) trips the checked builds' type checks.
+std::optional<std::string> ReadSystemFile(const char* path) {
+  const UniqueFd in(open(path, O_RDONLY | O_CLOEXEC));
+  if (!in.Valid()) return std::nullopt;
+  std::string text;
+  std::array<char, 8192> buffer{};
+  for (;;) {
+    const ssize_t got = read(in.Get(), buffer.data(), buffer.size());
+    if (got > 0) {
+      text.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      return text;
+    } else if (errno != EINTR) {
+      return std::nullopt;
+    }
+  }
+}
+
 std::optional<std::string> ReadFirstLine(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  if (!in || !std::getline(in, line)) return std::nullopt;
-  return line;
+  std::optional<std::string> text = ReadSystemFile(path.c_str());
+  if (!text || text->empty()) return std::nullopt;
+  text->resize(std::min(text->size(), text->find('\n')));
+  return text;
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -173,12 +194,7 @@ std::vector<Mount> ParseMountInfo(std::string_view text) {
   return mounts;
 }
 
-std::string ReadMountInfo() {
-  std::ifstream in("/proc/self/mountinfo");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadMountInfo() { return ReadSystemFile("/proc/self/mountinfo").value_or(""); }
 
 std::vector<Mount> Volumes(const std::vector<Mount>& mounts) {
   std::map<std::string, const Mount*> visible;  // mount point -> last mount there
