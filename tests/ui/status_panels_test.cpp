@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -33,7 +34,11 @@ TEST(StatusPanelsTest, EachLabelShowsTheLastTextSetForIt) {
 // to the right end of panel 1, and the file name there ends short of it.
 TEST(StatusPanelsTest, AProgressOfSeveralPartsSharesBothPanels) {
   QStatusBar bar;
-  ui::StatusPanels panels(&bar, 250, 550);
+  // Panel 1 as wide as the window gives it, with room for a name beside the figures in whatever
+  // font this system draws them (the offscreen platform's fallback under Wine is a wide one).
+  const int figuresWidth = bar.fontMetrics().horizontalAdvance(
+      QStringLiteral("1,2 GB di 8,4 GB (14%) - 39,9 MB/s - mancano 3:04"));
+  ui::StatusPanels panels(&bar, 250, std::max(550, figuresWidth + 400));
   const auto labels = bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(labels.size(), 2);
   const QMargins nameMargins = labels[1]->contentsMargins();
