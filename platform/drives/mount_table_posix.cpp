@@ -1,13 +1,10 @@
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +16,7 @@
 #include "platform/drives/mount_table.h"
 #include "platform/settings/drives_settings.h"
 #include "platform/settings/profile_file.h"
-#include "platform/system/unique_fd.h"
+#include "platform/system/whole_file_p.h"
 
 namespace platform {
 namespace {
@@ -82,27 +79,9 @@ std::string Lower(std::string_view text) {
   return result;
 }
 
-// The whole of a small file of the system's, read with the system's own calls: a standard
-// stream that fails to open (no descriptor free) trips the checked builds' type checks.
-std::optional<std::string> ReadSystemFile(const char* path) {
-  const UniqueFd in(open(path, O_RDONLY | O_CLOEXEC));
-  if (!in.Valid()) return std::nullopt;
-  std::string text;
-  std::array<char, 8192> buffer{};
-  for (;;) {
-    const ssize_t got = read(in.Get(), buffer.data(), buffer.size());
-    if (got > 0) {
-      text.append(buffer.data(), static_cast<std::size_t>(got));
-    } else if (got == 0) {
-      return text;
-    } else if (errno != EINTR) {
-      return std::nullopt;
-    }
-  }
-}
-
 std::optional<std::string> ReadFirstLine(const std::string& path) {
-  std::optional<std::string> text = ReadSystemFile(path.c_str());
+  bool missing = false;
+  std::optional<std::string> text = ReadWholeFile(path, missing);
   if (!text || text->empty()) return std::nullopt;
   text->resize(std::min(text->size(), text->find('\n')));
   return text;
@@ -194,7 +173,10 @@ std::vector<Mount> ParseMountInfo(std::string_view text) {
   return mounts;
 }
 
-std::string ReadMountInfo() { return ReadSystemFile("/proc/self/mountinfo").value_or(""); }
+std::string ReadMountInfo() {
+  bool missing = false;
+  return ReadWholeFile("/proc/self/mountinfo", missing).value_or("");
+}
 
 std::vector<Mount> Volumes(const std::vector<Mount>& mounts) {
   std::map<std::string, const Mount*> visible;  // mount point -> last mount there

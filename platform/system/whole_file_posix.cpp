@@ -2,9 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/copying/temp_file.h"
@@ -66,23 +65,27 @@ bool Failed(int error, std::string* reason) {
 
 std::optional<std::string> ReadWholeFile(const std::string& nativePath, bool& missing,
                                          std::string* reason) {
-  errno = 0;
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    struct stat info {};
-    missing = stat(nativePath.c_str(), &info) != 0 && errno == ENOENT;
-    Failed(error, reason);
-    return std::nullopt;
-  }
-  missing = false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
+  // Read with the system's own calls: a standard stream that fails to open (no descriptor free)
+  // trips the checked builds' type checks.
+  const UniqueFd in(open(nativePath.c_str(), O_RDONLY | O_CLOEXEC));
+  missing = !in.Valid() && errno == ENOENT;
+  if (!in.Valid()) {
     Failed(errno, reason);
     return std::nullopt;
   }
-  return std::move(content).str();
+  std::string content;
+  std::array<char, 8192> buffer{};
+  for (;;) {
+    const ssize_t got = read(in.Get(), buffer.data(), buffer.size());
+    if (got > 0) {
+      content.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      return content;
+    } else if (errno != EINTR) {
+      Failed(errno, reason);
+      return std::nullopt;
+    }
+  }
 }
 
 bool ReplaceWholeFile(const std::string& nativePath, std::string_view content,
