@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/copying/copy_failure_text.h"
 #include "platform/copying/copy_syncer_p.h"
@@ -14,6 +16,31 @@ namespace {
 
 std::string FailureText(int error) {
   return CopyFailureText(std::error_code(error, std::system_category()));
+}
+
+// Between two syncs the syncer stamps and names the copies of a run, one after another, while the
+// disk waits: on a local disk about as long as the sync itself. Threads of their own share a long
+// run, each a stretch of it in order, so a few directories each (a directory takes one new name
+// at a time); a thread that cannot be made leaves its stretch to the caller.
+constexpr std::size_t kFinishers = 4;
+constexpr std::size_t kLeastPerFinisher = 256;
+
+template <typename Work>
+void InStretches(std::size_t count, const Work& work) {
+  const std::size_t finishers = std::clamp<std::size_t>(count / kLeastPerFinisher, 1, kFinishers);
+  const std::size_t stretch = (count + finishers - 1) / finishers;
+  std::vector<std::jthread> helpers;
+  std::size_t taken = std::min(stretch, count);  // the first stretch is the caller's
+  for (; taken < count; taken += stretch) {
+    try {
+      helpers.emplace_back(
+          [&work, taken, end = std::min(count, taken + stretch)] { work(taken, end); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(0, std::min(stretch, count));
+  if (taken < count) work(taken, count);
 }
 
 }  // namespace
@@ -50,10 +77,12 @@ void CopySyncer::SyncAndStamp(std::vector<PendingCopy>& run, std::vector<LostCop
   }
   // The same syncs made the names and stamps of the run before durable.
   Confirm(round, lost);
-  for (std::size_t at = 0; at < run.size(); ++at) {
-    PendingCopy& copy = run[at];
-    if (failures[at].empty() && !copy.synced) copy.Finish(copy.sourceTime, true, failures[at]);
-  }
+  InStretches(run.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t at = begin; at < end; ++at) {
+      const PendingCopy& copy = run[at];
+      if (failures[at].empty() && !copy.synced) copy.Finish(copy.sourceTime, true, failures[at]);
+    }
+  });
   // This run's names and stamps wait for the next sync of their file systems; each keeps its
   // place in the order of the lost copies, which waits for them too.
   for (std::size_t at = 0; at < run.size(); ++at) {

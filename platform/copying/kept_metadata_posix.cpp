@@ -15,30 +15,21 @@ long long Nanoseconds(const timespec& time) {
   return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-bool ReadTime(int fd, const std::string& linkName, timespec& time) {
-  struct stat info {};
-  const int got = linkName.empty() ? fstat(fd, &info)
-                                   : fstatat(fd, linkName.c_str(), &info, AT_SYMLINK_NOFOLLOW);
-  if (got != 0) return false;
-  time = info.st_mtim;
-  return true;
-}
-
 }  // namespace
 
 const char* const kStampNotKeptText = "data di modifica non conservata dal disco di destinazione";
 
-bool GiveMode(int fd, mode_t mode, std::atomic<bool>* notKept) {
-  if (fchmod(fd, mode) != 0) {
-    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-    if (notKept) *notKept = true;
-    // Drivers that map the owner's write bit to a read-only attribute take this form.
-    if (!(mode & S_IWUSR)) fchmod(fd, S_IRUSR | S_IRGRP | S_IROTH);
-    return true;
-  }
-  struct stat info {};
-  if (notKept && fstat(fd, &info) == 0 && (info.st_mode & 0777) != (mode & 0777)) *notKept = true;
-  return true;
+ModeGiven GiveMode(int fd, mode_t mode, std::atomic<bool>* notKept) {
+  if (fchmod(fd, mode) == 0) return ModeGiven::Set;
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return ModeGiven::Failed;
+  if (notKept) *notKept = true;
+  // Drivers that map the owner's write bit to a read-only attribute take this form.
+  if (!(mode & S_IWUSR)) fchmod(fd, S_IRUSR | S_IRGRP | S_IROTH);
+  return ModeGiven::Refused;
+}
+
+void NoteModeShown(const struct stat& held, mode_t mode, std::atomic<bool>* notKept) {
+  if (notKept && (held.st_mode & 0777) != (mode & 0777)) *notKept = true;
 }
 
 bool SetTimes(int fd, const std::string& linkName, const timespec& access,
@@ -48,20 +39,21 @@ bool SetTimes(int fd, const std::string& linkName, const timespec& access,
                           : utimensat(fd, linkName.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool HoldsTime(int fd, const std::string& linkName, const timespec& wanted) {
-  timespec held{};
-  if (!ReadTime(fd, linkName, held)) return false;
-  const long long difference = Nanoseconds(held) - Nanoseconds(wanted);
+bool ReadBack(int fd, const std::string& linkName, struct stat& held) {
+  return (linkName.empty() ? fstat(fd, &held)
+                           : fstatat(fd, linkName.c_str(), &held, AT_SYMLINK_NOFOLLOW)) == 0;
+}
+
+bool HoldsTime(const struct stat& held, const timespec& wanted) {
+  const long long difference = Nanoseconds(held.st_mtim) - Nanoseconds(wanted);
   errno = 0;
   return difference < kStampStep && difference > -kStampStep;
 }
 
-bool HoldsOldestTime(int fd, const std::string& linkName, const timespec& sourceTime) {
-  timespec held{};
-  if (!ReadTime(fd, linkName, held)) return false;
+bool HoldsOldestTime(const struct stat& held, const timespec& sourceTime) {
   errno = 0;
   // A source dated at the oldest stamp itself has none before it.
-  return Nanoseconds(held) <= std::max(Nanoseconds(sourceTime) - kStampStep, 0LL);
+  return Nanoseconds(held.st_mtim) <= std::max(Nanoseconds(sourceTime) - kStampStep, 0LL);
 }
 
 }  // namespace platform

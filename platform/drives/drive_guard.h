@@ -16,12 +16,13 @@ namespace platform {
 class DriveGuard {
  public:
   DriveGuard(const DriveTable& drives, char letter, bool mountedBefore = false);
-  bool Lost() const;  // asks the system each time: two looks at most
+  bool Lost() const;  // asks the system each time: one look
 
  private:
   std::string root_;
-  bool mountPoint_ = false;
-  bool started_ = false;      // the root could be looked at when the guard was taken
+  // The root could be looked at when the guard was taken, and was a mount point then where it
+  // should be one.
+  bool started_ = false;
   std::uint64_t device_ = 0;  // the root's device then
 };
 

@@ -30,19 +30,20 @@ DriveGuard::DriveGuard(const DriveTable& drives, char letter, bool mountedBefore
   const Drive* drive = drives.Find(letter);
   if (!drive) return;
   root_ = drive->root;
-  mountPoint_ = drive->rootIsMountPoint || mountedBefore;
   const std::optional<dev_t> device = DeviceOf(root_);
-  started_ = device.has_value();
+  // A root that should be a mount point and is none now was gone before the guard was taken. One
+  // that is lies on a device of its own, which its parent's is not: while the root's device stays
+  // that one, the disk is still mounted there.
+  const bool mountPoint = drive->rootIsMountPoint || mountedBefore;
+  started_ = device && (!mountPoint || OverItsParent(root_, *device));
   device_ = device.value_or(0);
 }
 
 bool DriveGuard::Lost() const {
   if (root_.empty()) return false;
+  // One look per question: on a network drive each is a round trip, and a pass asks per row.
   const std::optional<dev_t> device = DeviceOf(root_);
-  if (!started_ || !device || *device != device_) return true;
-  // Gone before the guard was taken: the root now lies on its parent's file system. The root's
-  // own device is the one just read: on a network drive each look at it is a round trip.
-  return mountPoint_ && !OverItsParent(root_, *device);
+  return !started_ || !device || *device != device_;
 }
 
 }  // namespace platform

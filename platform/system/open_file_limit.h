@@ -20,6 +20,7 @@ std::size_t OpenFiles();
 // gives some back may try again.
 inline bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
-inline constexpr std::size_t kWantedOpenFiles = 4096;
+// A quarter of it makes the longest run of copies between two syncs (see CopyRun).
+inline constexpr std::size_t kWantedOpenFiles = 16384;
 
 }  // namespace platform

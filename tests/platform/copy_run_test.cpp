@@ -340,6 +340,69 @@ TEST_F(CopyRunTest, NewCopiesShowOnlyOnceSyncedOrStoppedAndNeverOverANameTakenMe
   EXPECT_EQ(lost[1].reason, SystemText(EEXIST));
 }
 
+// A long run is stamped and named by several threads at once, each a stretch of it: every copy
+// takes its name, data, permission bits and stamp, and a name taken meanwhile in any stretch
+// makes that copy lost, the lost ones handed over in the order of the run.
+TEST_F(CopyRunTest, ALongRunIsNamedWholeAndItsLostCopiesComeInOrder) {
+  constexpr int kFiles = 1200;  // four threads' stretches of 300
+  const std::vector<int> taken = {5, 299, 300, 700, 1199};
+  tree.Dir("dst");
+  if (!testsupport::MakesUnnamedFiles(tree.Native("dst"))) {
+    GTEST_SKIP() << "new copies are named at once on this file system";
+  }
+  platform::RaiseOpenFileLimit();
+  if (platform::OpenFileLimit() < platform::OpenFiles() + kFiles + 64) {
+    GTEST_SKIP() << "the open-file limit " << platform::OpenFileLimit()
+                 << " holds too few copies for one run of " << kFiles;
+  }
+  const mode_t modes[] = {0644, 0600, 0755, 0444};
+  const auto name = [](int i) {
+    return std::string(1, static_cast<char>('a' + i / 400)) + "/f" + std::to_string(i);
+  };
+  for (int i = 0; i < kFiles; ++i) {
+    tree.File("src/" + name(i), "data " + std::to_string(i), 1'600'000'000 + i);
+    ASSERT_EQ(chmod(tree.Native("src/" + name(i)).c_str(), modes[i % 4]), 0);
+  }
+  for (const char* dir : {"dst/a", "dst/b", "dst/c"}) tree.Dir(dir);
+  platform::HandleBudget plenty(4 * kFiles + 64);  // one run holds them all
+  platform::PathWalk walk(drives, &plenty);
+  std::vector<platform::LostCopy> lost;
+  {
+    platform::CopyRun run(
+        {}, [&](const platform::LostCopy& copy) { lost.push_back(copy); }, &plenty);
+    for (int i = 0; i < kFiles; ++i) {
+      std::string native = name(i);
+      std::replace(native.begin(), native.end(), '/', '\\');
+      std::string reason;
+      ASSERT_TRUE(run.Copy(walk, "d:\\" + native, "g:\\" + native, &reason)) << reason;
+    }
+    ASSERT_EQ(tree.List("dst/a"), std::vector<std::string>{}) << "named before the sync";
+    for (const int i : taken) tree.File("dst/" + name(i), "someone else's", 1'700'000'000);
+    run.Flush();
+    EXPECT_FALSE(run.PermissionsNotKept());
+  }
+  std::vector<std::size_t> lostNumbers;
+  for (const platform::LostCopy& copy : lost) {
+    lostNumbers.push_back(copy.number);
+    EXPECT_EQ(copy.reason, SystemText(EEXIST)) << copy.target;
+  }
+  EXPECT_EQ(lostNumbers, std::vector<std::size_t>(taken.begin(), taken.end()));
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string target = "dst/" + name(i);
+    const struct stat info = LinkStat(tree.Native(target));
+    if (std::find(taken.begin(), taken.end(), i) != taken.end()) {
+      EXPECT_EQ(tree.Read(target), "someone else's");
+      EXPECT_EQ(info.st_mtim.tv_sec, 1'700'000'000) << target;
+      continue;
+    }
+    EXPECT_EQ(tree.Read(target), "data " + std::to_string(i));
+    EXPECT_EQ(info.st_mode & 0777, modes[i % 4]) << target;
+    EXPECT_EQ(info.st_mtim.tv_sec, 1'600'000'000 + i) << target;
+  }
+  EXPECT_EQ(tree.List("dst/a").size() + tree.List("dst/b").size() + tree.List("dst/c").size(),
+            static_cast<std::size_t>(kFiles));
+}
+
 // What a copy cut short by a crash left (its temporary files, and links) goes the first time a
 // run writes into that directory; nothing else does, however alike its name.
 TEST_F(CopyRunTest, TheFirstCopyIntoADirectoryRemovesStrayTemporaryFiles) {
