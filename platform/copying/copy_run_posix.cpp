@@ -416,8 +416,8 @@ struct CopyRun::State {
   HandleBudget& handles;
   KeptVersions versions;
   // Copies held open in one run: a quarter of the budget, at most 4096 (while one run is synced,
-  // the next fills). Each sync costs a journal commit and a flush of the disk of its own (about
-  // 30 ms onto a local ext4 at any run size up to this): a longer run syncs the same data sooner.
+  // the next fills). Each sync costs a journal commit and a flush of the disk of its own, whatever
+  // the run's size: a longer run syncs the same data sooner.
   const std::size_t mostWaiting = std::clamp<std::size_t>(handles.Size() / 4, 1, 4096);
   std::vector<PendingCopy> waiting;
   std::size_t named = 0;  // copies named so far
