@@ -482,8 +482,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   Presence why = Presence::Unknown;
   const PathWalk::Level* sourceDir = walk.Parent(source, name, why);
   if (!sourceDir) {
-    return Fail(reason, why == Presence::Absent ? SystemText(ENOENT)
-                                                : "Percorso di origine non raggiungibile");
+    return Fail(reason, why == Presence::Absent ? SystemText(ENOENT) : kSourceUnreachableText);
   }
   // No link is followed and a FIFO or device opens without waiting.
   UniqueFd in(
@@ -583,9 +582,10 @@ CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::
   std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, reason);
   // A copy that found no descriptor free goes once more when the run and the walk have given
   // back what they hold: no row fails for want of a handle while the job keeps many open.
+  // The walk's levels go first, so that the other threads can use them while this one waits.
   if (!copy && OutOfDescriptors(errno) && askRoom) {
-    static_cast<void>(askRoom(Room::Descriptors));
     walk.GiveBackLevels();
+    static_cast<void>(askRoom(Room::Descriptors));
     copy = state_->CopyUnstamped(walk, source, target, seen, reason);
   }
   if (!copy) return Making::Failed;

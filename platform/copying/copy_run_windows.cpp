@@ -69,7 +69,7 @@ std::optional<Source> OpenSource(PathWalk& walk, std::string_view source, std::s
   const PathWalk::Level* dir = walk.Parent(source, name, why);
   if (!dir) {
     return Fail(reason, why == Presence::Absent ? SystemReason(ERROR_PATH_NOT_FOUND)
-                                                : "Percorso di origine non raggiungibile");
+                                                : kSourceUnreachableText);
   }
   const std::wstring path = dir->Child(WideText(name));
   Source opened;
