@@ -1,7 +1,7 @@
 // A row whose looks could not be made for want of descriptors (the look-ahead's threads and the
 // copies in flight share them) is looked at once more after the run has made room, and copied;
-// it fails only when no room can be made, and then says so, never that its source is gone. POSIX
-// only (resource limits).
+// it fails only when no room can be made, and then says so. A source that could not be looked at
+// is never said to be gone. POSIX only (resource limits, links).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -38,23 +38,31 @@ class HeldDescriptors {
 
 struct RoomCase {
   const char* name;
-  bool roomFrees;  // the run's room gives the held descriptors back (its waiting copies synced)
-  bool stopped;    // a stop was asked: no second try
+  bool linkOnTheWay;  // the source's directory is a link: no look gets through it
+  bool starved;       // no descriptor is free while the row is handled
+  bool roomFrees;     // the run's room gives the held descriptors back (its waiting copies synced)
+  bool stopped;       // a stop was asked: no second try
   RowCopier::Attempt attempt;
   std::string reason;
+  bool asksRoom;
 };
 
 TEST(RowCopierRoom, ARowLookedAtWithoutDescriptorsIsCopiedOnceThereIsRoom) {
+  using enum RowCopier::Attempt;
+  const std::string lacking =
+      platform::CopyFailureText(std::make_error_code(std::errc::too_many_files_open));
   const RoomCase cases[] = {
-      {"room made", true, false, RowCopier::Attempt::Copied, ""},
-      {"no room to be made", false, false, RowCopier::Attempt::Failed,
-       platform::CopyFailureText(std::make_error_code(std::errc::too_many_files_open))},
-      {"stopped before a second look", false, true, RowCopier::Attempt::Failed,
-       platform::kSourceUnreachableText}};
+      {"room made", false, true, true, false, Copied, "", true},
+      {"no room to be made", false, true, false, false, Failed, lacking, true},
+      {"stopped before a second look", false, true, false, true, Failed,
+       platform::kSourceUnreachableText, false},
+      {"a link on the source's way", true, false, false, false, Failed,
+       platform::kSourceUnreachableText, false}};
   for (const RoomCase& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempTree tree;
-    tree.File("src/usr/a.txt", "data", 1'600'000'000);
+    tree.File(c.linkOnTheWay ? "src/real/a.txt" : "src/usr/a.txt", "data", 1'600'000'000);
+    if (c.linkOnTheWay) tree.Symlink("src/usr", "real");
     tree.Dir("dst");
     const platform::DriveTable drives = tree.Drives({{'d', "src"}, {'g', "dst"}});
     platform::HandleBudget handles(16);
@@ -79,18 +87,18 @@ TEST(RowCopierRoom, ARowLookedAtWithoutDescriptorsIsCopiedOnceThereIsRoom) {
     RowCopier::Result result;
     {
       const testsupport::LoweredOpenFileLimit lowered(64);
-      held.TakeAll();
+      if (c.starved) held.TakeAll();
       result = copier.Handle("d:\\usr\\a.txt", "g:\\usr\\a.txt", unknown, unknown, {});
       held.Release();
     }
     EXPECT_EQ(result.attempt, c.attempt);
     EXPECT_EQ(result.reason, c.reason);
-    EXPECT_EQ(roomAsked > 0, !c.stopped);
-    if (c.attempt == RowCopier::Attempt::Copied) {
+    EXPECT_EQ(roomAsked > 0, c.asksRoom);
+    if (c.attempt == Copied) {
       copies.Add(std::move(result.made));
       copies.Flush();
-      ASSERT_TRUE(tree.Exists("dst/usr/a.txt"));
-      EXPECT_EQ(tree.Read("dst/usr/a.txt"), "data");
+      const std::string copy = "dst/usr/a.txt";
+      EXPECT_EQ(tree.Exists(copy) ? tree.Read(copy) : "missing", "data");
     } else {
       EXPECT_FALSE(tree.Exists("dst/usr/a.txt"));
     }
