@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/copying/copy_run.h"
 #include "platform/copying/temp_file_windows.h"
 #include "platform/removing/version_moves_windows_p.h"
