@@ -147,14 +147,15 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
 }
 
 bool RowCopier::WithRoom(const std::function<bool()>& step) {
-  errno = 0;
-  if (step()) return true;
-  if (!platform::OutOfDescriptors(errno) || !askRoom_) return false;
-  // Given back before the wait, so that the other threads of the pass can use them meanwhile.
-  walk_->GiveBackLevels();
-  static_cast<void>(askRoom_(platform::CopyRun::Room::Descriptors));
-  errno = 0;
-  return step();
+  if (!askRoom_) {
+    errno = 0;
+    return step();
+  }
+  return platform::RetriedWithRoom(step, [this] {
+    // Given back before the wait, so that the other threads of the pass can use them meanwhile.
+    walk_->GiveBackLevels();
+    static_cast<void>(askRoom_(platform::CopyRun::Room::Descriptors));
+  });
 }
 
 bool RowCopier::MakeDirectories(const std::string& directory) {

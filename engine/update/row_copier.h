@@ -70,8 +70,8 @@ class RowCopier {
                 const RowLook& targetLook, const std::function<void()>& showCopy);
 
  private:
-  // Runs step, and once more after the run and the walk have given back what they hold when it
-  // failed (false) for want of a descriptor.
+  // Runs step, and again after the run and the walk have given back what they hold while it
+  // fails (false) for want of a descriptor (see RetriedWithRoom).
   bool WithRoom(const std::function<bool()>& step);
   // The target's directories, made with room: the copy would find no directory and fail for it.
   bool MakeDirectories(const std::string& directory);
