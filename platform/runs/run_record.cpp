@@ -8,6 +8,7 @@
 
 #include "platform/runs/record_keys_p.h"
 #include "platform/settings/profile_file.h"
+#include "platform/system/local_time_p.h"
 #include "platform/system/whole_file_p.h"
 
 namespace platform {
@@ -129,12 +130,7 @@ bool NeedsAttention(const RunRecord& record, std::time_t now, int maxAgeDays) {
 }
 
 std::string LocalDateTimeText(std::time_t time) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &time);
-#else
-  localtime_r(&time, &local);
-#endif
+  const std::tm local = LocalTimeOf(time);
   char text[32];
   const std::size_t length = std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &local);
   return std::string(text, length);

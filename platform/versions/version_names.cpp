@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/system/local_time_p.h"
+
 namespace platform {
 namespace {
 
@@ -33,12 +35,7 @@ bool IsInVersionsFolder(std::string_view path) {
 }
 
 std::string RunFolderName(std::time_t started, int suffix) {
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &started);
-#else
-  localtime_r(&started, &local);
-#endif
+  const std::tm local = LocalTimeOf(started);
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d%02d%02d", local.tm_year + 1900,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
