@@ -10,6 +10,7 @@
 #include "engine/paths/paths.h"
 #include "engine/paths/probes.h"
 #include "engine/update/case_plan.h"
+#include "platform/copying/copy_failure_text.h"
 #include "platform/system/open_file_limit.h"
 
 namespace engine {
@@ -78,9 +79,16 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
   if (result.attempt == Attempt::Failed && !pass_.driveLost && !pass_.stopRequested()) {
     walk_.emplace(pass_.drives, &pass_.handles);
     madeDirectory_.clear();
-    const RowLook sourceAgain = LookAtPath(*walk_, source, entry_);
-    const RowLook targetAgain = LookAtPath(*walk_, target, entry_);
+    int lacking = 0;
+    const RowLook sourceAgain = LookWithRoom(source, lacking);
+    const RowLook targetAgain = LookWithRoom(target, lacking);
     result = Result{};
+    // Only when the run could make no room does the row fail for want of descriptors, and says so.
+    if (lacking != 0) {
+      result.attempt = Attempt::Failed;
+      result.reason = platform::CopyFailureText(std::error_code(lacking, std::system_category()));
+      return result;
+    }
     TryRow(source, sourceAgain, target, targetAgain, true, showCopy, result);
   }
   return result;
@@ -89,10 +97,14 @@ RowCopier::Result RowCopier::Handle(const std::string& source, const std::string
 void RowCopier::TryRow(const std::string& source, const RowLook& look, const std::string& target,
                        const RowLook& targetLook, bool secondTry,
                        const std::function<void()>& showCopy, Result& result) {
-  // A source gone since the scan has no time stamp to compare: it is reported, never copied.
+  // A source gone since the scan has no time stamp to compare: it is reported, never copied. One
+  // that could not be looked at (a link on the way, no access, no descriptor free) is not said
+  // to be gone.
   if (look.presence != platform::Presence::Found) {
     result.attempt = Attempt::Failed;
-    result.reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
+    result.reason = look.presence == platform::Presence::Absent
+                        ? std::make_error_code(std::errc::no_such_file_or_directory).message()
+                        : platform::kSourceUnreachableText;
     return;
   }
   // A directory that this walk made holds nothing the pass did not put there: no target is
@@ -134,13 +146,32 @@ void RowCopier::TryRow(const std::string& source, const RowLook& look, const std
                        : Attempt::Failed;
 }
 
+bool RowCopier::WithRoom(const std::function<bool()>& step) {
+  if (!askRoom_) {
+    errno = 0;
+    return step();
+  }
+  return platform::RetriedWithRoom(step, [this] {
+    // Given back before the wait, so that the other threads of the pass can use them meanwhile.
+    walk_->GiveBackLevels();
+    static_cast<void>(askRoom_(platform::CopyRun::Room::Descriptors));
+  });
+}
+
 bool RowCopier::MakeDirectories(const std::string& directory) {
-  errno = 0;
-  if (walk_->MakeDirectories(directory)) return true;
-  if (!platform::OutOfDescriptors(errno) || !askRoom_) return false;
-  static_cast<void>(askRoom_(platform::CopyRun::Room::Descriptors));
-  walk_->GiveBackLevels();
-  return walk_->MakeDirectories(directory);
+  return WithRoom([&] { return walk_->MakeDirectories(directory); });
+}
+
+RowLook RowCopier::LookWithRoom(const std::string& path, int& lacking) {
+  RowLook look;
+  if (!WithRoom([&] {
+        look = LookAtPath(*walk_, path, entry_);
+        return look.presence != platform::Presence::Unknown;
+      }) &&
+      platform::OutOfDescriptors(errno)) {
+    lacking = errno;
+  }
+  return look;
 }
 
 }  // namespace engine

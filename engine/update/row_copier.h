@@ -70,9 +70,14 @@ class RowCopier {
                 const RowLook& targetLook, const std::function<void()>& showCopy);
 
  private:
-  // The target's directories, made once more after the run and the walk have given back what
-  // they hold when no descriptor was free: the copy would find no directory and fail for it.
+  // Runs step, and again after the run and the walk have given back what they hold while it
+  // fails (false) for want of a descriptor (see RetriedWithRoom).
+  bool WithRoom(const std::function<bool()>& step);
+  // The target's directories, made with room: the copy would find no directory and fail for it.
   bool MakeDirectories(const std::string& directory);
+  // The look at path, made with room: a look that found no descriptor free tells nothing of the
+  // file. lacking takes the error of one that found none even then.
+  RowLook LookWithRoom(const std::string& path, int& lacking);
   // One try at the row; a second try (from the drives' roots, with fresh looks) also asks the
   // looks whether the row is current.
   void TryRow(const std::string& source, const RowLook& look, const std::string& target,

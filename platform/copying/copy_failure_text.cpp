@@ -5,6 +5,7 @@
 namespace platform {
 
 const char* const kNoLinksText = "il disco non può contenere collegamenti simbolici";
+const char* const kSourceUnreachableText = "Percorso di origine non raggiungibile";
 
 namespace {
 

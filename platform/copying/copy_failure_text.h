@@ -9,6 +9,10 @@ namespace platform {
 // Why a symbolic link cannot be mirrored onto a drive whose file system holds none.
 extern const char* const kNoLinksText;
 
+// Why a source cannot be copied when it could not be looked at: a link on its way, no access, an
+// input error, or no descriptor free.
+extern const char* const kSourceUnreachableText;
+
 // "spazio esaurito sul disco di destinazione (No space left on device)" for a known failure
 // (no space, a name too long, a file too large, a name not allowed, permission denied, a copy
 // that a stop cut); the system's words alone for any other.

@@ -77,7 +77,7 @@ inline void CountWritten(ByteCounter* written, std::uint64_t bytes) {
 // waiting, or a last one when the run ends) makes names and stamps durable, so that a copy
 // handed to no lost handler is on the disk, name and stamp included, once its run is done; a copy
 // whose sync failed is handed to the lost handler instead, as is every one dropped by a stop. A
-// copy that finds no descriptor free is tried once more when the waiting copies are synced and the
+// copy that finds no descriptor free is tried again when the waiting copies are synced and the
 // walk has closed the levels it can reopen. The first copy into a directory removes the temporary
 // files that an earlier run cut short left there (this run's own name pattern only). stopRequested,
 // when set, is asked between chunks of data: once it says yes, a copy under way fails
@@ -131,9 +131,9 @@ class CopyRun {
   // makes room (MakeRoom) and answers, the copy waiting meanwhile.
   using RoomRequest = std::function<HandleShare(Room lacking)>;
   // Makes the copy as Copy does, into made, but leaves it out of the run until Add counts it. A
-  // copy that lacks room asks askRoom, then goes on (once more from its walk's root for want of
-  // descriptors); without askRoom, a handle is counted over the budget. Never fails for a lack
-  // of room that the run can make.
+  // copy that lacks room asks askRoom, then goes on (again from its walk's root for want of
+  // descriptors, as RetriedWithRoom does); without askRoom, a handle is counted over the budget.
+  // Never fails for a lack of room that the run can make.
   Making MakeCopy(PathWalk& walk, std::string_view source, std::string_view target, MadeCopy& made,
                   std::string& reason, TargetSeen seen = TargetSeen::NotLooked,
                   const RoomRequest& askRoom = {});

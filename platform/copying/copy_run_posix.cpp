@@ -484,8 +484,7 @@ std::optional<PendingCopy> CopyRun::State::CopyUnstamped(PathWalk& walk, std::st
   Presence why = Presence::Unknown;
   const PathWalk::Level* sourceDir = walk.Parent(source, name, why);
   if (!sourceDir) {
-    return Fail(reason, why == Presence::Absent ? SystemText(ENOENT)
-                                                : "Percorso di origine non raggiungibile");
+    return Fail(reason, why == Presence::Absent ? SystemText(ENOENT) : kSourceUnreachableText);
   }
   // No link is followed and a FIFO or device opens without waiting.
   UniqueFd in(
@@ -581,16 +580,19 @@ CopyRun::Making CopyRun::MakeCopy(PathWalk& walk, std::string_view source, std::
                                   const RoomRequest& askRoom) {
   HandleShare share = state_->handles.TryTake();
   if (!share) share = askRoom ? askRoom(Room::Handle) : state_->handles.Take();
-  errno = 0;
-  std::optional<PendingCopy> copy = state_->CopyUnstamped(walk, source, target, seen, reason);
-  // A copy that found no descriptor free goes once more when the run and the walk have given
-  // back what they hold: no row fails for want of a handle while the job keeps many open.
-  if (!copy && OutOfDescriptors(errno) && askRoom) {
-    static_cast<void>(askRoom(Room::Descriptors));
-    walk.GiveBackLevels();
+  std::optional<PendingCopy> copy;
+  const auto makeCopy = [&] {
     copy = state_->CopyUnstamped(walk, source, target, seen, reason);
-  }
-  if (!copy) return Making::Failed;
+    return copy.has_value();
+  };
+  // A copy that found no descriptor free goes again when the run and the walk have given back
+  // what they hold: no row fails for want of a handle while the job keeps many open. The walk's
+  // levels go first, so that the other threads can use them while this one waits.
+  const auto giveBack = [&] {
+    walk.GiveBackLevels();
+    static_cast<void>(askRoom(Room::Descriptors));
+  };
+  if (askRoom ? !RetriedWithRoom(makeCopy, giveBack) : !makeCopy()) return Making::Failed;
   // A copy that holds nothing open gives its handle back at once: many such copies can then be
   // made ahead of their turn onto a network drive.
   if (copy->file.Valid()) copy->share = std::move(share);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/copying/copy_failure_text.h"
 #include "platform/copying/copy_run.h"
 #include "platform/copying/temp_file_windows.h"
 #include "platform/removing/version_moves_windows_p.h"
@@ -69,7 +70,7 @@ std::optional<Source> OpenSource(PathWalk& walk, std::string_view source, std::s
   const PathWalk::Level* dir = walk.Parent(source, name, why);
   if (!dir) {
     return Fail(reason, why == Presence::Absent ? SystemReason(ERROR_PATH_NOT_FOUND)
-                                                : "Percorso di origine non raggiungibile");
+                                                : kSourceUnreachableText);
   }
   const std::wstring path = dir->Child(WideText(name));
   Source opened;

@@ -20,6 +20,22 @@ std::size_t OpenFiles();
 // gives some back may try again.
 inline bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
+// How often a step that found no descriptor free is tried again, room made before each try: the
+// other threads of a job may take what one room gave back before the step gets to it.
+inline constexpr int kRoomTries = 4;
+
+// Runs step (true when done); while it fails for want of a descriptor (errno), makeRoom gives
+// back what it can and step runs again, at most kRoomTries times more.
+template <typename Step, typename MakeRoom>
+bool RetriedWithRoom(const Step& step, const MakeRoom& makeRoom) {
+  for (int tries = 0;; ++tries) {
+    errno = 0;
+    if (step()) return true;
+    if (!OutOfDescriptors(errno) || tries == kRoomTries) return false;
+    makeRoom();
+  }
+}
+
 // A quarter of it makes the longest run of copies between two syncs (see CopyRun).
 inline constexpr std::size_t kWantedOpenFiles = 16384;
 

@@ -71,7 +71,7 @@ struct PathWalk::State {
   Level* Reach(std::string_view path, const DriveTable::NativePath& native, std::size_t depth,
                bool create, Presence& why, bool keepLooked = false);
   void SettleLooked(char letter, std::size_t depth, const struct stat* info);
-  HandleShare ShareFor(Chain& chain, std::size_t at);
+  HandleShare ShareFor(Chain& chain, std::size_t at, bool& scarce);
   UniqueFd OpenLevel(Chain& chain, std::size_t at, const char* name);
   void CloseLevels(const Chain* except);
 };
@@ -99,19 +99,28 @@ Chain* PathWalk::State::ChainOf(std::string_view path, const std::string& root, 
   return &chain;
 }
 
-// The budget's handle for level at of chain, about to be opened: a free one, else that of the
-// highest open level above the one it is opened in (closed: it can be reopened), else one
-// counted beyond the budget, since the walk cannot go on without it.
-HandleShare PathWalk::State::ShareFor(Chain& chain, std::size_t at) {
+// The budget's handle for level at of chain, about to be opened: a free one, else that of an
+// open level above the one it is opened in (closed: it can be reopened), else one counted beyond
+// the budget, since the walk cannot go on without it. With none free, the budget is short for
+// every walk of the job: this one keeps no level above the one it opens in (scarce then says so,
+// for the caller to close that one too once the new level is open), so that the job's walks
+// together hold little more than their roots and the levels they stand in.
+HandleShare PathWalk::State::ShareFor(Chain& chain, std::size_t at, bool& scarce) {
+  scarce = false;
   if (HandleShare share = handles.TryTake()) return share;
+  scarce = true;
+  HandleShare share;
   for (std::size_t spare = 1; spare + 1 < at; ++spare) {
     Level& level = chain.levels[spare];
-    if (level.fd.Valid()) {
-      level.fd.Reset();
-      return std::move(level.share);
+    if (!level.fd.Valid()) continue;
+    if (share) {
+      level.Close();
+      continue;
     }
+    level.fd.Reset();
+    share = std::move(level.share);
   }
-  return handles.Take();
+  return share ? std::move(share) : handles.Take();
 }
 
 // Opens name in level at - 1 of chain. When the process has no descriptor left, the walk closes
@@ -165,7 +174,8 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
   while (!levels[from].fd.Valid()) --from;
   for (std::size_t at = from + 1; at <= depth; ++at) {
     const char* name = native.names[at - 1].c_str();
-    HandleShare share = ShareFor(*chain, at);
+    bool scarce = false;
+    HandleShare share = ShareFor(*chain, at, scarce);
     UniqueFd fd = OpenLevel(*chain, at, name);
     bool made = false;
     if (!fd.Valid() && create && errno == ENOENT) {
@@ -192,6 +202,7 @@ PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable:
                              info.st_ino, made});
     }
     if (at > mostOpen) levels[at - mostOpen].Close();
+    if (scarce && at > 1) levels[at - 1].Close();
   }
   return &levels[depth];
 }

@@ -76,6 +76,10 @@ Chain* PathWalk::State::ChainOf(std::string_view path, const DriveTable::NativeP
 
 // The directory of the first depth names of native, reached from the longest run of leading
 // levels that the path shares with the one reached before; with create, a missing level is made.
+// A look at a directory lets go of its level, and the looks inside it hold it anew: the POSIX
+// walk keeps the level while the look's own answer shows that the name still names it, but the
+// answer here (the directory's view of the name) tells no file id, and asking for one opens the
+// name, the very open that keeping the level would save.
 PathWalk::Level* PathWalk::State::Reach(std::string_view path, const DriveTable::NativePath& native,
                                         std::size_t depth, bool create, Presence& why) {
   Chain* chain = ChainOf(path, native, why);

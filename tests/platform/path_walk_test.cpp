@@ -173,19 +173,23 @@ TEST(PathWalk, ALinkSwappedInIsNeverWalkedThrough) {
 // in its place meanwhile (or gone) is seen at the look at the directory, and the looks inside it
 // then answer for what stands there now, as a fresh walk would: the orphan deletion looks at a
 // source directory and then at the file in it, and deletes a backup only when both tell so.
+// Windows refuses to rename a directory that a walk holds, so the swap is made as a process
+// outside its rules would make it (the server of a network share); after the looks, the walk
+// holds the directory that stands there now, and Windows refuses to move that one.
 TEST(PathWalk, ALookAtADirectoryTellsWhatStandsThereNow) {
   enum class Change { None, OtherDirectory, Link, Gone };
   struct Case {
     const char* name;
     Change change;
     Presence dir, oldFile, newFile;
+    bool held;  // a directory stands there at the end, and the walk holds it
   };
   const Case cases[] = {
-      {"unchanged", Change::None, Presence::Found, Presence::Found, Presence::Absent},
+      {"unchanged", Change::None, Presence::Found, Presence::Found, Presence::Absent, true},
       {"another directory", Change::OtherDirectory, Presence::Found, Presence::Absent,
-       Presence::Found},
-      {"a link", Change::Link, Presence::Found, Presence::Unknown, Presence::Unknown},
-      {"gone", Change::Gone, Presence::Absent, Presence::Absent, Presence::Absent},
+       Presence::Found, true},
+      {"a link", Change::Link, Presence::Found, Presence::Unknown, Presence::Unknown, false},
+      {"gone", Change::Gone, Presence::Absent, Presence::Absent, Presence::Absent, false},
   };
   for (const Case& c : cases) {
     testsupport::TempTree tree;
@@ -195,9 +199,8 @@ TEST(PathWalk, ALookAtADirectoryTellsWhatStandsThereNow) {
     platform::PathWalk walk(drives);
     platform::FileEntry entry;
     ASSERT_EQ(walk.Look("g:\\usr\\a\\old.txt", entry), Presence::Found);
-    if (c.change != Change::None &&
-        rename(tree.Native("dst/usr/a").c_str(), tree.Native("dst/usr/was-a").c_str()) != 0) {
-      GTEST_SKIP() << "this system refuses to rename a directory that a walk holds";
+    if (c.change != Change::None && !tree.RenameAsOutsider("dst/usr/a", "dst/usr/was-a")) {
+      GTEST_SKIP() << "no process here renames a directory that a walk holds";
     }
     if (c.change == Change::OtherDirectory) tree.File("dst/usr/a/new.txt", "n");
     if (c.change == Change::Link) tree.Symlink("dst/usr/a", tree.Native("elsewhere"));
@@ -205,6 +208,12 @@ TEST(PathWalk, ALookAtADirectoryTellsWhatStandsThereNow) {
     EXPECT_STREQ(Name(walk.Look("g:\\usr\\a\\new.txt", entry)), Name(c.newFile)) << c.name;
     EXPECT_STREQ(Name(walk.Look("g:\\usr\\a", entry)), Name(c.dir)) << c.name;
     EXPECT_STREQ(Name(walk.Look("g:\\usr\\a\\old.txt", entry)), Name(c.oldFile)) << c.name;
+#ifdef _WIN32
+    if (c.held) {
+      EXPECT_NE(rename(tree.Native("dst/usr/a").c_str(), tree.Native("dst/usr/moved").c_str()), 0)
+          << c.name << ": the directory that stands there now is not held";
+    }
+#endif
   }
 }
 

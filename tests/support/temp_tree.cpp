@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -118,6 +119,11 @@ void TempTree::Symlink(const std::string& relative, const std::string& linkTarge
   if (symlinkat(linkTarget.c_str(), place.dir.Get(), place.name.c_str()) != 0) {
     Fail("symlink", Native(relative));
   }
+}
+
+// POSIX has no sharing rules: every rename is one that no rule binds.
+bool TempTree::RenameAsOutsider(const std::string& from, const std::string& to) {
+  return rename(Native(from).c_str(), Native(to).c_str()) == 0;
 }
 
 void TempTree::Fifo(const std::string& relative) {

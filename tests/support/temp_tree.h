@@ -28,6 +28,12 @@ class TempTree {
   void Dir(const std::string& relative);
   void Symlink(const std::string& relative, const std::string& linkTarget);
   void Fifo(const std::string& relative);  // Windows has none: throws there
+  // Renames from to to (the parent of to must exist) as a process that the system's sharing
+  // rules do not bind would, such as the server side of a network share: Windows refuses to
+  // rename a directory that a walk holds, but such a process does not ask. A plain rename on
+  // POSIX, which has no such rules; under Wine, from the Unix side. False when it fails or no
+  // such process can be had (Windows itself).
+  bool RenameAsOutsider(const std::string& from, const std::string& to);
   // Whether the system shows the entry at relative as a link. Wine shows a Unix link to a file
   // as that file, so what a test says of such links cannot be checked there.
   bool ShowsAsLink(const std::string& relative) const;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace testsupport {
 namespace {
@@ -68,27 +70,25 @@ void RemoveAll(const std::wstring& path) {
   RemoveDirectoryW(path.c_str());
 }
 
-// Wine 8 answers CreateSymbolicLinkW with success and makes nothing; a link that the Unix side
-// makes is shown by Wine as a reparse point, as Windows shows a symbolic link.
-bool MakeUnixLink(const std::string& path, const std::string& target) {
+// The name that Wine's Unix side gives path; empty on Windows itself, which has no such side.
+std::string UnixNameOf(const std::string& path) {
   using UnixName = char*(CDECL*)(LPCWSTR);
   const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unixName == nullptr) return false;
-  char* unixPath = unixName(PathOf(path).c_str());
-  if (unixPath == nullptr) return false;
-  std::string unixTarget = target;
-  if (PathOf(target).is_absolute()) {
-    char* resolved = unixName(PathOf(target).c_str());
-    if (resolved == nullptr) return false;
-    unixTarget = resolved;
-    HeapFree(GetProcessHeap(), 0, resolved);
-  } else {
-    std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
-  }
-  std::wstring command = L"Z:\\bin\\ln -s \"" + PathOf(unixTarget).wstring() + L"\" \"" +
-                         PathOf(unixPath).wstring() + L"\"";
-  HeapFree(GetProcessHeap(), 0, unixPath);
+  char* name = unixName ? unixName(PathOf(path).c_str()) : nullptr;
+  if (name == nullptr) return {};
+  std::string unixPath = name;
+  HeapFree(GetProcessHeap(), 0, name);
+  return unixPath;
+}
+
+// Runs a program of Wine's Unix side (a Windows path on Wine's drive of the Unix root) with the
+// Unix texts given, until done() holds; false when it cannot be started or done() never holds.
+bool RunOnUnixSide(const std::wstring& program, const std::vector<std::string>& arguments,
+                   const std::function<bool()>& done) {
+  std::wstring command = program;
+  for (const std::string& argument : arguments)
+    command += L" \"" + PathOf(argument).wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -97,20 +97,36 @@ bool MakeUnixLink(const std::string& path, const std::string& target) {
     return false;
   }
   // Wine starts a Unix program through a helper that may end before the program does, or, in a
-  // program with windows, not at all: the link itself is what is waited for.
+  // program with windows, not at all: what the program makes is what is waited for.
   WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   for (int attempt = 0; attempt < 200; ++attempt) {
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(PathOf(path).c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      FindClose(search);
-      return true;
-    }
+    if (done()) return true;
     Sleep(50);
   }
   return false;
+}
+
+// Wine 8 answers CreateSymbolicLinkW with success and makes nothing; a link that the Unix side
+// makes is shown by Wine as a reparse point, as Windows shows a symbolic link.
+bool MakeUnixLink(const std::string& path, const std::string& target) {
+  const std::string unixPath = UnixNameOf(path);
+  if (unixPath.empty()) return false;
+  std::string unixTarget = target;
+  if (PathOf(target).is_absolute()) {
+    unixTarget = UnixNameOf(target);
+    if (unixTarget.empty()) return false;
+  } else {
+    std::replace(unixTarget.begin(), unixTarget.end(), '\\', '/');
+  }
+  return RunOnUnixSide(L"Z:\\bin\\ln -s", {unixTarget, unixPath}, [&path] {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(PathOf(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+  });
 }
 
 }  // namespace
@@ -165,6 +181,15 @@ void TempTree::Symlink(const std::string& relative, const std::string& linkTarge
     return;
   }
   if (!MakeUnixLink(path, target)) Fail("symlink", path);
+}
+
+// Windows itself refuses to rename a directory that another handle holds without leave to
+// delete, and knows no process outside that rule; under Wine, the Unix side is one.
+bool TempTree::RenameAsOutsider(const std::string& from, const std::string& to) {
+  const std::string unixRoot = UnixNameOf(root_);
+  if (unixRoot.empty()) return false;
+  return RunOnUnixSide(L"Z:\\bin\\mv", {unixRoot + "/" + from, unixRoot + "/" + to},
+                       [this, &from, &to] { return !Exists(from) && Exists(to); });
 }
 
 void TempTree::Fifo(const std::string& relative) {
