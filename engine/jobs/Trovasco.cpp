@@ -1,5 +1,6 @@
 #include "engine/jobs/Trovasco.h"
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <system_error>
@@ -111,7 +112,7 @@ RowLooks TTrovasco::LooksAhead(int inFlight, ListedAbsence& targetAbsence) {
                      room = TargetOf(row);
                      return std::string_view(room);
                    }},
-                  handles_, inFlight,
+                  handles_, std::max(inFlight, kLookThreads),
                   inFlight > 1 ? ListedLooks{.path = 1, .absence = &targetAbsence} : ListedLooks{},
                   // The bytes due are known as far as the looks have gone.
                   [this](const RowLook* rowLooks) {

@@ -66,8 +66,12 @@ class TTrovasco final : public TThread {
   // Removes the run folders that have aged, asking the stop request between entries; tells the
   // status bar each one that stayed. False when the pass is to end.
   bool PurgeVersions();
-  // The looks at each row's source and target, ahead of the pass, on up to inFlight threads.
+  // The looks at each row's source and target, ahead of the pass, on as many threads as copies
+  // in flight, and at least kLookThreads.
   RowLooks LooksAhead(int inFlight, ListedAbsence& targetAbsence);
+  // On a local disk a look waits for nothing but the processor: the pass with nothing to copy
+  // waits for its looks, so they go on several threads even where one copy is in flight.
+  static constexpr int kLookThreads = 4;
   // What the pass's copiers share, under the guard of the target's disk.
   PassShare ShareOf(const platform::DriveGuard& guard);
   // Onto a target that ignores letter case from a source that does not, names are matched to the
