@@ -26,9 +26,9 @@ RowLooks::RowLooks(const platform::DriveTable& drives, const RowSnapshot& rows,
       pathsOf_(std::move(pathsOf)),
       listed_(listed),
       looked_(std::move(looked)),
-      rowsPerBlock_(threads > 1 ? kBlockInFlight : kBlock),
-      blocks_(threads > 1 ? std::max({kBlocks, 2 * threads, kRowsInFlight / kBlockInFlight})
-                          : kBlocks),
+      rowsPerBlock_(listed.absence ? kBlockInFlight : kBlock),
+      blocks_(listed.absence ? std::max({kBlocks, 2 * threads, kRowsInFlight / kBlockInFlight})
+                             : std::max(kBlocks, 2 * threads)),
       rowsInRing_(static_cast<std::size_t>(rowsPerBlock_ * blocks_)),
       ring_(rowsInRing_ * pathsOf_.size()),
       own_(drives, handles),

@@ -89,9 +89,11 @@ class RowLooks {
   // Rows are taken a block at a time, one lock each; the ring holds so many blocks, or two per
   // thread.
   static constexpr int kBlock = 64;
-  // With several threads, shorter blocks, so that a short list still keeps each thread busy, and
-  // a ring of so many rows: the looks then reach the rows of the next directories, whose copies
-  // can be in flight beside those of this one.
+  // Ahead of copies in flight (the looks that ask their listings), shorter blocks, so that a
+  // short list still keeps each thread busy, and a ring of so many rows: the looks then reach the
+  // rows of the next directories, whose copies can be in flight beside those of this one. Ahead
+  // of one copy at a time the ring stays short: looks far ahead of the copies cost the copying
+  // thread more than they save.
   static constexpr int kBlockInFlight = 8;
   static constexpr int kRowsInFlight = 4096;
   static constexpr int kBlocks = 16;

@@ -126,9 +126,40 @@ TEST_F(RowLooksTest, AJobThatCatchesUpLooksForItself) {
 }
 
 TEST_F(RowLooksTest, LooksOnSeveralThreadsAndFromListingsAreEachRowsOwnLook) {
+  // Several threads ahead of one copy at a time, each file looked at.
+  ExpectEveryLook([](int) {}, 4);
   // The files on g: that are missing are told by their directory's listing, the others looked at.
   engine::ListedAbsence absence;
   ExpectEveryLook([](int) {}, 4, engine::ListedLooks{.path = 1, .absence = &absence});
+}
+
+// Ahead of one copy at a time the looks stop at a short ring whatever their threads; ahead of
+// copies in flight they reach the rows of the next directories.
+TEST_F(RowLooksTest, LooksRunAheadOfAJobThatReadsNothingAsFarAsTheirRing) {
+  engine::ListedAbsence absence;
+  const struct {
+    int threads;
+    engine::ListedLooks listed;
+    int ahead;  // the rows looked at before the job reads any
+  } cases[] = {
+      {1, {}, 1024},  // 16 blocks of 64 rows
+      {4, {}, 1024},
+      {4, {.path = 0, .absence = &absence}, kRows},  // a ring of 4,096 rows
+  };
+  for (const auto& each : cases) {
+    std::atomic<int> heard = 0;
+    RowLooks looks(drives_, rows_, {[](std::string_view row, std::string&) { return row; }},
+                   handles_, each.threads, each.listed, [&](const RowLook*) { ++heard; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (heard < each.ahead && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Time enough for a look past the ring to show.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(heard, each.ahead) << each.threads << " threads";
+    for (int row = 0; row < kRows; ++row) looks.At(row);
+    EXPECT_EQ(heard, kRows) << each.threads << " threads";
+  }
 }
 
 TEST_F(RowLooksTest, AStoppedJobLeavesNoThreadBehind) {
