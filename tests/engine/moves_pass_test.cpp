@@ -47,8 +47,20 @@ struct MoveCase {
 
 std::string Large(char fill) { return std::string(1024 * 1024 + 1, fill); }
 
-class MovesPassTest : public testsupport::JobFixture,
-                      public ::testing::WithParamInterface<MoveCase> {
+// The pass's jobs run out, then the target read and the orphan search, as a cycle goes on.
+class MoveCycleTest : public testsupport::JobFixture {
+ protected:
+  void FinishCycle() {
+    RunJobs();
+    std::string root;
+    engine::LeggiTRGClick(controls, kSource, "g", root);
+    RunJobs();
+    engine::CercaOrfaniTRGClick(controls, kSource);
+    RunJobs();
+  }
+};
+
+class MovesPassTest : public MoveCycleTest, public ::testing::WithParamInterface<MoveCase> {
  protected:
   ino_t Inode(const std::string& below) {
     struct stat info {};
@@ -78,12 +90,7 @@ class MovesPassTest : public testsupport::JobFixture,
       controls.frame.moves = engine::MoveDetection{kSource, engine::MoveTrigger::AnyMissing};
     engine::ConfrontaClick(controls, "g", false,
                            engine::StartVersionsRun(drives, "g", versionDays, kStamp));
-    RunJobs();
-    std::string root;
-    engine::LeggiTRGClick(controls, kSource, "g", root);
-    RunJobs();
-    engine::CercaOrfaniTRGClick(controls, kSource);
-    RunJobs();
+    FinishCycle();
   }
 };
 
@@ -214,7 +221,7 @@ bool SetImmutable(const std::string& native, bool on) {
   return set;
 }
 
-class MovesFallbackTest : public testsupport::JobFixture {};
+class MovesFallbackTest : public MoveCycleTest {};
 
 TEST_F(MovesFallbackTest, ARenameThatFailsLeavesTheCopyAndTheOrphansOfToday) {
   tree.File("src/usr/nuovo/a.jpg", "alpha", kStamp);
@@ -225,12 +232,7 @@ TEST_F(MovesFallbackTest, ARenameThatFailsLeavesTheCopyAndTheOrphansOfToday) {
   window.listBoxSRC.SetRows({"d:\\usr\\nuovo\\a.jpg"});
   controls.frame.moves = engine::MoveDetection{kSource, engine::MoveTrigger::AnyMissing};
   engine::ConfrontaClick(controls, "g", false);
-  RunJobs();
-  std::string root;
-  engine::LeggiTRGClick(controls, kSource, "g", root);
-  RunJobs();
-  engine::CercaOrfaniTRGClick(controls, kSource);
-  RunJobs();
+  FinishCycle();
   ASSERT_TRUE(SetImmutable(tree.Native("dst/usr/vecchio"), false));
   EXPECT_EQ(window.listBoxCopiati.Rows(), Rows{"g:\\usr\\nuovo\\a.jpg"});
   EXPECT_EQ(window.listBoxCopiati.Reasons(), Rows{""});
