@@ -189,9 +189,13 @@ TEST_P(CopyFaultsTest, CopiesThatNeverReachedTheDiskAreErrors) {
   const auto reasonOf = [](int error) {
     return platform::CopyFailureText(std::error_code(error, std::system_category()));
   };
+  // With copies in flight under this low limit, a row that finds no descriptor free even after
+  // the run made room fails with that reason, as the system words it, never as another's.
   const Rows diskErrors = {reasonOf(EIO), reasonOf(ENOSPC)};
   for (const std::string& reason : reasons) {
-    EXPECT_TRUE(holds(diskErrors, reason) || reason == reasonOf(EROFS)) << reason;
+    EXPECT_TRUE(holds(diskErrors, reason) || reason == reasonOf(EROFS) ||
+                (copiesInFlight_ > 1 && reason == reasonOf(EMFILE)))
+        << reason;
   }
   Rows sortedFailed = failed;
   std::sort(sortedFailed.begin(), sortedFailed.end());
